@@ -1,0 +1,5 @@
+# Files of this area, relative to app/.
+list(APPEND ZUVO_SOURCES
+    core/entry/app_entry.h
+    core/entry/app_entry.cpp
+)

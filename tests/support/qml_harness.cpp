@@ -1,0 +1,43 @@
+#include "qml_harness.h"
+
+#include "core/entry/app_entry.h"
+
+#include <QCoreApplication>
+#include <QQmlComponent>
+#include <QQmlError>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(ZuvoPlugin)
+
+namespace zuvo::testing {
+
+QmlHarness::QmlHarness()
+{
+    m_engine.addImportPath(QLatin1String(zuvo::qmlImportPath));
+    m_engine.setOutputWarningsToStandardError(true);
+    QObject::connect(&m_engine, &QQmlEngine::warnings, &m_engine,
+                     [this](const QList<QQmlError> &warnings) {
+                         for (const QQmlError &warning : warnings)
+                             m_warnings.append(warning.toString());
+                     });
+}
+
+QmlHarness::~QmlHarness() = default;
+
+QUrl QmlHarness::moduleUrl(const QString &relativePath)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Zuvo/") + relativePath);
+}
+
+QObject *QmlHarness::load(const QUrl &url)
+{
+    QQmlComponent component(&m_engine, url);
+    m_root.reset(component.create());
+    for (const QQmlError &error : component.errors())
+        m_warnings.append(error.toString());
+    // Bindings evaluated after creation report their warnings on the next turns.
+    QCoreApplication::processEvents();
+    return m_root.get();
+}
+
+} // namespace zuvo::testing

@@ -1,0 +1,1 @@
+zuvo_add_test(tst_standin_server support/tst_standin_server.cpp)

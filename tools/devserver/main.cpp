@@ -1,0 +1,26 @@
+#include "standin_demo.h"
+#include "standin_server.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+// Runs the stand-in server with demo data until it is stopped. Prints the
+// host and the certificate digest the client must pin, one per line:
+//   host=127.0.0.1:PORT
+//   sha256=HEX
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+
+    zuvo::testing::StandinServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "zuvo_devserver: cannot listen on 127.0.0.1\n");
+        return 1;
+    }
+    zuvo::testing::seedDemoData(server);
+
+    std::printf("host=%s\nsha256=%s\n", qPrintable(server.host()),
+                zuvo::testing::StandinServer::certificateSha256().constData());
+    std::fflush(stdout);
+    return application.exec();
+}
