@@ -1,0 +1,1 @@
+zuvo_add_test(tst_snack_bar core/widgets/tst_snack_bar.cpp)
