@@ -71,7 +71,7 @@ ZuvoPage {
                 width: parent.width
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
-                lineHeight: 1.5
+                lineHeight: 1.35
                 text: ["· 平台对违法违规和不良信息零容忍：禁止发布色情低俗、暴力血腥、赌博诈骗、辱骂骚扰、涉未成年人等内容，一经发现将立即删除并封禁账号；",
                        "· 您可通过消息长按菜单或用户主页的「举报」「屏蔽」入口反馈违规内容，我们将在 24 小时内核查处理；",
                        "· 我们仅收集实现产品功能所必需的最小化个人信息；",
