@@ -1,0 +1,9 @@
+list(APPEND ZUVO_SOURCES
+    core/models/json_reader.h
+    core/models/json_reader.cpp
+    core/models/ordered_map.h
+    core/models/session.h
+    core/models/session.cpp
+    core/models/stoat_user.h
+    core/models/stoat_user.cpp
+)

@@ -1,0 +1,1 @@
+zuvo_add_test(tst_permission_bits core/permissions/tst_permission_bits.cpp)
