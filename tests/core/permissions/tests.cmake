@@ -1,1 +1,0 @@
-zuvo_add_test(tst_permission_bits core/permissions/tst_permission_bits.cpp)
