@@ -9,3 +9,9 @@ list(APPEND ZUVO_SOURCES
     core/storage/safe_storage.h
     core/storage/safe_storage.cpp
 )
+
+# The build's version sits beside the store in core/.
+list(APPEND ZUVO_SOURCES
+    core/app_version.h
+    core/app_version.cpp
+)
