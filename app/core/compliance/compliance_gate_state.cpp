@@ -1,5 +1,6 @@
 #include "core/compliance/compliance_gate_state.h"
 
+#include "config/built_in_settings.h"
 #include "core/compliance/compliance_service.h"
 #include "core/widgets/snack_bar.h"
 
@@ -11,6 +12,7 @@ namespace zuvo {
 
 ComplianceGateState::ComplianceGateState(QObject *parent)
     : QObject(parent)
+    , m_officialHost(settings::officialWebHost())
 {
 }
 

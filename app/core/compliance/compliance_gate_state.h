@@ -23,6 +23,7 @@ public:
 
     ComplianceService *service() const { return m_service; }
     void setService(ComplianceService *service);
+    // The built-in official web host unless set otherwise.
     QString officialHost() const { return m_officialHost; }
     void setOfficialHost(const QString &host);
 

@@ -1,30 +1,11 @@
 #include "core/compliance/compliance_service.h"
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QPointer>
 
 namespace zuvo {
 
 namespace {
-
-class MemoryConsentStore final : public ConsentStore
-{
-public:
-    QCoro::Task<std::optional<QString>> read(QString key) override
-    {
-        const auto it = m_values.constFind(key);
-        co_return it == m_values.cend() ? std::nullopt : std::optional<QString>(*it);
-    }
-    QCoro::Task<void> write(QString key, QString value) override
-    {
-        m_values.insert(key, value);
-        co_return;
-    }
-
-private:
-    QHash<QString, QString> m_values;
-};
 
 QPointer<ComplianceService> sharedService;
 
@@ -42,9 +23,9 @@ QUrl pageUrl(const QString &officialHost, const QString &path)
 
 } // namespace
 
-ComplianceService::ComplianceService(std::shared_ptr<ConsentStore> store, QObject *parent)
+ComplianceService::ComplianceService(SafeStorage storage, QObject *parent)
     : QObject(parent)
-    , m_store(std::move(store))
+    , m_storage(std::move(storage))
 {
 }
 
@@ -56,21 +37,23 @@ void ComplianceService::setShared(ComplianceService *service)
 ComplianceService *ComplianceService::create(QQmlEngine *, QJSEngine *)
 {
     if (!sharedService)
-        sharedService = new ComplianceService(std::make_shared<MemoryConsentStore>(),
-                                              QCoreApplication::instance());
+        sharedService = new ComplianceService(SafeStorage(), QCoreApplication::instance());
     QJSEngine::setObjectOwnership(sharedService, QJSEngine::CppOwnership);
     return sharedService;
 }
 
 QCoro::Task<bool> ComplianceService::isAgreed()
 {
-    const std::optional<QString> value = co_await m_store->read(QLatin1String(agreedKey));
+    // The store handle is copied so the read does not depend on this object.
+    const SafeStorage storage = m_storage;
+    const std::optional<QString> value = co_await storage.read(storage_keys::complianceAgreedUgcV2);
     co_return value && *value == QLatin1String("1");
 }
 
 QCoro::Task<void> ComplianceService::agree()
 {
-    co_await m_store->write(QLatin1String(agreedKey), QStringLiteral("1"));
+    const SafeStorage storage = m_storage;
+    co_await storage.write(storage_keys::complianceAgreedUgcV2, QStringLiteral("1"));
 }
 
 QUrl ComplianceService::termsUrl(const QString &officialHost)

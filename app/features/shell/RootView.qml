@@ -12,8 +12,6 @@ Item {
 
     readonly property alias viewState: viewState
     readonly property alias navigator: navigator
-    // The host of the official web pages (agreements).
-    property string officialHost: ""
     // Restores at once when true; a view that wires the state itself turns
     // this off.
     property bool restoreOnStart: true
@@ -107,7 +105,6 @@ Item {
         id: consentPage
         ComplianceGate {
             service: Compliance
-            officialHost: root.officialHost
             onAccepted: viewState.acceptConsent()
         }
     }

@@ -1,10 +1,15 @@
 #include "features/shell/root_view_state.h"
 
+#include "core/app_version.h"
 #include "core/compliance/compliance_service.h"
 
+#include <QCoro/QCoroSignal>
 #include <QDebug>
+#include <QTimer>
 #include <QStringList>
 #include <exception>
+#include <memory>
+#include <stdexcept>
 
 namespace zuvo {
 
@@ -98,9 +103,86 @@ void RootViewState::applyMinVersion(const QString &runningVersion, const std::op
         setForceUpdateVersion(*minimum);
 }
 
+void RootViewState::addRestoreStep(RestoreStep step)
+{
+    m_restoreSteps.push_back(std::move(step));
+}
+
+void RootViewState::setMinVersionFetch(MinVersionFetch fetch)
+{
+    m_minVersionFetch = std::move(fetch);
+}
+
 void RootViewState::startRestore(ComplianceService *compliance)
 {
     restore(compliance);
+}
+
+void RootViewState::failRestore()
+{
+    setRestoreStatus(RestoreStatus::Failed);
+}
+
+QCoro::Task<bool> RootViewState::runStep(QPointer<RootViewState> self, RestoreStep step)
+{
+    try {
+        co_await step();
+        co_return true;
+    } catch (const std::exception &error) {
+        qWarning() << "start-up restore failed:" << error.what();
+    } catch (...) {
+        qWarning() << "start-up restore failed";
+    }
+    if (self)
+        self->failRestore();
+    co_return false;
+}
+
+namespace {
+
+// The version check's outcome: the answer, or none at the time limit.
+class VersionCheck : public QObject
+{
+    Q_OBJECT
+
+public:
+    bool done = false;
+    std::optional<QString> minimum;
+
+    void finish(std::optional<QString> value)
+    {
+        if (done)
+            return;
+        done = true;
+        minimum = std::move(value);
+        emit finished();
+    }
+
+signals:
+    void finished();
+};
+
+QCoro::Task<void> askMinVersion(std::shared_ptr<VersionCheck> check, RootViewState::MinVersionFetch fetch)
+{
+    std::optional<QString> minimum;
+    try {
+        minimum = co_await fetch();
+    } catch (...) {
+        minimum.reset(); // every failure leaves the version unchecked
+    }
+    check->finish(std::move(minimum));
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> RootViewState::fetchMinVersion(MinVersionFetch fetch, int timeoutMs)
+{
+    auto check = std::make_shared<VersionCheck>();
+    QTimer::singleShot(timeoutMs, check.get(), [check = check.get()] { check->finish(std::nullopt); });
+    askMinVersion(check, std::move(fetch));
+    if (!check->done)
+        co_await qCoro(check.get(), &VersionCheck::finished);
+    co_return check->minimum;
 }
 
 QCoro::Task<void> RootViewState::restore(ComplianceService *compliance)
@@ -112,26 +194,42 @@ QCoro::Task<void> RootViewState::restore(ComplianceService *compliance)
 
     QPointer<RootViewState> self(this);
     QPointer<ComplianceService> service(compliance);
-    bool failed = !service;
-    bool agreed = false;
-    if (service) {
-        try {
-            agreed = co_await service->isAgreed();
-        } catch (const std::exception &error) {
-            qWarning() << "start-up restore failed:" << error.what();
-            failed = true;
-        }
-    }
-    if (!self)
+    RestoreStep consentStep = [self, service]() -> QCoro::Task<void> {
+        return readConsent(self, service);
+    };
+
+    // Started together; each reports its own failure as it happens.
+    std::vector<QCoro::Task<bool>> running;
+    running.push_back(runStep(self, std::move(consentStep)));
+    for (const RestoreStep &step : m_restoreSteps)
+        running.push_back(runStep(self, step));
+    const MinVersionFetch fetch = m_minVersionFetch;
+    const int timeoutMs = m_versionCheckTimeoutMs;
+
+    bool ok = true;
+    for (QCoro::Task<bool> &task : running)
+        ok = (co_await task) && ok;
+    if (!self || !ok)
         co_return;
-    if (failed) {
-        self->setRestoreStatus(RestoreStatus::Failed);
-        co_return;
+
+    if (fetch) {
+        const std::optional<QString> minimum = co_await fetchMinVersion(fetch, timeoutMs);
+        if (!self)
+            co_return;
+        self->applyMinVersion(QString(appVersionText), minimum);
     }
-    self->setAgreed(agreed);
     self->setRestoreStatus(RestoreStatus::Finished);
-    if (agreed)
+    if (self->agreed())
         emit self->consentAccepted();
+}
+
+QCoro::Task<void> RootViewState::readConsent(QPointer<RootViewState> self, QPointer<ComplianceService> service)
+{
+    if (!service)
+        throw std::runtime_error("no consent store");
+    const bool agreed = co_await service->isAgreed();
+    if (self)
+        self->setAgreed(agreed);
 }
 
 void RootViewState::acceptConsent()
@@ -160,3 +258,5 @@ void RootViewState::updateView()
 }
 
 } // namespace zuvo
+
+#include "root_view_state.moc"

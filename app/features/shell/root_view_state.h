@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QUrl>
+#include <functional>
+#include <vector>
 #include <optional>
 
 namespace zuvo {
@@ -60,8 +62,23 @@ public:
     // The version check's answer: forces the update when running < minimum.
     void applyMinVersion(const QString &runningVersion, const std::optional<QString> &minimum);
 
-    // Runs the start-up restore that decides `agreed`; a failure of it shows
-    // the start-up error, final for the run.
+    // A restore step that runs beside the consent read (the session, the
+    // theme mode, the font scale); it fails by throwing.
+    using RestoreStep = std::function<QCoro::Task<void>()>;
+    // The server's minimum version of this build, or none.
+    using MinVersionFetch = std::function<QCoro::Task<std::optional<QString>>()>;
+
+    // Set up before the restore starts.
+    void addRestoreStep(RestoreStep step);
+    void setMinVersionFetch(MinVersionFetch fetch);
+    void setVersionCheckTimeoutMs(int ms) { m_versionCheckTimeoutMs = ms; }
+    static constexpr int defaultVersionCheckTimeoutMs = 5000;
+
+    // The start-up restore, once per run: the consent read and the added
+    // steps run together; the first failure shows the start-up error at once
+    // and ends it (final for the run). Then the version check (failures and
+    // its time limit leave the version unchecked), then `restoreStatus`
+    // becomes Finished and, with consent given, consentAccepted() follows.
     QCoro::Task<void> restore(ComplianceService *compliance);
     Q_INVOKABLE void startRestore(ComplianceService *compliance);
 
@@ -81,6 +98,10 @@ signals:
 
 private:
     void updateView();
+    void failRestore();
+    static QCoro::Task<void> readConsent(QPointer<RootViewState> self, QPointer<ComplianceService> service);
+    static QCoro::Task<bool> runStep(QPointer<RootViewState> self, RestoreStep step);
+    static QCoro::Task<std::optional<QString>> fetchMinVersion(MinVersionFetch fetch, int timeoutMs);
 
     RestoreStatus m_restoreStatus = RestoreStatus::Running;
     QString m_forceUpdateVersion;
@@ -89,6 +110,9 @@ private:
     QString m_instanceHost;
     View m_view = View::Progress;
     bool m_restoreStarted = false;
+    std::vector<RestoreStep> m_restoreSteps;
+    MinVersionFetch m_minVersionFetch;
+    int m_versionCheckTimeoutMs = defaultVersionCheckTimeoutMs;
 };
 
 } // namespace zuvo

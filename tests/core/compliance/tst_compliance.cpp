@@ -1,7 +1,8 @@
 #include "core/compliance/compliance_gate_state.h"
 #include "core/compliance/compliance_service.h"
 #include "core/widgets/snack_bar.h"
-#include "fake_consent_store.h"
+#include "config/built_in_settings.h"
+#include "storage_test_utils.h"
 #include "qml_harness.h"
 
 #include <QCoro/QCoroTask>
@@ -12,7 +13,7 @@
 
 using zuvo::ComplianceGateState;
 using zuvo::ComplianceService;
-using zuvo::testing::FakeConsentStore;
+using zuvo::SafeStorage;
 using zuvo::testing::QmlHarness;
 
 // Stands in for the browser: records what would have been opened.
@@ -50,39 +51,38 @@ private slots:
         QFETCH(bool, stored);
         QFETCH(QString, value);
         QFETCH(bool, agreed);
-        auto store = std::make_shared<FakeConsentStore>();
+        SafeStorage storage = SafeStorage::inMemory();
         if (stored)
-            store->values.insert(QStringLiteral("compliance_agreed_ugc_v2"), value);
-        ComplianceService service(store);
+            QCoro::waitFor(storage.write(QStringLiteral("compliance_agreed_ugc_v2"), value));
+        ComplianceService service(storage);
         QCOMPARE(QCoro::waitFor(service.isAgreed()), agreed);
     }
 
     void agreeStoresOneUnderTheConsentKey()
     {
-        auto store = std::make_shared<FakeConsentStore>();
-        ComplianceService service(store);
+        SafeStorage storage = SafeStorage::inMemory();
+        ComplianceService service(storage);
         QCoro::waitFor(service.agree());
-        QCOMPARE(store->values, (QHash<QString, QString>{{QStringLiteral("compliance_agreed_ugc_v2"), QStringLiteral("1")}}));
+        QCOMPARE(QCoro::waitFor(storage.read(QStringLiteral("compliance_agreed_ugc_v2"))), QStringLiteral("1"));
         QVERIFY(QCoro::waitFor(service.isAgreed()));
     }
 
     void acceptReportsOnlyAfterTheFlagIsStored()
     {
-        auto store = std::make_shared<FakeConsentStore>();
-        ComplianceService service(store);
+        ComplianceService failing(zuvo::testing::unwritableStorage());
         ComplianceGateState gate;
-        gate.setService(&service);
+        gate.setService(&failing);
         QSignalSpy accepted(&gate, &ComplianceGateState::accepted);
-
-        store->failWrites = true;
         gate.accept();
-        QTest::qWait(10);
+        QTest::qWait(20);
         QCOMPARE(accepted.count(), 0); // the gate stays
 
-        store->failWrites = false;
+        SafeStorage storage = SafeStorage::inMemory();
+        ComplianceService service(storage);
+        gate.setService(&service);
         gate.accept();
         QTRY_COMPARE(accepted.count(), 1);
-        QCOMPARE(store->values.value(QStringLiteral("compliance_agreed_ugc_v2")), QStringLiteral("1"));
+        QCOMPARE(QCoro::waitFor(storage.read(QStringLiteral("compliance_agreed_ugc_v2"))), QStringLiteral("1"));
     }
 
     void agreementPagesOpenOnTheOfficialHost()
@@ -90,6 +90,7 @@ private slots:
         UrlRecorder browser;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "openUrl");
         ComplianceGateState gate;
+        QCOMPARE(gate.officialHost(), zuvo::settings::officialWebHost());
         gate.setOfficialHost(QStringLiteral("zuvo.example.cn"));
         QVERIFY(gate.openTerms());
         QVERIFY(gate.openPrivacy());

@@ -1,6 +1,6 @@
 #include "core/compliance/compliance_service.h"
 #include "core/compliance/permission_rationale.h"
-#include "fake_consent_store.h"
+#include "core/storage/safe_storage.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
 
@@ -12,7 +12,7 @@
 
 using zuvo::ComplianceService;
 using zuvo::testing::clickItem;
-using zuvo::testing::FakeConsentStore;
+using zuvo::SafeStorage;
 using zuvo::testing::findItem;
 using zuvo::testing::findNamed;
 using zuvo::testing::QmlHarness;
@@ -47,8 +47,8 @@ class TestComplianceViews : public QObject
 private slots:
     void init()
     {
-        m_store = std::make_shared<FakeConsentStore>();
-        m_service = std::make_unique<ComplianceService>(m_store);
+        m_storage = SafeStorage::inMemory();
+        m_service = std::make_unique<ComplianceService>(m_storage);
         ComplianceService::setShared(m_service.get());
         m_harness = std::make_unique<QmlHarness>();
     }
@@ -70,7 +70,7 @@ private slots:
 
         QVERIFY(clickItem(findItem(root, QStringLiteral("acceptButton"))));
         QTRY_COMPARE(accepted.count(), 1);
-        QCOMPARE(m_store->values.value(QStringLiteral("compliance_agreed_ugc_v2")), QStringLiteral("1"));
+        QCOMPARE(consentFlag(), QStringLiteral("1"));
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
     }
 
@@ -100,7 +100,7 @@ private slots:
         QTRY_VERIFY(dialog->property("opened").toBool());
         QVERIFY(clickItem(findItem(root, QStringLiteral("exitConfirm"))));
         QTRY_COMPARE(quit.count(), 1);
-        QCOMPARE(m_store->writes, 0);
+        QCOMPARE(consentFlag(), std::optional<QString>());
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
     }
 
@@ -165,6 +165,11 @@ private slots:
     }
 
 private:
+    std::optional<QString> consentFlag()
+    {
+        return QCoro::waitFor(m_storage.read(QStringLiteral("compliance_agreed_ugc_v2")));
+    }
+
     QObject *load(QmlHarness &harness)
     {
         QQmlComponent component(&harness.engine());
@@ -180,7 +185,7 @@ private:
         return m_root.get();
     }
 
-    std::shared_ptr<FakeConsentStore> m_store;
+    SafeStorage m_storage = SafeStorage::inMemory();
     std::unique_ptr<ComplianceService> m_service;
     std::unique_ptr<QmlHarness> m_harness;
     std::unique_ptr<QObject> m_root;

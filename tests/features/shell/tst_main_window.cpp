@@ -2,10 +2,11 @@
 #include "core/entry/window_setup.h"
 #include "core/theme/zuvo_theme.h"
 #include "core/widgets/overlays.h"
-#include "fake_consent_store.h"
+#include "core/storage/safe_storage.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
 
+#include <QCoro/QCoroTask>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QStyleHints>
@@ -14,7 +15,7 @@
 using zuvo::ComplianceService;
 using zuvo::ZuvoTheme;
 using zuvo::testing::clickItem;
-using zuvo::testing::FakeConsentStore;
+using zuvo::SafeStorage;
 using zuvo::testing::findItem;
 using zuvo::testing::findNamed;
 using zuvo::testing::QmlHarness;
@@ -26,8 +27,8 @@ class TestMainWindow : public QObject
 private slots:
     void init()
     {
-        m_store = std::make_shared<FakeConsentStore>();
-        m_service = std::make_unique<ComplianceService>(m_store);
+        m_storage = SafeStorage::inMemory();
+        m_service = std::make_unique<ComplianceService>(m_storage);
         ComplianceService::setShared(m_service.get());
         m_harness = std::make_unique<QmlHarness>();
         m_window = qobject_cast<QQuickWindow *>(
@@ -90,14 +91,14 @@ private slots:
         QVERIFY(clickItem(findItem(m_window, QStringLiteral("acceptButton"))));
         QTRY_VERIFY(findItem(m_window, QStringLiteral("signInPlaceholder")));
         QVERIFY(!findItem(m_window, QStringLiteral("complianceGate")));
-        QCOMPARE(m_store->values.value(QStringLiteral("compliance_agreed_ugc_v2")), QStringLiteral("1"));
+        QCOMPARE(consentFlag(), QStringLiteral("1"));
     }
 
     void storedConsentSkipsTheGate()
     {
         // A fresh root view over a store that already holds the flag.
         m_harness.reset();
-        m_store->values.insert(QStringLiteral("compliance_agreed_ugc_v2"), QStringLiteral("1"));
+        QCoro::waitFor(m_storage.write(QStringLiteral("compliance_agreed_ugc_v2"), QStringLiteral("1")));
         m_harness = std::make_unique<QmlHarness>();
         m_window = qobject_cast<QQuickWindow *>(
             m_harness->load(QmlHarness::moduleUrl(QStringLiteral("features/shell/Main.qml"))));
@@ -183,7 +184,12 @@ private slots:
     }
 
 private:
-    std::shared_ptr<FakeConsentStore> m_store;
+    std::optional<QString> consentFlag()
+    {
+        return QCoro::waitFor(m_storage.read(QStringLiteral("compliance_agreed_ugc_v2")));
+    }
+
+    SafeStorage m_storage = SafeStorage::inMemory();
     std::unique_ptr<ComplianceService> m_service;
     std::unique_ptr<QmlHarness> m_harness;
     QQuickWindow *m_window = nullptr;

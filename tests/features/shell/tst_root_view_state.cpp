@@ -1,15 +1,27 @@
 #include "features/shell/root_view_state.h"
-#include "fake_consent_store.h"
+#include "core/storage/safe_storage.h"
 
+#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
 #include <QTest>
 
 using zuvo::ComplianceService;
 using zuvo::RootViewState;
-using zuvo::testing::FakeConsentStore;
+using zuvo::SafeStorage;
 using Restore = RootViewState::RestoreStatus;
 using View = RootViewState::View;
+
+// A signal that a test fires when a waiting step may go on.
+class Gate : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void open();
+};
+
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestRootViewState : public QObject
 {
@@ -112,25 +124,22 @@ private slots:
 
     void restoreDecidesConsent_data()
     {
-        QTest::addColumn<QString>("stored");
-        QTest::addColumn<bool>("failRead");
+        QTest::addColumn<std::optional<QString>>("stored");
         QTest::addColumn<View>("view");
         QTest::addColumn<int>("consentSignals");
-        QTest::newRow("agreed") << QStringLiteral("1") << false << View::SignIn << 1;
-        QTest::newRow("not agreed") << QStringLiteral("true") << false << View::Consent << 0;
-        QTest::newRow("store fails") << QString() << true << View::RestoreFailed << 0;
+        QTest::newRow("agreed") << std::optional<QString>(QStringLiteral("1")) << View::SignIn << 1;
+        QTest::newRow("other text") << std::optional<QString>(QStringLiteral("true")) << View::Consent << 0;
+        QTest::newRow("nothing stored") << std::optional<QString>() << View::Consent << 0;
     }
 
     void restoreDecidesConsent()
     {
-        QFETCH(QString, stored);
-        QFETCH(bool, failRead);
+        QFETCH(std::optional<QString>, stored);
         QFETCH(View, view);
         QFETCH(int, consentSignals);
-        auto store = std::make_shared<FakeConsentStore>();
-        store->values.insert(QStringLiteral("compliance_agreed_ugc_v2"), stored);
-        store->failReads = failRead;
-        ComplianceService service(store);
+        SafeStorage storage = SafeStorage::inMemory();
+        QCoro::waitFor(storage.write(QStringLiteral("compliance_agreed_ugc_v2"), stored));
+        ComplianceService service(storage);
         RootViewState state;
         QSignalSpy consent(&state, &RootViewState::consentAccepted);
         QCOMPARE(state.view(), View::Progress);
@@ -139,16 +148,68 @@ private slots:
         QCOMPARE(consent.count(), consentSignals);
 
         // The restore runs once per run.
-        store->failReads = false;
-        store->values.insert(QStringLiteral("compliance_agreed_ugc_v2"), QStringLiteral("1"));
+        QCoro::waitFor(storage.write(QStringLiteral("compliance_agreed_ugc_v2"), QStringLiteral("1")));
         QCoro::waitFor(state.restore(&service));
         QCOMPARE(state.view(), view);
     }
 
+    void aFailingStepFailsTheRestoreAtOnce()
+    {
+        ComplianceService service(SafeStorage::inMemory());
+        RootViewState state;
+        Gate neverEnds;
+        bool versionAsked = false;
+        state.addRestoreStep([&neverEnds]() -> QCoro::Task<void> { return waitFor(&neverEnds); });
+        state.addRestoreStep([]() -> QCoro::Task<void> { return failing(); });
+        state.setMinVersionFetch([&versionAsked]() -> QCoro::Task<std::optional<QString>> {
+            versionAsked = true;
+            return answer(QStringLiteral("9.9.9"));
+        });
+        QSignalSpy consent(&state, &RootViewState::consentAccepted);
+        state.startRestore(&service);
+        // Failed although another step is still running.
+        QCOMPARE(state.view(), View::RestoreFailed);
+        emit neverEnds.open();
+        QTest::qWait(10);
+        QCOMPARE(state.view(), View::RestoreFailed);
+        QVERIFY(!versionAsked);
+        QCOMPARE(consent.count(), 0);
+    }
+
+    void versionCheckNeverFailsTheStart_data()
+    {
+        QTest::addColumn<int>("answer"); // 0 higher minimum, 1 none, 2 error, 3 no answer in time
+        QTest::addColumn<View>("view");
+        QTest::newRow("higher minimum") << 0 << View::ForceUpdate;
+        QTest::newRow("no minimum") << 1 << View::Consent;
+        QTest::newRow("error") << 2 << View::Consent;
+        QTest::newRow("time limit") << 3 << View::Consent;
+    }
+
+    void versionCheckNeverFailsTheStart()
+    {
+        QFETCH(int, answer);
+        QFETCH(View, view);
+        ComplianceService service(SafeStorage::inMemory());
+        RootViewState state;
+        Gate never;
+        state.setVersionCheckTimeoutMs(30);
+        state.setMinVersionFetch([answer, &never]() -> QCoro::Task<std::optional<QString>> {
+            switch (answer) {
+            case 0: return TestRootViewState::answer(QStringLiteral("1.1.19"));
+            case 1: return TestRootViewState::answer(std::nullopt);
+            case 2: return failingFetch();
+            default: return silent(&never);
+            }
+        });
+        QCoro::waitFor(state.restore(&service));
+        QCOMPARE(state.view(), view);
+        QCOMPARE(state.restoreStatus(), Restore::Finished);
+    }
+
     void acceptanceLeadsOnWithTheStoredSession()
     {
-        auto store = std::make_shared<FakeConsentStore>();
-        ComplianceService service(store);
+        ComplianceService service(SafeStorage::inMemory());
         RootViewState state;
         state.setHasSession(true); // restored session, consent still missing
         QCoro::waitFor(state.restore(&service));
@@ -158,6 +219,25 @@ private slots:
         state.acceptConsent();
         QCOMPARE(consent.count(), 1);
         QCOMPARE(state.view(), View::Home); // no new sign-in
+    }
+
+private:
+    static QCoro::Task<void> waitFor(Gate *gate) { co_await qCoro(gate, &Gate::open); }
+    static QCoro::Task<void> failing()
+    {
+        throw std::runtime_error("restore step failed");
+        co_return;
+    }
+    static QCoro::Task<std::optional<QString>> answer(std::optional<QString> value) { co_return value; }
+    static QCoro::Task<std::optional<QString>> failingFetch()
+    {
+        throw std::runtime_error("no answer");
+        co_return std::nullopt;
+    }
+    static QCoro::Task<std::optional<QString>> silent(Gate *gate)
+    {
+        co_await qCoro(gate, &Gate::open);
+        co_return QStringLiteral("9.9.9");
     }
 };
 
