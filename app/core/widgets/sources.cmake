@@ -17,4 +17,6 @@ list(APPEND ZUVO_QML_FILES
     core/widgets/ZuvoPage.qml
     core/widgets/ZuvoScrollBar.qml
     core/widgets/SnackBarHost.qml
+    core/widgets/ZuvoTextField.qml
+    core/widgets/ZuvoDivider.qml
 )
