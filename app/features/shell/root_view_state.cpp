@@ -220,7 +220,7 @@ QCoro::Task<void> RootViewState::restore(ComplianceService *compliance)
     }
     self->setRestoreStatus(RestoreStatus::Finished);
     if (self->agreed())
-        emit self->consentAccepted();
+        self->signalConsent();
 }
 
 QCoro::Task<void> RootViewState::readConsent(QPointer<RootViewState> self, QPointer<ComplianceService> service)
@@ -234,8 +234,17 @@ QCoro::Task<void> RootViewState::readConsent(QPointer<RootViewState> self, QPoin
 
 void RootViewState::acceptConsent()
 {
-    emit consentAccepted();
+    signalConsent();
     setAgreed(true);
+}
+
+void RootViewState::signalConsent()
+{
+    // What needs consent starts once per run, however often it is reported.
+    if (m_consentSignalled)
+        return;
+    m_consentSignalled = true;
+    emit consentAccepted();
 }
 
 void RootViewState::updateView()

@@ -93,12 +93,13 @@ signals:
     void instanceHostChanged();
     void viewChanged();
     // Consent was given, at the restore or at the gate: the moment to start
-    // what needs consent (the push bridges).
+    // what needs consent (the push bridges). Once per run.
     void consentAccepted();
 
 private:
     void updateView();
     void failRestore();
+    void signalConsent();
     static QCoro::Task<void> readConsent(QPointer<RootViewState> self, QPointer<ComplianceService> service);
     static QCoro::Task<bool> runStep(QPointer<RootViewState> self, RestoreStep step);
     static QCoro::Task<std::optional<QString>> fetchMinVersion(MinVersionFetch fetch, int timeoutMs);
@@ -110,6 +111,7 @@ private:
     QString m_instanceHost;
     View m_view = View::Progress;
     bool m_restoreStarted = false;
+    bool m_consentSignalled = false;
     std::vector<RestoreStep> m_restoreSteps;
     MinVersionFetch m_minVersionFetch;
     int m_versionCheckTimeoutMs = defaultVersionCheckTimeoutMs;

@@ -217,6 +217,7 @@ private slots:
 
         QSignalSpy consent(&state, &RootViewState::consentAccepted);
         state.acceptConsent();
+        state.acceptConsent(); // a second write of the flag finishing later
         QCOMPARE(consent.count(), 1);
         QCOMPARE(state.view(), View::Home); // no new sign-in
     }
