@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace zuvo {
 
@@ -14,6 +15,7 @@ namespace zuvo {
 class ChannelPermissionSet
 {
     Q_GADGET
+    QML_VALUE_TYPE(channelPermissionSet)
     Q_PROPERTY(bool known READ known CONSTANT)
     Q_PROPERTY(bool canManageChannel READ canManageChannel CONSTANT)
     Q_PROPERTY(bool canManageServer READ canManageServer CONSTANT)

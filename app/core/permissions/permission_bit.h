@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace zuvo {
 
@@ -11,6 +12,7 @@ namespace zuvo {
 // 12 to 19, 28, 35 and 38 have no name; they are carried like any other bit.
 namespace PermissionBit {
 Q_NAMESPACE
+QML_ELEMENT
 
 enum Bit : int {
     ManageChannel = 0,      // channels and categories

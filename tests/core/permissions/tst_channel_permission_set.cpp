@@ -145,24 +145,27 @@ private slots:
         QVERIFY(!(ChannelPermissionSet(bitsOf({22}), true) == ChannelPermissionSet(bitsOf({23}), true)));
     }
 
-    // Views bind to the getters of a set they receive.
+    // Views bind to the getters and name bits through the PermissionBit enum.
     void readableFromQml()
     {
         testing::QmlHarness harness;
         QQmlComponent component(&harness.engine());
         component.setData(R"(
             import QtQuick
+            import Zuvo
             Item {
-                property var perms
-                readonly property bool speak: perms ? perms.canSpeak : false
-                readonly property bool audit: perms ? perms.canViewAuditLogs : false
-                readonly property bool send: perms ? perms.allows(22) : false
-                readonly property bool known: perms ? perms.known : false
+                property channelPermissionSet perms
+                readonly property bool speak: perms.canSpeak
+                readonly property bool audit: perms.canViewAuditLogs
+                readonly property bool send: perms.allows(PermissionBit.SendMessage)
+                readonly property bool known: perms.known
             }
         )", QUrl());
         std::unique_ptr<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));
 
+        // A default value is the unknown set.
+        QVERIFY(!root->property("speak").toBool());
         root->setProperty("perms", QVariant::fromValue(ChannelPermissionSet(PermissionBits(-1), false)));
         QVERIFY(!root->property("speak").toBool());
         QVERIFY(!root->property("send").toBool());
