@@ -205,6 +205,8 @@ QCoro::Task<InstanceConfig> InstanceResolver::resolveTask(Options options)
 
 QCoro::Task<std::optional<QString>> InstanceResolver::firstAnswering(Options options, QStringList hosts)
 {
+    if (hosts.isEmpty())
+        co_return std::nullopt;
     // Probes that lose go on in the background; the race outlives this wait.
     auto race = std::make_shared<ProbeRace>();
     race->pending = int(hosts.size());
