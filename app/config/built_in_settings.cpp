@@ -1,0 +1,39 @@
+#include "config/built_in_settings.h"
+
+#include <QtGlobal>
+
+namespace zuvo::settings {
+
+namespace {
+
+#ifdef ZUVO_DEV_OVERRIDES
+// Points a development build at the local stand-in server.
+QString environmentOverride(const char *name)
+{
+    return qEnvironmentVariable(name).trimmed();
+}
+#endif
+
+} // namespace
+
+QString defaultHost()
+{
+#ifdef ZUVO_DEV_OVERRIDES
+    const QString host = environmentOverride("ZUVO_HOST");
+    if (!host.isEmpty())
+        return host;
+#endif
+    return builtInDefaultHost;
+}
+
+QByteArray pinnedCertificateSha256()
+{
+#ifdef ZUVO_DEV_OVERRIDES
+    const QString digest = environmentOverride("ZUVO_PINNED_SHA256");
+    if (!digest.isEmpty())
+        return digest.toLatin1().toLower();
+#endif
+    return QByteArray(builtInPinnedCertificateSha256.data(), builtInPinnedCertificateSha256.size());
+}
+
+} // namespace zuvo::settings

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLatin1String>
+#include <QString>
+
+// Settings chosen by the deployment. Everything the client takes as given
+// about its service lives here, under one name each.
+namespace zuvo::settings {
+
+// The host the client uses when none is stored or reachable. It is also the
+// official web host that app links and the legal pages name.
+inline constexpr QLatin1String builtInDefaultHost("chat.zuvonelu.cn");
+
+// A host that earlier versions stored; it now stands for the default host.
+// Compared in lower case.
+inline constexpr QLatin1String retiredHost("zuvonelu.top");
+
+// Lower-case hex SHA-256 of the DER bytes of the service's certificate.
+// A certificate that fails normal verification is admitted only when its
+// digest equals this one; empty admits nothing beyond normal verification.
+inline constexpr QLatin1String builtInPinnedCertificateSha256("");
+
+// Key of the host list last published by a server, in the preferences store.
+inline constexpr QLatin1String instanceHostListCacheKey("instance_host_list_cache");
+
+// Start-up probes and the host-list read: connect and receive limits.
+inline constexpr int hostProbeConnectTimeoutMs = 3000;
+inline constexpr int hostProbeReceiveTimeoutMs = 3000;
+
+// The default host in effect. A development build may take it from the
+// environment variable ZUVO_HOST; release builds ignore the environment.
+QString defaultHost();
+
+// The official web host is the default host.
+inline QString officialWebHost() { return defaultHost(); }
+
+// The pinned certificate digest every connection uses. A development build
+// may take it from ZUVO_PINNED_SHA256; release builds ignore the environment.
+QByteArray pinnedCertificateSha256();
+
+} // namespace zuvo::settings

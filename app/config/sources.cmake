@@ -1,0 +1,7 @@
+# Files of this area, relative to app/.
+list(APPEND ZUVO_SOURCES
+    config/built_in_settings.h
+    config/built_in_settings.cpp
+    config/instance_config.h
+    config/instance_config.cpp
+)

@@ -1,0 +1,24 @@
+#include "core/models/ulid.h"
+
+namespace zuvo {
+
+std::optional<QDateTime> ulidToDate(QStringView id)
+{
+    // Crockford's base 32 without the lenient I/L/O/U mappings: ids the
+    // server makes never contain them, so such an id is not a ULID.
+    static constexpr QStringView alphabet = u"0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+    if (id.size() < 10)
+        return std::nullopt;
+    qint64 value = 0;
+    for (qsizetype i = 0; i < 10; ++i) {
+        const qsizetype digit = alphabet.indexOf(id[i].toUpper());
+        if (digit < 0)
+            return std::nullopt;
+        value = value * 32 + digit;
+    }
+    if (value < 1)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(value).toLocalTime();
+}
+
+} // namespace zuvo

@@ -1,0 +1,1 @@
+zuvo_add_test(tst_instance_config config/tst_instance_config.cpp)
