@@ -59,9 +59,9 @@ QString frameText(const json::object &frame)
     return QString::fromStdString(json::serialize(frame));
 }
 
-StandinEventLink::StandinEventLink(StandinServer &server) : m_server(server)
+StandinEventLink::StandinEventLink(StandinServer &server) : m_server(&server)
 {
-    m_server.onWebSocketText([this](QWebSocket *socket, const QString &text) {
+    server.onWebSocketText([this](QWebSocket *socket, const QString &text) {
         json::error_code error;
         json::value value = json::parse(text.toStdString(), error);
         if (error || !value.is_object())
@@ -88,29 +88,30 @@ StandinEventLink::StandinEventLink(StandinServer &server) : m_server(server)
 
 StandinEventLink::~StandinEventLink()
 {
-    m_server.onWebSocketText({});
+    if (m_server)
+        m_server->onWebSocketText({});
 }
 
 void StandinEventLink::send(const json::object &frame)
 {
-    m_server.sendToAll(frameText(frame));
+    m_server->sendToAll(frameText(frame));
 }
 
 void StandinEventLink::sendText(const QString &text)
 {
-    m_server.sendToAll(text);
+    m_server->sendToAll(text);
 }
 
 void StandinEventLink::sendBinary(const QByteArray &bytes)
 {
-    for (QWebSocket *socket : m_server.webSockets())
+    for (QWebSocket *socket : m_server->webSockets())
         socket->sendBinaryMessage(bytes);
 }
 
 QList<json::object> StandinEventLink::received() const
 {
     QList<json::object> frames;
-    for (const QString &text : m_server.receivedFrames()) {
+    for (const QString &text : m_server->receivedFrames()) {
         json::error_code error;
         json::value value = json::parse(text.toStdString(), error);
         if (!error && value.is_object())

@@ -2,12 +2,14 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <boost/json/object.hpp>
 
+#include "standin_server.h"
+
 namespace zuvo::testing {
 
-class StandinServer;
 
 // A small Ready frame: two users, one space with two channels, a DM and two
 // members (one of them an element that is not an object).
@@ -45,7 +47,7 @@ public:
     QList<boost::json::object> received(const char *type) const;
 
 private:
-    StandinServer &m_server;
+    QPointer<StandinServer> m_server; // may go first
 };
 
 } // namespace zuvo::testing

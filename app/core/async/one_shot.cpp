@@ -48,6 +48,7 @@ void OneShotWaiter::finish(Outcome outcome)
     // Resuming from the event loop keeps the settling code (often a socket
     // or timer handler) out of the awaiting coroutine's way, and keeps the
     // timer alive until its own signal has returned.
+    Q_ASSERT(QCoreApplication::instance());
     QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self = shared_from_this()] {
