@@ -94,6 +94,39 @@ private slots:
         QCOMPARE(consentFlag(), QStringLiteral("1"));
     }
 
+    void everyScreenOfTheSwitchLoads_data()
+    {
+        QTest::addColumn<int>("restore");
+        QTest::addColumn<QString>("forceUpdate");
+        QTest::addColumn<bool>("session");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("progress") << 0 << QString() << false << QStringLiteral("progressPage");
+        QTest::newRow("start-up error") << 1 << QString() << false << QStringLiteral("restoreFailedPage");
+        QTest::newRow("forced update") << 2 << QStringLiteral("1.2.0") << false << QStringLiteral("forceUpdatePage");
+        QTest::newRow("home") << 2 << QString() << true << QStringLiteral("homePlaceholder");
+    }
+
+    void everyScreenOfTheSwitchLoads()
+    {
+        QFETCH(int, restore);
+        QFETCH(QString, forceUpdate);
+        QFETCH(bool, session);
+        QFETCH(QString, page);
+        QObject *state = findNamed(m_window, QStringLiteral("rootViewState"));
+        QTRY_COMPARE(state->property("restoreStatus").toInt(), 2); // the real restore has run
+        state->setProperty("agreed", true);
+        state->setProperty("hasSession", session);
+        state->setProperty("forceUpdateVersion", forceUpdate);
+        state->setProperty("instanceHost", QStringLiteral("chat.example.cn"));
+        state->setProperty("restoreStatus", restore);
+        QTRY_VERIFY(findItem(m_window, page));
+        if (!forceUpdate.isEmpty()) {
+            QCOMPARE(findNamed(m_window, QStringLiteral("forceUpdateMessage"))->property("text").toString(),
+                     QStringLiteral("当前版本过低，请升级到 1.2.0 及以上版本后继续使用"));
+            QVERIFY(findNamed(m_window, QStringLiteral("updateNowButton"))->property("enabled").toBool());
+        }
+    }
+
     void storedConsentSkipsTheGate()
     {
         // A fresh root view over a store that already holds the flag.
