@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QLatin1String>
 #include <QString>
+#include <QStringView>
 
 // Settings chosen by the deployment. Everything the client takes as given
 // about its service lives here, under one name each.
@@ -27,6 +28,12 @@ inline constexpr QLatin1String instanceHostListCacheKey("instance_host_list_cach
 // Start-up probes and the host-list read: connect and receive limits.
 inline constexpr int hostProbeConnectTimeoutMs = 3000;
 inline constexpr int hostProbeReceiveTimeoutMs = 3000;
+
+// The two lines of the legal notice under the sign-in page: the rights
+// notice with the year and the product title, and the web site's public
+// registration number.
+inline constexpr QStringView legalRightsNotice = u"© 2025 ZUVONelu 版权所有";
+inline constexpr QStringView legalRegistrationNumber = u"ICP备案号：待公布";
 
 // The default host in effect. A development build may take it from the
 // environment variable ZUVO_HOST; release builds ignore the environment.

@@ -1,30 +1,94 @@
 #include "core/entry/app_entry.h"
 
+#include "config/instance_resolver.h"
+#include "core/compliance/compliance_service.h"
+#include "core/entry/root_view_wiring.h"
 #include "core/entry/window_setup.h"
+#include "core/storage/safe_storage.h"
+#include "core/widgets/image_cache.h"
+#include "features/shell/root_view_state.h"
+#include "state/app_state.h"
+#include "state/network_factory.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QDebug>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QUrl>
+#include <QVariantMap>
 
 namespace zuvo {
+
+namespace {
+
+const QUrl mainViewUrl(QStringLiteral("qrc:/qt/qml/Zuvo/features/shell/Main.qml"));
+
+// Steps 4 and 5 of the start: the instance first, then the one session
+// scope and the view inside it.
+QCoro::Task<void> startView(QPointer<QQmlApplicationEngine> engine)
+{
+    const InstanceConfig config = co_await InstanceResolver().resolve();
+    if (!engine)
+        co_return;
+
+    auto *appState = new AppState(config, SafeStorage(), NetworkFactory::standard(), {},
+                                  QCoreApplication::instance());
+    AppState::setInstance(appState);
+    auto *compliance = new ComplianceService(SafeStorage(), QCoreApplication::instance());
+    ComplianceService::setShared(compliance);
+
+    // The view's restore waits until the switch is wired to the session.
+    engine->setInitialProperties({{QStringLiteral("restoreOnStart"), false}});
+    engine->load(mainViewUrl);
+    if (engine->rootObjects().isEmpty()) {
+        qCritical("the root view could not be created");
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    auto *view = engine->rootObjects().constFirst()->findChild<RootViewState *>(QStringLiteral("rootViewState"));
+    if (!view) {
+        qCritical("the root view has no view switch");
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    wireRootView(*view, *appState);
+    view->startRestore(compliance);
+}
+
+} // namespace
 
 int startApplication(const QStringList &arguments)
 {
     // The command line is passed through by the launcher but not read.
     Q_UNUSED(arguments);
 
+    // Before anything reads the preferences store or the data folder.
+    QCoreApplication::setOrganizationName(QStringLiteral("ZUVONelu"));
+    QCoreApplication::setApplicationName(QStringLiteral("ZUVONelu"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    // Decoded pictures: 300 at most and 64 MiB at most.
+    ImageCache::shared()->setLimits(ImageCache::defaultMaxPictures, ImageCache::defaultMaxBytes);
 
     // Owned by the application object so it lives exactly as long as the
     // event loop that the launcher runs.
     auto *engine = new QQmlApplicationEngine(QCoreApplication::instance());
     engine->addImportPath(QLatin1String(qmlImportPath));
-    engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Zuvo/features/shell/Main.qml")));
-    if (engine->rootObjects().isEmpty())
-        return 1;
-    setUpWindow(qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst()));
+
+    // The window set-up runs on its own once the window exists; nobody
+    // waits for it.
+    QObject::connect(
+        engine, &QQmlApplicationEngine::objectCreated, engine,
+        [](QObject *object, const QUrl &url) {
+            if (url == mainViewUrl)
+                setUpWindow(qobject_cast<QQuickWindow *>(object));
+        },
+        Qt::SingleShotConnection);
+
+    startView(engine);
     return 0;
 }
 

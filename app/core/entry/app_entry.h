@@ -4,9 +4,11 @@
 
 namespace zuvo {
 
-// Starts the application inside the running QGuiApplication: builds the QML
-// engine and shows the root window. Returns 0 on success, 1 when the root
-// view could not be created.
+// Starts the application inside the running QGuiApplication: limits the
+// image cache, builds the QML engine, resolves the server instance and then
+// shows the root view inside one session scope. Returns 0 once the start is
+// under way; a root view that cannot be created later ends the event loop
+// with 1.
 int startApplication(const QStringList &arguments);
 
 // The qrc folder that holds the "Zuvo" QML module; engines add it as an

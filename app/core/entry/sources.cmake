@@ -4,4 +4,6 @@ list(APPEND ZUVO_SOURCES
     core/entry/app_entry.cpp
     core/entry/window_setup.h
     core/entry/window_setup.cpp
+    core/entry/root_view_wiring.h
+    core/entry/root_view_wiring.cpp
 )

@@ -8,6 +8,12 @@ list(APPEND ZUVO_SOURCES
     core/widgets/dialog_runner.cpp
     core/widgets/zuvo_icon.h
     core/widgets/zuvo_icon.cpp
+    core/widgets/qr_code_item.h
+    core/widgets/qr_code_item.cpp
+    core/widgets/image_cache.h
+    core/widgets/image_cache.cpp
+    core/widgets/cached_image_provider.h
+    core/widgets/cached_image_provider.cpp
 )
 list(APPEND ZUVO_QML_FILES
     core/widgets/ZuvoDialog.qml
@@ -19,4 +25,6 @@ list(APPEND ZUVO_QML_FILES
     core/widgets/SnackBarHost.qml
     core/widgets/ZuvoTextField.qml
     core/widgets/ZuvoDivider.qml
+    core/widgets/CachedImage.qml
+    core/widgets/ZuvoOutlinedButton.qml
 )

@@ -25,9 +25,14 @@ ApplicationWindow {
     // The user's font scale replaces the system's text scale.
     font.pixelSize: 14 * ZuvoTheme.fontScale
 
+    // The entry turns this off and starts the restore itself once the view
+    // switch is wired to the session.
+    property bool restoreOnStart: true
+
     RootView {
         id: rootView
         anchors.fill: parent
+        restoreOnStart: window.restoreOnStart
     }
     WindowResizeHandles {
         anchors.fill: parent

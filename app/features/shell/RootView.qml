@@ -108,18 +108,13 @@ Item {
             onAccepted: viewState.acceptConsent()
         }
     }
-    // The sign-in page and the home screen take these places.
     Component {
         id: signInPage
-        ZuvoPage {
-            objectName: "signInPlaceholder"
-        }
+        LoginPage {}
     }
     Component {
         id: homePage
-        ZuvoPage {
-            objectName: "homePlaceholder"
-        }
+        HomePage {}
     }
 
     Component.onCompleted: {

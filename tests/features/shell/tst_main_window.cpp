@@ -89,7 +89,7 @@ private slots:
     {
         QTRY_VERIFY(findItem(m_window, QStringLiteral("complianceGate")));
         QVERIFY(clickItem(findItem(m_window, QStringLiteral("acceptButton"))));
-        QTRY_VERIFY(findItem(m_window, QStringLiteral("signInPlaceholder")));
+        QTRY_VERIFY(findItem(m_window, QStringLiteral("loginPage")));
         QVERIFY(!findItem(m_window, QStringLiteral("complianceGate")));
         QCOMPARE(consentFlag(), QStringLiteral("1"));
     }
@@ -103,7 +103,7 @@ private slots:
         QTest::newRow("progress") << 0 << QString() << false << QStringLiteral("progressPage");
         QTest::newRow("start-up error") << 1 << QString() << false << QStringLiteral("restoreFailedPage");
         QTest::newRow("forced update") << 2 << QStringLiteral("1.2.0") << false << QStringLiteral("forceUpdatePage");
-        QTest::newRow("home") << 2 << QString() << true << QStringLiteral("homePlaceholder");
+        QTest::newRow("home") << 2 << QString() << true << QStringLiteral("homePage");
     }
 
     void everyScreenOfTheSwitchLoads()
@@ -136,7 +136,7 @@ private slots:
         m_window = qobject_cast<QQuickWindow *>(
             m_harness->load(QmlHarness::moduleUrl(QStringLiteral("features/shell/Main.qml"))));
         QVERIFY(m_window);
-        QTRY_VERIFY(findItem(m_window, QStringLiteral("signInPlaceholder")));
+        QTRY_VERIFY(findItem(m_window, QStringLiteral("loginPage")));
         QVERIFY(!findItem(m_window, QStringLiteral("complianceGate")));
     }
 

@@ -1,0 +1,68 @@
+#include "features/home/home_page_state.h"
+
+#include "state/app_state.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace zuvo {
+
+HomePageState::HomePageState(QObject *parent)
+    : QObject(parent)
+{
+    setAppState(AppState::instance());
+}
+
+void HomePageState::setAppState(AppState *appState)
+{
+    disconnect(m_readyConnection);
+    m_appState = appState;
+    if (appState)
+        m_readyConnection = connect(appState, &AppState::readyChanged, this, &HomePageState::readyChanged);
+    emit readyChanged();
+}
+
+bool HomePageState::ready() const
+{
+    return m_appState && m_appState->hasReady();
+}
+
+void HomePageState::watchFirstFrame(QQuickItem *page)
+{
+    if (!page)
+        return;
+    if (page->window()) {
+        watchWindow(page->window());
+        return;
+    }
+    connect(page, &QQuickItem::windowChanged, this, &HomePageState::watchWindow, Qt::SingleShotConnection);
+}
+
+void HomePageState::watchWindow(QQuickWindow *window)
+{
+    if (m_watching || m_firstFrameShown || !window)
+        return;
+    m_watching = true;
+    // frameSwapped comes from the render thread; the queued call lands here.
+    connect(window, &QQuickWindow::frameSwapped, this, &HomePageState::onFirstFrame,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    window->update();
+}
+
+void HomePageState::onFirstFrame()
+{
+    if (m_firstFrameShown)
+        return;
+    m_firstFrameShown = true;
+    emit firstFrameShownChanged();
+    startOfflineQueueFlush();
+}
+
+void HomePageState::startOfflineQueueFlush()
+{
+    // Hook for the offline send queue: once the session scope owns the
+    // PendingMessagesController, this calls its flush() (not awaited).
+    emit flushStarted();
+}
+
+} // namespace zuvo
