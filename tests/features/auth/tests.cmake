@@ -1,0 +1,1 @@
+zuvo_add_test(tst_login_page_state features/auth/tst_login_page_state.cpp features/auth/scripted_login.h)
