@@ -55,22 +55,27 @@ ZuvoPage {
                 width: parent.width
                 spacing: page.compact ? 6 : 10
 
-                CachedImage {
-                    id: logo
-                    objectName: "loginLogo"
+                // The logo in a rounded square.
+                Item {
+                    id: logoFrame
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: page.compact ? 56 : 72
                     height: width
-                    url: "qrc:/qt/qml/Zuvo/assets/images/zuvo_logo.jpg"
-                    sourceSize: Qt.size(144, 144)
-                    fillMode: Image.PreserveAspectCrop
                     layer.enabled: true
                     layer.effect: OpacityMask {
                         maskSource: Rectangle {
-                            width: logo.width
-                            height: logo.height
-                            radius: logo.width * 0.24
+                            width: logoFrame.width
+                            height: logoFrame.height
+                            radius: logoFrame.width * 0.24
                         }
+                    }
+
+                    CachedImage {
+                        objectName: "loginLogo"
+                        anchors.fill: parent
+                        url: "qrc:/qt/qml/Zuvo/assets/images/zuvo_logo.jpg"
+                        sourceSize: Qt.size(144, 144)
+                        fillMode: Image.PreserveAspectCrop
                     }
                 }
                 Label {
