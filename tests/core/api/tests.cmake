@@ -1,0 +1,1 @@
+zuvo_add_test(tst_http_client core/api/tst_http_client.cpp)
