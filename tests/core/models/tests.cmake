@@ -1,5 +1,6 @@
 zuvo_add_test(tst_dm_channel_names core/models/tst_dm_channel_names.cpp)
 zuvo_add_test(tst_json_reader core/models/tst_json_reader.cpp)
+zuvo_add_test(tst_model_fixture core/models/tst_model_fixture.cpp)
 zuvo_add_test(tst_permission_bits core/permissions/tst_permission_bits.cpp)
 zuvo_add_test(tst_session core/models/tst_session.cpp)
 zuvo_add_test(tst_stoat_channel core/models/tst_stoat_channel.cpp)
