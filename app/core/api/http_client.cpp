@@ -4,7 +4,7 @@
 #include <QNetworkAccessManager>
 #include <boost/json.hpp>
 
-namespace json = boost::json;
+
 
 namespace zuvo {
 
@@ -54,7 +54,7 @@ QUrl withQuery(QUrl url, const HttpQuery &query)
 
 struct Decoded
 {
-    json::value value;
+    boost::json::value value;
     bool failed = false;
 };
 
@@ -63,13 +63,13 @@ struct Decoded
 Decoded decodeBody(const QByteArray &contentType, const QByteArray &body)
 {
     if (!isJsonContentType(contentType))
-        return {json::string(QString::fromUtf8(body).toStdString()), false};
+        return {boost::json::string(QString::fromUtf8(body).toStdString()), false};
     if (body.trimmed().isEmpty())
         return {};
     boost::system::error_code error;
-    json::value value = json::parse(json::string_view(body.constData(), size_t(body.size())), error);
+    boost::json::value value = boost::json::parse(boost::json::string_view(body.constData(), size_t(body.size())), error);
     if (error)
-        return {json::string(QString::fromUtf8(body).toStdString()), true};
+        return {boost::json::string(QString::fromUtf8(body).toStdString()), true};
     return {std::move(value), false};
 }
 
@@ -160,8 +160,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 
     QNetworkRequest networkRequest(url);
     TransportBody body;
-    if (const auto *value = std::get_if<json::value>(&request.body)) {
-        body.bytes = QByteArray::fromStdString(json::serialize(*value));
+    if (const auto *value = std::get_if<boost::json::value>(&request.body)) {
+        body.bytes = QByteArray::fromStdString(boost::json::serialize(*value));
         networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
     } else if (const auto *raw = std::get_if<HttpRawBody>(&request.body)) {
         body.bytes = raw->bytes;

@@ -210,6 +210,7 @@ QCoro::Task<TransportResult> HttpTransport::perform(QNetworkAccessManager *netwo
     if (!pinnedSha256.isEmpty())
         admitPinnedCertificate(started, pinnedSha256);
 
+    QPointer<QNetworkAccessManager> manager(network);
     ReplyWatch watch(started, timeouts, hasBody);
     co_await ReplyFinished{&watch};
 
@@ -223,6 +224,10 @@ QCoro::Task<TransportResult> HttpTransport::perform(QNetworkAccessManager *netwo
     reply->deleteLater();
 
     if (const auto kind = watch.timeout()) {
+        // Aborting the reply leaves its half-open connection in the manager,
+        // where the next request to the host would wait on it.
+        if (*kind == HttpErrorKind::connectionTimeout && manager)
+            manager->clearConnectionCache();
         result.failure = *kind;
         result.message = timeoutMessage(*kind, timeouts);
         co_return result;

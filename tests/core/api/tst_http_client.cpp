@@ -1,10 +1,10 @@
 #include "await_task.h"
 #include "core/api/http_client.h"
+#include "standin_api_core.h"
 #include "standin_gate.h"
 #include "standin_server.h"
 
 #include <QHttpMultiPart>
-#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTest>
 #include <QCoro/QCoroTask>
@@ -25,23 +25,6 @@ std::optional<HttpError> failureOf(QCoro::Task<HttpResponse> task)
 {
     return zuvo::testing::failureOf<HttpError>(std::move(task));
 }
-
-// The stand-in's certificate as one the platform trusts, for as long as it lives.
-class TrustStandin
-{
-public:
-    TrustStandin()
-        : m_saved(QSslConfiguration::defaultConfiguration())
-    {
-        QSslConfiguration trusting = m_saved;
-        trusting.addCaCertificates(QSslCertificate::fromPath(QStringLiteral(":/standin/standin.crt")));
-        QSslConfiguration::setDefaultConfiguration(trusting);
-    }
-    ~TrustStandin() { QSslConfiguration::setDefaultConfiguration(m_saved); }
-
-private:
-    QSslConfiguration m_saved;
-};
 
 } // namespace
 
@@ -137,6 +120,18 @@ private slots:
             QVERIFY(m_server->requests().isEmpty());
     }
 
+    void nextRequestAfterConnectionTimeoutConnectsAfresh()
+    {
+        m_server->respond("GET", QStringLiteral("/api/thing"), StandinReply::json({}));
+        StandinGate gate(m_server->port());
+        QVERIFY(gate.start());
+        gate.setModes({StandinGate::Mode::stall});
+        auto http = client({300ms, 0ms, 2s}, StandinServer::certificateSha256(), gate.host());
+        QCOMPARE(failureOf(http->get(QStringLiteral("/thing")))->kind(), HttpErrorKind::connectionTimeout);
+        awaitTask(http->get(QStringLiteral("/thing")));
+        QCOMPARE(gate.connectionsOpened(), 2);
+    }
+
     void connectionRefused()
     {
         QTcpServer closed;
@@ -178,7 +173,7 @@ private slots:
         QFETCH(bool, platformTrusts);
         QFETCH(bool, admitted);
         m_server->respond("GET", QStringLiteral("/api"), StandinReply::json({{"ok", true}}));
-        std::optional<TrustStandin> trust;
+        std::optional<zuvo::testing::TrustStandinCertificate> trust;
         if (platformTrusts)
             trust.emplace();
         const auto error = failureOf(client({2s, 2s, 2s}, pin)->get(QString()));
