@@ -48,7 +48,7 @@ DraftsController::DraftsController(SafeStorage storage, QObject *parent)
 QCoro::Task<void> DraftsController::restore()
 {
     QPointer<DraftsController> self(this);
-    const std::optional<QString> stored = co_await m_storage.read(storage_keys::channelDrafts);
+    const std::optional<QString> stored = co_await readStoredText(m_storage, storage_keys::channelDrafts);
     if (!self)
         co_return;
     if (stored && !stored->isEmpty()) {

@@ -17,7 +17,7 @@ FavoriteChannelsController::FavoriteChannelsController(SafeStorage storage, QObj
 QCoro::Task<void> FavoriteChannelsController::restore()
 {
     QPointer<FavoriteChannelsController> self(this);
-    const std::optional<QString> stored = co_await m_storage.read(storage_keys::favoriteChannels);
+    const std::optional<QString> stored = co_await readStoredText(m_storage, storage_keys::favoriteChannels);
     if (!self)
         co_return;
     if (stored && !stored->isEmpty()) {

@@ -39,7 +39,7 @@ QCoro::Task<void> FontScaleController::restore()
 {
     QPointer<FontScaleController> self(this);
     m_restore.close();
-    const std::optional<QString> stored = co_await m_storage.read(storage_keys::fontScale);
+    const std::optional<QString> stored = co_await readStoredText(m_storage, storage_keys::fontScale);
     if (!self)
         co_return;
     if (stored)

@@ -117,7 +117,7 @@ bool NotificationSettingsController::inWindow(int minuteOfDay, std::optional<int
 QCoro::Task<void> NotificationSettingsController::restore()
 {
     QPointer<NotificationSettingsController> self(this);
-    const std::optional<QString> stored = co_await m_storage.read(storage_keys::notificationSettings);
+    const std::optional<QString> stored = co_await readStoredText(m_storage, storage_keys::notificationSettings);
     if (!self)
         co_return;
     if (stored && !stored->isEmpty()) {
@@ -138,7 +138,7 @@ QCoro::Task<void> NotificationSettingsController::migrateMutedChannels()
 {
     QPointer<NotificationSettingsController> self(this);
     const SafeStorage storage = m_storage;
-    const std::optional<QString> legacy = co_await storage.read(storage_keys::mutedChannels);
+    const std::optional<QString> legacy = co_await readStoredText(storage, storage_keys::mutedChannels);
     if (!self || !legacy || legacy->isEmpty())
         co_return;
     OrderedMap<QString> levels = m_settings.channelLevel();

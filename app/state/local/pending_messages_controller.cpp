@@ -60,7 +60,7 @@ PendingMessagesController::PendingMessagesController(SafeStorage storage, std::s
 QCoro::Task<void> PendingMessagesController::restore()
 {
     QPointer<PendingMessagesController> self(this);
-    const std::optional<QString> stored = co_await m_storage.read(storage_keys::pendingMessages);
+    const std::optional<QString> stored = co_await readStoredText(m_storage, storage_keys::pendingMessages);
     if (!self)
         co_return;
     if (stored && !stored->isEmpty()) {

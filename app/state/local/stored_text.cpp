@@ -5,6 +5,16 @@
 
 namespace zuvo {
 
+QCoro::Task<std::optional<QString>> readStoredText(SafeStorage storage, QString key)
+{
+    try {
+        co_return co_await storage.read(key);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "could not read" << key << "-" << error.what();
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<bool> writeStoredText(SafeStorage storage, QString key, QString text)
 {
     try {

@@ -40,7 +40,7 @@ QCoro::Task<void> ThemeModeController::restore()
 {
     QPointer<ThemeModeController> self(this);
     m_restore.close();
-    const std::optional<QString> stored = co_await m_storage.read(storage_keys::themeMode);
+    const std::optional<QString> stored = co_await readStoredText(m_storage, storage_keys::themeMode);
     if (!self)
         co_return;
     publish(modeFromStored(stored));
