@@ -15,6 +15,11 @@ InstanceConfig::InstanceConfig(QString host)
 
 InstanceConfig InstanceConfig::parse(const QString &input)
 {
+    return parse(input, settings::defaultHost());
+}
+
+InstanceConfig InstanceConfig::parse(const QString &input, const QString &defaultHost)
+{
     QString text = input.trimmed();
     // The scheme is dropped in any letter case: "HTTPS://host" means "host".
     for (const QLatin1String scheme : {"https://"_L1, "http://"_L1}) {
@@ -27,15 +32,20 @@ InstanceConfig InstanceConfig::parse(const QString &input)
     if (slash >= 0)
         text.truncate(slash);
     if (text.isEmpty())
-        return InstanceConfig(settings::defaultHost());
+        return InstanceConfig(defaultHost);
     return InstanceConfig(text);
 }
 
 InstanceConfig InstanceConfig::fromStored(const QString &text)
 {
-    InstanceConfig config = parse(text);
+    return fromStored(text, settings::defaultHost());
+}
+
+InstanceConfig InstanceConfig::fromStored(const QString &text, const QString &defaultHost)
+{
+    InstanceConfig config = parse(text, defaultHost);
     if (config.m_host.toLower() == QString(settings::retiredHost).toLower())
-        return InstanceConfig(settings::defaultHost());
+        return InstanceConfig(defaultHost);
     return config;
 }
 

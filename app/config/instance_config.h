@@ -27,10 +27,12 @@ public:
     // scheme (any letter case) and without anything from the first "/".
     // Nothing else is checked; an empty result gives the default host.
     static InstanceConfig parse(const QString &input);
+    static InstanceConfig parse(const QString &input, const QString &defaultHost);
 
     // The configuration for a stored host: parse, then the retired host (in
     // any letter case) becomes the default host.
     static InstanceConfig fromStored(const QString &text);
+    static InstanceConfig fromStored(const QString &text, const QString &defaultHost);
 
     QString host() const { return m_host; }
 

@@ -5,3 +5,7 @@ list(APPEND ZUVO_SOURCES
     config/instance_config.h
     config/instance_config.cpp
 )
+list(APPEND ZUVO_SOURCES
+    config/instance_resolver.h
+    config/instance_resolver.cpp
+)

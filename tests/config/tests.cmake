@@ -1,1 +1,2 @@
 zuvo_add_test(tst_instance_config config/tst_instance_config.cpp)
+zuvo_add_test(tst_instance_resolver config/tst_instance_resolver.cpp)

@@ -1,0 +1,4 @@
+list(APPEND ZUVO_SOURCES
+    core/async/one_shot.h
+    core/async/one_shot.cpp
+)

@@ -1,0 +1,27 @@
+#include "core/permissions/permission_bit.h"
+
+namespace zuvo {
+
+const PermissionBits &permissionBitsAll()
+{
+    static const PermissionBits all = PermissionBits::allUpTo(PermissionBit::HighestServerBit);
+    return all;
+}
+
+PermissionBits maskToServerBits(const PermissionBits &bits)
+{
+    return bits & permissionBitsAll();
+}
+
+qint64 permissionWireInteger(const PermissionBits &bits)
+{
+    // Below 2^53 after the mask, so the conversion is exact.
+    return maskToServerBits(bits).toInt64Saturating();
+}
+
+QString permissionWireText(const PermissionBits &bits)
+{
+    return maskToServerBits(bits).toDecimal();
+}
+
+} // namespace zuvo

@@ -1,0 +1,405 @@
+#include "core/ws/event_client.h"
+
+#include "core/models/json_reader.h"
+#include "core/net/certificate_pin.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QWebSocket>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace zuvo {
+
+namespace {
+
+// A dropped socket that does not finish its closing handshake in this time is
+// aborted.
+constexpr std::chrono::milliseconds kCloseGrace{5'000};
+
+const QString kCancelled = QStringLiteral("连接已取消");
+const QString kRefused = QStringLiteral("服务端拒绝建立实时连接");
+const QString kClosedBeforeReady = QStringLiteral("连接在 Ready 前关闭");
+
+QList<boost::json::object> readObjects(const boost::json::object &frame, std::string_view key)
+{
+    QList<boost::json::object> list;
+    for (const boost::json::object *object : json::objectList(frame, key))
+        list.append(*object);
+    return list;
+}
+
+boost::json::array toArray(const QList<boost::json::object> &list)
+{
+    boost::json::array array;
+    array.reserve(std::size_t(list.size()));
+    for (const boost::json::object &object : list)
+        array.emplace_back(object);
+    return array;
+}
+
+// "null" for a member that is missing or not an array, as the log line shows it.
+QString arrayLength(const boost::json::object &frame, std::string_view key)
+{
+    const boost::json::value *value = frame.if_contains(key);
+    if (value && value->is_array())
+        return QString::number(value->get_array().size());
+    return QStringLiteral("null");
+}
+
+bool hasType(const boost::json::object &frame, std::string_view type)
+{
+    const boost::json::value *value = frame.if_contains("type");
+    return value && value->is_string() && value->get_string() == type;
+}
+
+void logDroppedFrame(const QString &reason)
+{
+    qDebug().noquote() << QStringLiteral("[WS] 丢弃无法解析的帧: ") + reason;
+}
+
+// Parses one frame's JSON text; an object or nothing (the reason is logged).
+std::optional<boost::json::object> parseFrame(std::string_view text)
+{
+    boost::system::error_code error;
+    boost::json::value value = boost::json::parse(text, error);
+    if (error) {
+        logDroppedFrame(QString::fromStdString(error.message()));
+        return std::nullopt;
+    }
+    if (!value.is_object()) {
+        logDroppedFrame(QStringLiteral("not a JSON object"));
+        return std::nullopt;
+    }
+    return std::move(value.get_object());
+}
+
+qint64 steadyMillis()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+}
+
+} // namespace
+
+ReadyData ReadyData::fromJson(const boost::json::object &frame)
+{
+    ReadyData ready;
+    ready.users = readObjects(frame, "users");
+    ready.servers = readObjects(frame, "servers");
+    ready.channels = readObjects(frame, "channels");
+    ready.members = readObjects(frame, "members");
+    return ready;
+}
+
+bool operator==(const ReadyData &a, const ReadyData &b)
+{
+    // QList's own comparison does not detect boost::json's operator==.
+    const auto equal = [](const QList<boost::json::object> &x, const QList<boost::json::object> &y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end());
+    };
+    return equal(a.users, b.users) && equal(a.servers, b.servers) && equal(a.channels, b.channels)
+            && equal(a.members, b.members);
+}
+
+boost::json::object ReadyData::toJson() const
+{
+    boost::json::object json;
+    json["users"] = toArray(users);
+    json["servers"] = toArray(servers);
+    json["channels"] = toArray(channels);
+    json["members"] = toArray(members);
+    return json;
+}
+
+EventLinkError::EventLinkError(Kind kind, const QString &message)
+    : std::runtime_error(message.toStdString()), m_kind(kind)
+{
+}
+
+EventClient::EventClient(InstanceConfig config, QByteArray pinnedSha256, EventClientTiming timing,
+                         QObject *parent)
+    : QObject(parent),
+      m_config(std::move(config)),
+      m_pinnedSha256(std::move(pinnedSha256)),
+      m_timing(std::move(timing)),
+      // Long ago: nothing has arrived yet.
+      m_lastFrameAt(std::numeric_limits<qint64>::min() / 2)
+{
+    m_pongTimer.setSingleShot(true);
+    QObject::connect(&m_heartbeatTimer, &QTimer::timeout, this, &EventClient::sendPing);
+    QObject::connect(&m_pongTimer, &QTimer::timeout, this, &EventClient::checkPong);
+}
+
+EventClient::~EventClient()
+{
+    // Fails a pending Ready wait; its coroutine resumes later and finds us gone.
+    dropSocket();
+}
+
+qint64 EventClient::now() const
+{
+    return m_timing.clock ? m_timing.clock() : steadyMillis();
+}
+
+QCoro::Task<ReadyData> EventClient::connect(QString token)
+{
+    dropSocket();
+    setStatus(WsStatus::connecting);
+
+    OneShot<ReadyData> readyWait;
+    auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    const quint64 socketId = ++m_lastSocketId;
+    m_socket = socket;
+    m_socketId = socketId;
+    m_readyCompleter = readyWait;
+
+    admitPinnedCertificate(socket, m_pinnedSha256);
+    // A frame sent before the socket is open would be lost, so authentication
+    // waits for the open socket.
+    QObject::connect(socket, &QWebSocket::connected, this,
+                     [this, socketId, token] { onConnected(socketId, token); });
+    QObject::connect(socket, &QWebSocket::textMessageReceived, this,
+                     [this, socketId](const QString &text) { onTextFrame(socketId, text); });
+    QObject::connect(socket, &QWebSocket::binaryMessageReceived, this,
+                     [this, socketId](const QByteArray &bytes) { onBinaryFrame(socketId, bytes); });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+                     [this, socketId](QAbstractSocket::SocketError) { onSocketError(socketId); });
+    // Qt reports a refused connection as closed first and as an error right
+    // after; handling the close a turn later lets the error name the cause.
+    QObject::connect(
+            socket, &QWebSocket::disconnected, this, [this, socketId] { onSocketClosed(socketId); },
+            Qt::QueuedConnection);
+    socket->open(QUrl(m_config.wsUrl()));
+
+    QPointer<EventClient> self(this);
+    std::exception_ptr failure;
+    try {
+        ReadyData ready = co_await readyWait.wait(m_timing.readyTimeout);
+        if (self && m_readyCompleter == readyWait)
+            m_readyCompleter.reset();
+        co_return ready;
+    } catch (const OneShotTimeout &) {
+        failure = std::make_exception_ptr(
+                EventLinkError(EventLinkError::Kind::timedOut, QStringLiteral("等待 Ready 超时")));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    // Clean up only what is still this attempt's own: a newer attempt may
+    // already own the link.
+    if (self && m_socketId == socketId)
+        disconnectNow();
+    if (self && m_readyCompleter == readyWait)
+        m_readyCompleter.reset();
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> EventClient::disconnect()
+{
+    disconnectNow();
+    co_return;
+}
+
+void EventClient::disconnectNow()
+{
+    dropSocket();
+    setStatus(WsStatus::disconnected);
+}
+
+void EventClient::send(const boost::json::object &frame)
+{
+    if (m_currentStatus != WsStatus::connected || !m_socket)
+        return;
+    sendFrame(frame);
+}
+
+void EventClient::pingNow()
+{
+    sendPing();
+}
+
+bool EventClient::isStale() const
+{
+    return m_currentStatus == WsStatus::connected
+            && now() - m_lastFrameAt > qint64(m_timing.staleAfter.count());
+}
+
+void EventClient::setStatus(WsStatus status)
+{
+    const WsStatus previous = std::exchange(m_currentStatus, status);
+    if (previous != status)
+        emit this->status(status);
+}
+
+void EventClient::dropSocket()
+{
+    QWebSocket *socket = std::exchange(m_socket, nullptr);
+    m_socketId = 0;
+    std::optional<OneShot<ReadyData>> readyWait = std::exchange(m_readyCompleter, std::nullopt);
+    stopHeartbeat();
+    if (readyWait)
+        readyWait->reject(EventLinkError(EventLinkError::Kind::cancelled, kCancelled));
+    if (socket)
+        closeInBackground(socket);
+}
+
+void EventClient::closeInBackground(QWebSocket *socket)
+{
+    QObject::disconnect(socket, nullptr, this, nullptr);
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        // Nothing to hand-shake yet.
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(kCloseGrace, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    socket->close();
+}
+
+bool EventClient::sendFrame(const boost::json::object &frame)
+{
+    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    const std::string text = boost::json::serialize(frame);
+    return m_socket->sendTextMessage(QString::fromStdString(text)) > 0;
+}
+
+void EventClient::onConnected(quint64 socketId, const QString &token)
+{
+    if (!isCurrent(socketId))
+        return;
+    boost::json::object authenticate;
+    authenticate["type"] = "Authenticate";
+    authenticate["token"] = token.toStdString();
+    sendFrame(authenticate);
+}
+
+void EventClient::onTextFrame(quint64 socketId, const QString &text)
+{
+    if (!isCurrent(socketId))
+        return;
+    // Any frame is a sign of life, even one that cannot be read.
+    m_lastFrameAt = now();
+    const QByteArray utf8 = text.toUtf8();
+    if (auto frame = parseFrame(std::string_view(utf8.constData(), std::size_t(utf8.size()))))
+        onFrame(socketId, std::move(*frame));
+}
+
+void EventClient::onBinaryFrame(quint64 socketId, const QByteArray &bytes)
+{
+    if (!isCurrent(socketId))
+        return;
+    m_lastFrameAt = now();
+    // Stateless, so a sequence cut off at the end is an error too.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        logDroppedFrame(QStringLiteral("malformed UTF-8"));
+        return;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    if (auto frame = parseFrame(std::string_view(utf8.constData(), std::size_t(utf8.size()))))
+        onFrame(socketId, std::move(*frame));
+}
+
+void EventClient::onFrame(quint64 socketId, boost::json::object frame)
+{
+    if (hasType(frame, "Pong")) {
+        m_pongTimer.stop();
+        return;
+    }
+    if (hasType(frame, "Error") && readyPending()) {
+        m_readyCompleter->reject(EventLinkError(EventLinkError::Kind::refused, kRefused));
+        return;
+    }
+    if (hasType(frame, "Ready") && readyPending()) {
+        qDebug().noquote() << QStringLiteral("[WS] Ready: servers=%1 channels=%2 users=%3")
+                                      .arg(arrayLength(frame, "servers"), arrayLength(frame, "channels"),
+                                           arrayLength(frame, "users"));
+        OneShot<ReadyData> readyWait = *m_readyCompleter;
+        ReadyData ready;
+        try {
+            ready = ReadyData::fromJson(frame);
+        } catch (const std::exception &error) {
+            readyWait.reject(EventLinkError(EventLinkError::Kind::badReady, QString::fromUtf8(error.what())));
+            return;
+        }
+        // Listeners of the state change may already start or end another
+        // attempt; then this socket is no longer ours.
+        setStatus(WsStatus::connected);
+        if (!isCurrent(socketId))
+            return;
+        startHeartbeat();
+        readyWait.resolve(std::move(ready));
+    }
+    if (m_currentStatus == WsStatus::connected && isCurrent(socketId))
+        emit events(frame);
+}
+
+void EventClient::onSocketError(quint64 socketId)
+{
+    if (!isCurrent(socketId))
+        return;
+    stopHeartbeat();
+    if (readyPending())
+        m_readyCompleter->reject(EventLinkError(EventLinkError::Kind::socketError, m_socket->errorString()));
+    setStatus(WsStatus::disconnected);
+}
+
+void EventClient::onSocketClosed(quint64 socketId)
+{
+    if (!isCurrent(socketId))
+        return;
+    stopHeartbeat();
+    if (readyPending())
+        m_readyCompleter->reject(EventLinkError(EventLinkError::Kind::closedBeforeReady, kClosedBeforeReady));
+    setStatus(WsStatus::disconnected);
+}
+
+void EventClient::startHeartbeat()
+{
+    stopHeartbeat();
+    m_heartbeatTimer.start(m_timing.pingInterval);
+}
+
+void EventClient::stopHeartbeat()
+{
+    m_heartbeatTimer.stop();
+    m_pongTimer.stop();
+}
+
+void EventClient::sendPing()
+{
+    if (m_currentStatus != WsStatus::connected || !m_socket)
+        return;
+    boost::json::object ping;
+    ping["type"] = "Ping";
+    ping["data"] = QDateTime::currentMSecsSinceEpoch();
+    if (!sendFrame(ping)) {
+        disconnectNow();
+        return;
+    }
+    m_pongTimer.start(m_timing.pongTimeout);
+}
+
+void EventClient::checkPong()
+{
+    if (now() - m_lastFrameAt < qint64(m_timing.pongTimeout.count()))
+        return;
+    qDebug().noquote() << QStringLiteral("[WS] Pong 超时，判定连接已失效，主动断开以触发重连");
+    disconnectNow();
+}
+
+} // namespace zuvo

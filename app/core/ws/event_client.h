@@ -1,0 +1,171 @@
+#pragma once
+
+#include "config/built_in_settings.h"
+#include "config/instance_config.h"
+#include "core/async/one_shot.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QCoro/QCoroTask>
+#include <boost/json/object.hpp>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+class QWebSocket;
+
+namespace zuvo {
+
+namespace ws {
+Q_NAMESPACE
+
+// State of the event link.
+enum class WsStatus { connecting, connected, disconnected };
+Q_ENUM_NS(WsStatus)
+
+} // namespace ws
+
+using ws::WsStatus;
+
+// The raw Ready snapshot: the server's objects exactly as sent, never
+// converted. Published snapshots are not changed; a writer builds a new one.
+struct ReadyData
+{
+    QList<boost::json::object> users;
+    QList<boost::json::object> servers;  // spaces
+    QList<boost::json::object> channels; // space channels and DMs
+    QList<boost::json::object> members;  // "_id" is {"server", "user"}
+
+    // Reads the four arrays of a Ready frame (or of the cached snapshot): a
+    // missing or null one is empty, elements that are not objects are
+    // skipped, and any other kind of value throws JsonTypeError.
+    static ReadyData fromJson(const boost::json::object &frame);
+    // {"users", "servers", "channels", "members"} in that order.
+    boost::json::object toJson() const;
+
+    friend bool operator==(const ReadyData &a, const ReadyData &b);
+};
+
+// How a connection attempt failed.
+class EventLinkError : public std::runtime_error
+{
+public:
+    enum class Kind {
+        timedOut,          // no Ready in time
+        refused,           // "Error" frame before Ready
+        closedBeforeReady, // the socket closed before Ready
+        socketError,       // the socket reported an error (TLS included)
+        cancelled,         // a newer connect() or disconnect() ended the attempt
+        badReady,          // the Ready frame could not be read
+    };
+
+    EventLinkError(Kind kind, const QString &message);
+
+    Kind kind() const { return m_kind; }
+    QString message() const { return QString::fromUtf8(what()); }
+
+private:
+    Kind m_kind;
+};
+
+// The link's waits. Tests pass short ones and a hand-driven clock.
+struct EventClientTiming
+{
+    std::chrono::milliseconds readyTimeout{15'000};
+    std::chrono::milliseconds pingInterval{30'000};
+    std::chrono::milliseconds pongTimeout{10'000};
+    std::chrono::milliseconds staleAfter{45'000};
+    // Monotonic milliseconds, for the age of the last frame. Empty: the
+    // steady clock.
+    std::function<qint64()> clock;
+};
+
+// The client side of the server's WebSocket event link: authenticates with
+// the session token, waits for Ready, keeps the link alive with pings and
+// publishes every server event. It never reconnects by itself; its owner
+// decides when to connect again.
+class EventClient : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(zuvo::WsStatus currentStatus READ currentStatus NOTIFY status)
+
+public:
+    // One link for one instance; its certificate is admitted by the pinned
+    // digest when normal verification fails.
+    explicit EventClient(InstanceConfig config,
+                         QByteArray pinnedSha256 = settings::pinnedCertificateSha256(),
+                         EventClientTiming timing = {}, QObject *parent = nullptr);
+    ~EventClient() override;
+
+    const InstanceConfig &config() const { return m_config; }
+
+    // Drops any current socket, opens a new one and completes with the Ready
+    // snapshot; throws EventLinkError. A failed attempt leaves the link
+    // disconnected.
+    QCoro::Task<ReadyData> connect(QString token);
+    // Drops the socket and sets the state to disconnected; completes at once,
+    // closing finishes in the background.
+    QCoro::Task<void> disconnect();
+    // Sends one frame while connected; otherwise nothing (no queue). Never fails.
+    void send(const boost::json::object &frame);
+    // Pings at once while connected and re-arms the pong check.
+    void pingNow();
+    // Connected, but no frame of any kind for longer than the stale limit.
+    bool isStale() const;
+
+    WsStatus currentStatus() const { return m_currentStatus; }
+
+signals:
+    // Every decoded event while connected, in arrival order; equal events
+    // are delivered each time.
+    void events(const boost::json::object &event);
+    // A new state, only when it changes.
+    void status(zuvo::WsStatus status);
+
+private:
+    bool isCurrent(quint64 socketId) const { return m_socket && socketId == m_socketId; }
+    bool readyPending() const { return m_readyCompleter && m_readyCompleter->isPending(); }
+    qint64 now() const;
+
+    void setStatus(WsStatus status);
+    void dropSocket();
+    void disconnectNow();
+    void closeInBackground(QWebSocket *socket);
+    bool sendFrame(const boost::json::object &frame);
+
+    void onConnected(quint64 socketId, const QString &token);
+    void onTextFrame(quint64 socketId, const QString &text);
+    void onBinaryFrame(quint64 socketId, const QByteArray &bytes);
+    void onFrame(quint64 socketId, boost::json::object frame);
+    void onSocketError(quint64 socketId);
+    void onSocketClosed(quint64 socketId);
+
+    void startHeartbeat();
+    void stopHeartbeat();
+    void sendPing();
+    void checkPong();
+
+    const InstanceConfig m_config;
+    const QByteArray m_pinnedSha256;
+    const EventClientTiming m_timing;
+
+    QWebSocket *m_socket = nullptr;
+    quint64 m_socketId = 0;     // identity of m_socket; pointers can be reused
+    quint64 m_lastSocketId = 0;
+    std::optional<OneShot<ReadyData>> m_readyCompleter;
+    QTimer m_heartbeatTimer;
+    QTimer m_pongTimer;
+    qint64 m_lastFrameAt;
+    WsStatus m_currentStatus = WsStatus::disconnected;
+};
+
+} // namespace zuvo
+
+Q_DECLARE_METATYPE(zuvo::ReadyData)

@@ -1,0 +1,4 @@
+list(APPEND ZUVO_SOURCES
+    core/ws/event_client.h
+    core/ws/event_client.cpp
+)

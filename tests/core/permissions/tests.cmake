@@ -1,0 +1,3 @@
+zuvo_add_test(tst_channel_permission_set core/permissions/tst_channel_permission_set.cpp)
+zuvo_add_test(tst_channel_permissions core/permissions/tst_channel_permissions.cpp)
+zuvo_add_test(tst_permission_mask core/permissions/tst_permission_mask.cpp)

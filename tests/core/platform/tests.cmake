@@ -1,0 +1,1 @@
+zuvo_add_test(tst_platform_utils core/platform/tst_platform_utils.cpp)
