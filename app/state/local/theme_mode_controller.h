@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/storage/safe_storage.h"
+#include "core/theme/zuvo_theme.h"
 #include "state/local/restore_gate.h"
 
 #include <QCoro/QCoroTask>
@@ -12,17 +13,17 @@
 namespace zuvo {
 
 // Light, dark or the system's theme (`themeModeProvider`), stored under
-// "theme_mode"; dark until a stored mode is restored.
+// "theme_mode"; dark until a stored mode is restored. The mode is the
+// theme's own, so it is handed to ZuvoTheme::setMode as it is.
 class ThemeModeController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the application state")
-    Q_PROPERTY(ThemeMode state READ state NOTIFY stateChanged)
+    Q_PROPERTY(zuvo::ZuvoTheme::Mode state READ state NOTIFY stateChanged)
 
 public:
-    enum class ThemeMode { System, Light, Dark };
-    Q_ENUM(ThemeMode)
+    using ThemeMode = ZuvoTheme::Mode;
 
     explicit ThemeModeController(SafeStorage storage, QObject *parent = nullptr);
 
