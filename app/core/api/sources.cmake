@@ -13,3 +13,8 @@ list(APPEND ZUVO_SOURCES
     core/api/stoat_client.h
     core/api/stoat_client.cpp
 )
+list(APPEND ZUVO_SOURCES
+    core/api/message_reply.h
+    core/api/stoat_client_users.cpp
+    core/api/stoat_client_messages.cpp
+)
