@@ -28,11 +28,11 @@ using Operation = std::function<QCoro::Task<void>(StoatClient &client)>;
 
 // Ids as outside text: each must arrive as one path segment.
 const QString channelId = QStringLiteral("chan/1?#");
-const QString messageId = QStringLiteral("msg 1");
+const QString messageId = QStringLiteral("msg 1%");
 const QString userId = QStringLiteral("用户/1");
 const QString emoji = QStringLiteral("👍+/");
 const QString channelPath = QStringLiteral("/api/channels/chan%2F1%3F%23");
-const QString messagePath = channelPath + QStringLiteral("/messages/msg%201");
+const QString messagePath = channelPath + QStringLiteral("/messages/msg%201%25");
 const QString userPath = QStringLiteral("/api/users/%E7%94%A8%E6%88%B7%2F1");
 
 template<typename T>
