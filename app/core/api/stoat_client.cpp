@@ -57,7 +57,8 @@ HttpOptions StoatClient::auth() const
 
 std::unique_ptr<HttpClient> StoatClient::freshClient(HttpTimeouts timeouts) const
 {
-    return std::make_unique<HttpClient>(HttpClient::Settings{apiBase(), timeouts, {}});
+    return std::make_unique<HttpClient>(
+            HttpClient::Settings{apiBase(), timeouts, m_http->settings().pinnedSha256});
 }
 
 void StoatClient::interceptRequest(HttpRequest &request, const QUrl &url) const

@@ -80,8 +80,9 @@ public:
     // header at all.
     HttpOptions auth() const;
 
-    // A throw-away client with its own limits, without the pinned-certificate
-    // rule and without interceptors, so a 401 on it never ends the session.
+    // A throw-away client with its own limits and without interceptors, so a
+    // 401 on it never ends the session. It keeps the pinned-certificate rule:
+    // uploads and previews go to the same server as every other request.
     std::unique_ptr<HttpClient> freshClient(HttpTimeouts timeouts) const;
 
     // Password sign-in: POST "/auth/session/login", retried once after a

@@ -150,14 +150,9 @@ private slots:
         int called = 0;
         stoat->setOnUnauthorized([&called] { ++called; });
 
-        // Without the pinned-certificate rule the stand-in's certificate is refused...
-        auto error = failureOf<HttpError>(stoat->freshClient({2s, 0ms, 2s})->get(QStringLiteral("/users/@me"), stoat->auth()));
-        QVERIFY(error);
-        QCOMPARE(error->kind(), HttpErrorKind::badCertificate);
-
-        // ...and once the platform trusts it, a 401 does not end the session.
-        zuvo::testing::TrustStandinCertificate trust;
-        error = failureOf<HttpError>(stoat->freshClient({2s, 0ms, 2s})->get(QStringLiteral("/users/@me"), stoat->auth()));
+        // Fresh clients keep the pinned-certificate rule; a 401 on them does
+        // not end the session.
+        const auto error = failureOf<HttpError>(stoat->freshClient({2s, 0ms, 2s})->get(QStringLiteral("/users/@me"), stoat->auth()));
         QVERIFY(error);
         QCOMPARE(error->statusCode(), 401);
         QCOMPARE(called, 0);
