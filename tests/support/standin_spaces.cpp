@@ -623,7 +623,12 @@ void StandinSpaces::installRoutes()
         const int limit = qBound(1, request.query.queryItemValue(QStringLiteral("limit")).toInt(), 100);
         const QString before = request.query.queryItemValue(QStringLiteral("before"), QUrl::FullyDecoded);
         const QString actor = request.query.queryItemValue(QStringLiteral("user"), QUrl::FullyDecoded);
-        const QStringList kinds = request.query.allQueryItemValues(QStringLiteral("type[]"), QUrl::FullyDecoded);
+        // QUrlQuery keeps "[" and "]" of keys encoded, so keys are compared decoded.
+        QStringList kinds;
+        for (const auto &[key, value] : request.query.queryItems(QUrl::FullyDecoded)) {
+            if (key == QLatin1String("type[]"))
+                kinds.append(value);
+        }
         json::value &log = auditLogs[serverId.toStdString()];
         if (!log.is_array())
             log = json::array{};

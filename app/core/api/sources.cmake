@@ -13,3 +13,11 @@ list(APPEND ZUVO_SOURCES
     core/api/stoat_client.h
     core/api/stoat_client.cpp
 )
+# Space administration, file uploads and link previews.
+list(APPEND ZUVO_SOURCES
+    core/api/operation_errors.h
+    core/api/space_records.h
+    core/api/stoat_client_spaces.cpp
+    core/api/stoat_client_files.cpp
+    core/api/stoat_client_embeds.cpp
+)
