@@ -14,9 +14,15 @@ namespace zuvo {
 
 namespace {
 
+// By the extension alone (the text after the last "."), so that whole names
+// the database knows ("README", "Makefile") do not count.
 QByteArray mimeTypeOf(const QString &fileName)
 {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot == fileName.size() - 1)
+        return QByteArrayLiteral("application/octet-stream");
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("file") + fileName.mid(dot),
+                                                           QMimeDatabase::MatchExtension);
     return type.isValid() && !type.isDefault() ? type.name().toUtf8()
                                                : QByteArrayLiteral("application/octet-stream");
 }
