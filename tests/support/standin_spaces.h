@@ -46,6 +46,7 @@ class StandinSpaces
 {
 public:
     explicit StandinSpaces(StandinServer &server);
+    ~StandinSpaces() { *m_alive = false; }
     StandinSpaces(const StandinSpaces &) = delete;
     StandinSpaces &operator=(const StandinSpaces &) = delete;
 
@@ -98,9 +99,6 @@ private:
     QPointer<StandinServer> m_server;
     // Routes outlive this object inside the server; they check this first.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-
-public:
-    ~StandinSpaces() { *m_alive = false; }
 };
 
 } // namespace zuvo::testing

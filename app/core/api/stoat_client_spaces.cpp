@@ -48,13 +48,17 @@ bj::value text(const QString &value)
 }
 
 // An override goes out as {"a", "d"} with JSON integers cut to the bits the
-// server defines; none and an all-zero override go out as null.
+// server defines; none and an override that is zero on the wire go out as
+// null.
 bj::value encodeOverride(const std::optional<StoatPermissionOverride> &value)
 {
-    if (!value || (value->allow().isZero() && value->deny().isZero()))
+    if (!value)
         return nullptr;
-    return bj::object{{"a", permissionWireInteger(value->allow())},
-                      {"d", permissionWireInteger(value->deny())}};
+    const qint64 allow = permissionWireInteger(value->allow());
+    const qint64 deny = permissionWireInteger(value->deny());
+    if (allow == 0 && deny == 0)
+        return nullptr;
+    return bj::object{{"a", allow}, {"d", deny}};
 }
 
 // The text form of a key that is present and not null.

@@ -190,10 +190,11 @@ private slots:
                 << op<void>([](StoatClient *c) {
                        OrderedMap<std::optional<StoatPermissionOverride>> roles;
                        roles.insert(QStringLiteral("R1"), StoatPermissionOverride(bits({1, 64, 80}), bits({22})));
+                       roles.insert(QStringLiteral("R2"), StoatPermissionOverride(bits({63}), bits({53})));
                        return c->editChannelPermissionOverrides(QStringLiteral("C1"), std::nullopt, roles);
                    })
                 << QByteArray("PATCH") << "/api/channels/C1" << ""
-                << R"({"default_permissions":null,"role_permissions":{"R1":{"a":2,"d":4194304}}})" << "{}";
+                << R"({"default_permissions":null,"role_permissions":{"R1":{"a":2,"d":4194304},"R2":null}})" << "{}";
         QTest::newRow("editChannelPermissionOverrides negative deny")
                 << op<void>([](StoatClient *c) {
                        return c->editChannelPermissionOverrides(QStringLiteral("C1"),
