@@ -13,6 +13,11 @@ list(APPEND ZUVO_SOURCES
     core/api/stoat_client.h
     core/api/stoat_client.cpp
 )
+list(APPEND ZUVO_SOURCES
+    core/api/message_reply.h
+    core/api/stoat_client_users.cpp
+    core/api/stoat_client_messages.cpp
+)
 # Space administration, file uploads and link previews.
 list(APPEND ZUVO_SOURCES
     core/api/operation_errors.h

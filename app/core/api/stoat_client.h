@@ -5,12 +5,17 @@
 #include "core/api/http_client.h"
 #include "core/api/http_error.h"
 #include "core/api/login_resilience.h"
+#include "core/api/message_reply.h"
 #include "core/api/space_records.h"
 #include "core/models/session.h"
+#include "core/models/stoat_channel.h"
+#include "core/models/stoat_message.h"
+#include "core/models/stoat_user.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QCoro/QCoroTask>
 #include <chrono>
 #include <functional>
@@ -94,8 +99,63 @@ public:
     static QCoro::Task<T> zuvoCall(QCoro::Task<T> operation);
 
     // ---- Users, relationships, DMs (stoat_client_users.cpp) ----
+    // Each is one request with session. User answers must be JSON objects
+    // (else JsonTypeError). Ids travel percent-encoded as one path segment.
+
+    // GET "/users/@me": the signed-in user.
+    QCoro::Task<StoatUser> fetchSelf();
+    // GET "/users/" + id.
+    QCoro::Task<StoatUser> fetchUser(QString userId);
+    // PATCH "/users/@me" {"status": {"text", "presence"}}; none goes out as null.
+    QCoro::Task<void> editSelfStatus(std::optional<QString> presence, std::optional<QString> statusText);
+    // PATCH "/users/@me" {"status": {"presence"}}.
+    QCoro::Task<void> setPresence(QString presence);
+    // PATCH "/users/@me" {"avatar": id of an uploaded avatar}.
+    QCoro::Task<void> editSelfAvatar(QString fileId);
+    // PATCH "/users/@me/username" {"username", "password"}.
+    QCoro::Task<void> editUsernameWithPassword(QString currentPassword, QString newUsername);
+    // PUT "/users/" + id + "/friend": sends a request or accepts the user's;
+    // the user with the new relationship.
+    QCoro::Task<StoatUser> acceptFriend(QString userId);
+    // DELETE "/users/" + id + "/friend": removes a friend, cancels or
+    // declines a request.
+    QCoro::Task<void> removeFriend(QString userId);
+    // DELETE "/users/" + id + "/block".
+    QCoro::Task<StoatUser> unblockUser(QString userId);
+    // GET "/users/" + id + "/dm": the DM channel with the user, made by the
+    // server when there was none.
+    QCoro::Task<StoatChannel> openDm(QString userId);
 
     // ---- Messages, reactions, pins, search (stoat_client_messages.cpp) ----
+    // Message lists: a JSON array, or an object's "messages" array; any
+    // other answer is an empty list. Non-object rows are skipped, a row that
+    // fails to read fails the call. In the server's order.
+
+    // GET "/channels/" + id + "/messages" with "limit" 50 and, for an older
+    // page, "before": newest first.
+    QCoro::Task<QList<StoatMessage>> fetchMessages(QString channelId,
+                                                   std::optional<QString> before = std::nullopt);
+    // POST "/channels/" + id + "/messages" {"content", "nonce", "replies",
+    // "attachments" (only when there are any)}. The nonce names the message
+    // across resends. The new message's "_id" as text; none for an empty
+    // answer or one without "_id".
+    QCoro::Task<std::optional<QString>> sendMessage(QString channelId, QString content, QString nonce,
+                                                    QStringList attachmentIds = {},
+                                                    MessageReplies replies = {});
+    // PATCH "/channels/" + channel + "/messages/" + message {"content"}.
+    QCoro::Task<void> editMessage(QString channelId, QString messageId, QString content);
+    // DELETE "/channels/" + channel + "/messages/" + message.
+    QCoro::Task<void> deleteMessage(QString channelId, QString messageId);
+    // PUT / DELETE ".../messages/" + message + "/reactions/" + emoji.
+    QCoro::Task<void> reactMessage(QString channelId, QString messageId, QString emoji);
+    QCoro::Task<void> unreactMessage(QString channelId, QString messageId, QString emoji);
+    // POST / DELETE ".../messages/" + message + "/pin".
+    QCoro::Task<void> pinMessage(QString channelId, QString messageId);
+    QCoro::Task<void> unpinMessage(QString channelId, QString messageId);
+    // POST "/channels/" + id + "/search" {"pinned": true, "limit": 100}.
+    QCoro::Task<QList<StoatMessage>> fetchPinnedMessages(QString channelId);
+    // POST "/channels/" + id + "/search" {"query", "limit", "sort": "Relevance"}.
+    QCoro::Task<QList<StoatMessage>> searchMessages(QString channelId, QString query, int limit = 50);
 
     // ---- Spaces, categories, roles, members, bans (stoat_client_servers.cpp) ----
 
