@@ -1,6 +1,7 @@
 #include "features/auth/login_page_state.h"
 
 #include "config/built_in_settings.h"
+#include "core/api/http_error.h"
 #include "core/models/json_reader.h"
 #include "state/app_state.h"
 #include "state/auth_state.h"
@@ -255,6 +256,10 @@ QString LoginPageState::qrFailureMessage(std::exception_ptr failure)
     try {
         if (failure)
             std::rethrow_exception(failure);
+    } catch (const HttpError &error) {
+        if (const std::optional<int> status = error.statusCode())
+            return QStringLiteral("登录服务暂不可用（HTTP %1）").arg(*status);
+        return QStringLiteral("无法连接登录服务，请检查网络后重试");
     } catch (const JsonTypeError &) {
         return QStringLiteral("登录响应异常，请稍后重试");
     } catch (const MalformedTicket &) {

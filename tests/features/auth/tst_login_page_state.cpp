@@ -1,4 +1,6 @@
 #include "config/built_in_settings.h"
+#include "core/api/api_not_open_exception.h"
+#include "core/api/http_error.h"
 #include "core/models/json_reader.h"
 #include "features/auth/login_page_state.h"
 #include "scripted_login.h"
@@ -140,6 +142,22 @@ private slots:
         QTest::newRow("negative lifetime") << std::exception_ptr() << QStringLiteral("t") << -5 << malformed;
         QTest::newRow("wrong answer type")
             << std::make_exception_ptr(zuvo::JsonTypeError("ticket")) << QString() << 0 << malformed;
+        const auto httpError = [](std::optional<int> status, zuvo::HttpErrorKind kind) {
+            std::optional<zuvo::HttpResponse> response;
+            if (status)
+                response = zuvo::HttpResponse{*status, {}, {}};
+            return std::make_exception_ptr(zuvo::HttpError(kind, "POST", QStringLiteral("/auth/qr/create"),
+                                                           QUrl(QStringLiteral("https://h/zuvo/auth/qr/create")),
+                                                           response));
+        };
+        QTest::newRow("HTTP 500") << httpError(500, zuvo::HttpErrorKind::badResponse) << QString() << 0
+                                  << QStringLiteral("登录服务暂不可用（HTTP 500）");
+        QTest::newRow("no connection") << httpError(std::nullopt, zuvo::HttpErrorKind::connectionError) << QString()
+                                       << 0 << QStringLiteral("无法连接登录服务，请检查网络后重试");
+        QTest::newRow("time-out") << httpError(std::nullopt, zuvo::HttpErrorKind::receiveTimeout) << QString() << 0
+                                  << QStringLiteral("无法连接登录服务，请检查网络后重试");
+        QTest::newRow("no QR service yet") << std::make_exception_ptr(zuvo::ApiNotOpenException()) << QString() << 0
+                                           << QStringLiteral("二维码加载失败，请稍后重试");
         QTest::newRow("anything else") << std::make_exception_ptr(std::runtime_error("boom")) << QString() << 0
                                        << QStringLiteral("二维码加载失败，请稍后重试");
     }
