@@ -2,7 +2,7 @@
 
 #include "core/models/json_reader.h"
 #include "state/app_state.h"
-#include "state/social/message_event.h"
+#include "state/social/server_event.h"
 
 #include <QPointer>
 
@@ -80,7 +80,7 @@ void FriendsController::rebuild(const std::optional<StoatUser> &user)
 
 void FriendsController::onEvent(const boost::json::object &event)
 {
-    const QString type = message_event::type(event);
+    const QString type = server_event::type(event);
     if (type == QLatin1String("UserRelationship")) {
         const boost::json::value *userValue = json::field(event, "user");
         if (!userValue || !userValue->is_object())

@@ -2,7 +2,7 @@
 
 #include "core/models/ulid.h"
 #include "state/app_state.h"
-#include "state/social/message_event.h"
+#include "state/social/server_event.h"
 
 #include <QPointer>
 
@@ -63,15 +63,15 @@ QCoro::Task<void> LastMessageController::ensure(QString channelId)
 
 void LastMessageController::onEvent(const boost::json::object &event)
 {
-    if (message_event::type(event) != QLatin1String("Message"))
+    if (server_event::type(event) != QLatin1String("Message"))
         return;
-    const std::optional<QString> channelId = message_event::channelId(event);
+    const std::optional<QString> channelId = server_event::channelId(event);
     if (!channelId)
         return;
     m_lastAttempt.remove(*channelId);
-    record(*channelId, LastMessage(message_event::text(event, "author").value_or(QString()),
-                                   message_event::text(event, "content").value_or(QString()),
-                                   ulidToDate(message_event::text(event, "_id").value_or(QString()))));
+    record(*channelId, LastMessage(server_event::text(event, "author").value_or(QString()),
+                                   server_event::text(event, "content").value_or(QString()),
+                                   ulidToDate(server_event::text(event, "_id").value_or(QString()))));
 }
 
 void LastMessageController::record(const QString &channelId, LastMessage message)

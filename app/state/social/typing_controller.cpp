@@ -1,7 +1,7 @@
 #include "state/social/typing_controller.h"
 
 #include "state/app_state.h"
-#include "state/social/message_event.h"
+#include "state/social/server_event.h"
 
 namespace zuvo {
 
@@ -36,7 +36,7 @@ QStringList TypingController::activeTypers(const QString &channelId) const
 
 void TypingController::onEvent(const boost::json::object &event)
 {
-    const QString type = message_event::type(event);
+    const QString type = server_event::type(event);
     std::string_view userKey;
     if (type == startTyping || type == stopTyping)
         userKey = "user";
@@ -44,8 +44,8 @@ void TypingController::onEvent(const boost::json::object &event)
         userKey = "author";
     else
         return;
-    const std::optional<QString> channelId = message_event::channelId(event);
-    const std::optional<QString> userId = message_event::text(event, userKey);
+    const std::optional<QString> channelId = server_event::channelId(event);
+    const std::optional<QString> userId = server_event::text(event, userKey);
     if (!channelId || !userId)
         return;
 

@@ -3,7 +3,7 @@
 #include "core/models/json_reader.h"
 #include "core/models/stoat_message.h"
 #include "state/app_state.h"
-#include "state/social/message_event.h"
+#include "state/social/server_event.h"
 
 namespace zuvo {
 
@@ -59,9 +59,9 @@ void UnreadController::markRead(const QString &channelId)
 
 void UnreadController::onEvent(const boost::json::object &event)
 {
-    if (message_event::type(event) != messageType)
+    if (server_event::type(event) != messageType)
         return;
-    const std::optional<QString> channelId = message_event::channelId(event);
+    const std::optional<QString> channelId = server_event::channelId(event);
     if (!channelId)
         return;
     if (m_inputs.selectedChannelId && m_inputs.selectedChannelId() == *channelId)
@@ -69,11 +69,11 @@ void UnreadController::onEvent(const boost::json::object &event)
 
     // Without a signed-in user an authorless message counts as one's own.
     const QString ownId = m_inputs.signedInUserId();
-    const std::optional<QString> author = message_event::text(event, "author");
+    const std::optional<QString> author = server_event::text(event, "author");
     if (author.value_or(QString()) == ownId)
         return;
 
-    const bool mentioned = !ownId.isEmpty() && message_event::mentions(event).contains(ownId);
+    const bool mentioned = !ownId.isEmpty() && server_event::mentions(event).contains(ownId);
     const QString spaceId = m_inputs.channelSpaceId ? m_inputs.channelSpaceId(*channelId) : QString();
     if (m_inputs.countUnread && !m_inputs.countUnread(*channelId, mentioned, spaceId))
         return;

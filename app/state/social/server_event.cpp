@@ -1,8 +1,8 @@
-#include "state/social/message_event.h"
+#include "state/social/server_event.h"
 
 #include "core/models/json_reader.h"
 
-namespace zuvo::message_event {
+namespace zuvo::server_event {
 
 std::optional<QString> text(const boost::json::object &event, std::string_view key)
 {
@@ -33,4 +33,4 @@ QStringList mentions(const boost::json::object &event)
     return ids;
 }
 
-} // namespace zuvo::message_event
+} // namespace zuvo::server_event

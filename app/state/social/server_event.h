@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace zuvo::message_event {
+namespace zuvo::server_event {
 
 // The members the local state reads of the server's events, each as text;
 // none when missing or null.
@@ -23,4 +23,4 @@ std::optional<QString> channelId(const boost::json::object &event);
 // member is missing or not an array.
 QStringList mentions(const boost::json::object &event);
 
-} // namespace zuvo::message_event
+} // namespace zuvo::server_event
