@@ -116,6 +116,17 @@ private Q_SLOTS:
         QCOMPARE(published.count(), 0);
         QCOMPARE(f.typing.activeTypers(u"c1"_s), QStringList{u"u1"_s});
     }
+
+    // The session scope's own controller listens to its events.
+    void sessionScopeHasOne()
+    {
+        SocialFixture f;
+        QVERIFY(f.app->typing());
+        f.publish(start(u"c1"_s, u"u1"_s));
+        QCOMPARE(f.app->typing()->activeTypers(u"c1"_s), QStringList{u"u1"_s});
+        QVERIFY(f.app->contactsFriends());
+        QVERIFY(f.app->contactsFriends()->state().users().isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTypingController)
