@@ -1,0 +1,1 @@
+zuvo_add_test(tst_root_view_wiring core/entry/tst_root_view_wiring.cpp)
