@@ -9,5 +9,8 @@ list(APPEND ZUVO_SOURCES
     state/auth_state.cpp
     state/network_factory.h
     state/network_factory.cpp
+    state/ready_cache.h
+    state/ready_cache.cpp
+    state/reconnect_backoff.h
     state/session_options.h
 )
