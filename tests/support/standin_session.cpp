@@ -35,7 +35,7 @@ StandinSession::StandinSession(StandinServer &server) : m_server(&server)
     server.route("POST", QStringLiteral("/api/auth/session/login"), [this](const StandinRequest &request) {
         const QString email = textOf(request.json, "email");
         const QString password = textOf(request.json, "password");
-        for (const StandinAccount &account : std::as_const(m_accounts)) {
+        for (const StandinSessionAccount &account : std::as_const(m_accounts)) {
             if (account.email == email && account.password == password)
                 return StandinReply::json(issueSession(textOf(account.user, "_id")));
         }
@@ -96,7 +96,7 @@ StandinSession::StandinSession(StandinServer &server) : m_server(&server)
     server.route("POST", QStringLiteral("/zuvo/auth/phone/login"), [this](const StandinRequest &request) {
         const QString phone = textOf(request.json, "phone");
         const QString code = textOf(request.json, "code");
-        for (const StandinAccount &account : std::as_const(m_accounts)) {
+        for (const StandinSessionAccount &account : std::as_const(m_accounts)) {
             if (!phone.isEmpty() && account.phone == phone && code == smsCode)
                 return StandinReply::json(issueSession(textOf(account.user, "_id")));
         }
@@ -125,7 +125,7 @@ StandinSession::StandinSession(StandinServer &server) : m_server(&server)
     });
 }
 
-QString StandinSession::addAccount(StandinAccount account)
+QString StandinSession::addAccount(StandinSessionAccount account)
 {
     const QString userId = textOf(account.user, "_id");
     m_accounts.insert(userId, std::move(account));

@@ -14,7 +14,7 @@ namespace zuvo::testing {
 
 // One account the stand-in knows. The user object is what "/users/@me"
 // answers; sign-ins issue sessions for its "_id".
-struct StandinAccount
+struct StandinSessionAccount
 {
     QString email;
     QString password;
@@ -34,7 +34,7 @@ public:
     StandinSession &operator=(const StandinSession &) = delete;
 
     // Returns the account's user id.
-    QString addAccount(StandinAccount account);
+    QString addAccount(StandinSessionAccount account);
 
     // The code every phone accepts; sending a code changes nothing else.
     QString smsCode = QStringLiteral("246810");
@@ -55,7 +55,7 @@ private:
     std::optional<QString> userOf(const StandinRequest &request) const;
 
     QPointer<StandinServer> m_server;
-    QHash<QString, StandinAccount> m_accounts; // by user id
+    QHash<QString, StandinSessionAccount> m_accounts; // by user id
     QHash<QString, QString> m_tokens;          // token -> user id
     QStringList m_issued;
     int m_nextSession = 1;
