@@ -26,3 +26,7 @@ list(APPEND ZUVO_SOURCES
     core/api/stoat_client_files.cpp
     core/api/stoat_client_embeds.cpp
 )
+# Sign-in and account operations of the extension API.
+list(APPEND ZUVO_SOURCES
+    core/api/stoat_client_zuvo_auth.cpp
+)

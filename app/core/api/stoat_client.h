@@ -165,6 +165,18 @@ public:
 
     // ---- Extension API (stoat_client_zuvo.cpp) ----
 
+    // Sign-in and account (stoat_client_zuvo_auth.cpp).
+    // POST "/auth/phone/login" without session, retried once after a
+    // connection time-out; sets the token. Wrapped.
+    QCoro::Task<Session> loginByPhone(QString phone, QString code);
+    // POST "/auth/phone/send-code" without session. Wrapped.
+    QCoro::Task<void> sendSmsCode(QString phone);
+    // POST "/auth/profile/username": the user name of an account of a phone
+    // sign-in; the token travels in the body, not as the session header.
+    QCoro::Task<void> editUsername(QString phone, QString newUsername);
+    // POST "/auth/account/delete" with session. Wrapped.
+    QCoro::Task<void> deleteAccount();
+
     // ---- Public admin API (stoat_client_admin.cpp) ----
 
     // ---- Spaces, channels, categories, roles, members, invites, bans,
