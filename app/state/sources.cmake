@@ -14,4 +14,5 @@ list(APPEND ZUVO_SOURCES
     state/ready_cache.cpp
     state/reconnect_backoff.h
     state/session_options.h
+    state/ws_status_qml.h
 )

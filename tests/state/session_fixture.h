@@ -1,5 +1,6 @@
 #pragma once
 
+#include "await_task.h"
 #include "core/storage/memory_secure_store.h"
 #include "standin_events.h"
 #include "standin_server.h"
@@ -15,26 +16,6 @@
 #include <memory>
 
 namespace zuvo::testing {
-
-// Waits for a task and gives its failure (null when it succeeded):
-// QCoro::waitFor itself never returns from a task that throws.
-struct TaskOutcome
-{
-    std::exception_ptr error;
-};
-inline QCoro::Task<TaskOutcome> catching(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        co_return TaskOutcome{std::current_exception()};
-    }
-    co_return TaskOutcome{};
-}
-inline std::exception_ptr failureOf(QCoro::Task<void> task)
-{
-    return QCoro::waitFor(catching(std::move(task))).error;
-}
 
 // Every debug line of the test program, to look for secrets in.
 class LogCapture

@@ -365,14 +365,9 @@ private slots:
         SessionFixture f;
         QVERIFY(QCoro::waitFor(f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
         f.server.respond("POST", QStringLiteral("/zuvo/auth/account/delete"), StandinReply::error(500, "InternalError"));
-        int status = 0;
-        try {
-            std::rethrow_exception(zuvo::testing::failureOf(f.auth().deleteAccount()));
-        } catch (const HttpError &error) {
-            status = error.statusCode().value_or(0);
-        } catch (...) {
-        }
-        QCOMPARE(status, 500);
+        const std::optional<HttpError> error = zuvo::testing::failureOf<HttpError>(f.auth().deleteAccount());
+        QVERIFY(error);
+        QCOMPARE(error->statusCode(), std::optional<int>(500));
         QVERIFY(f.authState().signedIn());
         QVERIFY(f.stored(storage_keys::sessionJson));
         QVERIFY(f.server.requestsTo("DELETE", QStringLiteral("/api/auth/session")).isEmpty());
