@@ -1,8 +1,11 @@
 #include "core/entry/app_entry.h"
 
+#include "core/entry/window_setup.h"
+
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QUrl>
 
 namespace zuvo {
@@ -19,7 +22,10 @@ int startApplication(const QStringList &arguments)
     auto *engine = new QQmlApplicationEngine(QCoreApplication::instance());
     engine->addImportPath(QLatin1String(qmlImportPath));
     engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Zuvo/features/shell/Main.qml")));
-    return engine->rootObjects().isEmpty() ? 1 : 0;
+    if (engine->rootObjects().isEmpty())
+        return 1;
+    setUpWindow(qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst()));
+    return 0;
 }
 
 } // namespace zuvo

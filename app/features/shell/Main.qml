@@ -1,33 +1,36 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zuvo
 
-// The application window. A placeholder view until the root view is built.
+// The application window: frameless, with the root view's own caption bar.
+// The entry sizes, centres and shows it.
 ApplicationWindow {
     id: window
     objectName: "rootWindow"
     title: "ZUVONelu"
-    width: 1100
-    height: 720
+    flags: Qt.Window | Qt.FramelessWindowHint
     minimumWidth: 940
     minimumHeight: 600
-    visible: true
+    width: 1100
+    height: 720
+    visible: false
+    color: ZuvoTheme.surface
 
-    Column {
-        objectName: "placeholderView"
-        anchors.centerIn: parent
-        spacing: 12
+    Material.theme: ZuvoTheme.dark ? Material.Dark : Material.Light
+    Material.accent: ZuvoTheme.primary
+    Material.primary: ZuvoTheme.primary
+    Material.background: ZuvoTheme.surface
+    Material.foreground: ZuvoTheme.onSurface
+    // The user's font scale replaces the system's text scale.
+    font.pixelSize: 14 * ZuvoTheme.fontScale
 
-        Label {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "ZUVONelu"
-            font.pixelSize: 32
-            font.bold: true
-        }
-        Label {
-            objectName: "placeholderText"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "正在准备…"
-            font.pixelSize: 16
-        }
+    RootView {
+        id: rootView
+        anchors.fill: parent
+    }
+    WindowResizeHandles {
+        anchors.fill: parent
+        z: 1
     }
 }

@@ -1,1 +1,2 @@
 zuvo_add_test(tst_main_window features/shell/tst_main_window.cpp)
+zuvo_add_test(tst_root_view_state features/shell/tst_root_view_state.cpp)

@@ -1,0 +1,15 @@
+list(APPEND ZUVO_SOURCES
+    core/api/api_not_open_exception.h
+    core/api/content_filter_error.h
+    core/api/content_filter_error.cpp
+    core/api/http_error.h
+    core/api/http_error.cpp
+    core/api/http_transport.h
+    core/api/http_transport.cpp
+    core/api/http_client.h
+    core/api/http_client.cpp
+    core/api/login_resilience.h
+    core/api/login_resilience.cpp
+    core/api/stoat_client.h
+    core/api/stoat_client.cpp
+)

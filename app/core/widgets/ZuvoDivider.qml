@@ -1,0 +1,9 @@
+import QtQuick
+import Zuvo
+
+// A divider line: one logical pixel in the theme's divider colour.
+Rectangle {
+    implicitWidth: 1
+    implicitHeight: 1
+    color: ZuvoTheme.divider
+}

@@ -1,0 +1,22 @@
+# Files of this area, relative to app/.
+list(APPEND ZUVO_SOURCES
+    core/widgets/snack_bar.h
+    core/widgets/snack_bar.cpp
+    core/widgets/overlays.h
+    core/widgets/overlays.cpp
+    core/widgets/dialog_runner.h
+    core/widgets/dialog_runner.cpp
+    core/widgets/zuvo_icon.h
+    core/widgets/zuvo_icon.cpp
+)
+list(APPEND ZUVO_QML_FILES
+    core/widgets/ZuvoDialog.qml
+    core/widgets/ZuvoFilledButton.qml
+    core/widgets/ZuvoTextButton.qml
+    core/widgets/ZuvoAppBar.qml
+    core/widgets/ZuvoPage.qml
+    core/widgets/ZuvoScrollBar.qml
+    core/widgets/SnackBarHost.qml
+    core/widgets/ZuvoTextField.qml
+    core/widgets/ZuvoDivider.qml
+)

@@ -1,0 +1,130 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvo
+
+// The root view: the caption bar on top and, below it, the navigator with
+// every page and dialog, and the notices. Its first page follows
+// RootViewState: progress, start-up error, forced update, consent gate,
+// sign-in, home.
+Item {
+    id: root
+    objectName: "rootView"
+
+    readonly property alias viewState: viewState
+    readonly property alias navigator: navigator
+    // Restores at once when true; a view that wires the state itself turns
+    // this off.
+    property bool restoreOnStart: true
+
+    RootViewState {
+        id: viewState
+        objectName: "rootViewState"
+    }
+
+    DesktopTitleBar {
+        id: titleBar
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 36
+    }
+
+    Item {
+        id: contentArea
+        objectName: "contentArea"
+        anchors.top: titleBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        StackView {
+            id: navigator
+            objectName: "navigator"
+            anchors.fill: parent
+            initialItem: viewSwitch
+        }
+        SnackBarHost {
+            anchors.fill: parent
+        }
+        Item {
+            id: dialogLayer
+            objectName: "dialogLayer"
+            anchors.fill: parent
+        }
+    }
+
+    Item {
+        id: viewSwitch
+        objectName: "viewSwitch"
+
+        Loader {
+            anchors.fill: parent
+            sourceComponent: {
+                switch (viewState.view) {
+                case RootViewState.Progress: return progressPage
+                case RootViewState.RestoreFailed: return restoreFailedPage
+                case RootViewState.ForceUpdate: return forceUpdatePage
+                case RootViewState.Consent: return consentPage
+                case RootViewState.SignIn: return signInPage
+                default: return homePage
+                }
+            }
+        }
+    }
+
+    Component {
+        id: progressPage
+        ZuvoPage {
+            objectName: "progressPage"
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: true
+            }
+        }
+    }
+    Component {
+        id: restoreFailedPage
+        ZuvoPage {
+            objectName: "restoreFailedPage"
+            Label {
+                anchors.centerIn: parent
+                text: "启动信息暂时无法读取，请关闭应用后重试"
+                font.pixelSize: 14 * ZuvoTheme.fontScale
+                color: ZuvoTheme.onSurface
+            }
+        }
+    }
+    Component {
+        id: forceUpdatePage
+        ForceUpdatePage {
+            message: viewState.forceUpdateMessage
+            downloadUrl: viewState.downloadUrl
+        }
+    }
+    Component {
+        id: consentPage
+        ComplianceGate {
+            service: Compliance
+            onAccepted: viewState.acceptConsent()
+        }
+    }
+    // The sign-in page and the home screen take these places.
+    Component {
+        id: signInPage
+        ZuvoPage {
+            objectName: "signInPlaceholder"
+        }
+    }
+    Component {
+        id: homePage
+        ZuvoPage {
+            objectName: "homePlaceholder"
+        }
+    }
+
+    Component.onCompleted: {
+        Overlays.dialogParent = dialogLayer
+        if (restoreOnStart)
+            viewState.startRestore(Compliance)
+    }
+}

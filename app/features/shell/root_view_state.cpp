@@ -1,0 +1,271 @@
+#include "features/shell/root_view_state.h"
+
+#include "core/app_version.h"
+#include "core/compliance/compliance_service.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDebug>
+#include <QTimer>
+#include <QStringList>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+
+namespace zuvo {
+
+RootViewState::RootViewState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void RootViewState::setRestoreStatus(RestoreStatus status)
+{
+    if (m_restoreStatus == status)
+        return;
+    m_restoreStatus = status;
+    emit restoreStatusChanged();
+    updateView();
+}
+
+void RootViewState::setForceUpdateVersion(const QString &version)
+{
+    if (m_forceUpdateVersion == version)
+        return;
+    m_forceUpdateVersion = version;
+    emit forceUpdateVersionChanged();
+    updateView();
+}
+
+void RootViewState::setAgreed(bool agreed)
+{
+    if (m_agreed == agreed)
+        return;
+    m_agreed = agreed;
+    emit agreedChanged();
+    updateView();
+}
+
+void RootViewState::setHasSession(bool hasSession)
+{
+    if (m_hasSession == hasSession)
+        return;
+    m_hasSession = hasSession;
+    emit hasSessionChanged();
+    updateView();
+}
+
+void RootViewState::setInstanceHost(const QString &host)
+{
+    if (m_instanceHost == host)
+        return;
+    m_instanceHost = host;
+    emit instanceHostChanged();
+}
+
+QString RootViewState::forceUpdateMessage() const
+{
+    return QStringLiteral("当前版本过低，请升级到 ") + m_forceUpdateVersion
+        + QStringLiteral(" 及以上版本后继续使用");
+}
+
+QUrl RootViewState::downloadUrl() const
+{
+    // The host goes in as the authority only; a host text that would change
+    // the address's shape gives no address.
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setAuthority(m_instanceHost, QUrl::StrictMode);
+    url.setPath(QStringLiteral("/download/"));
+    if (m_instanceHost.isEmpty() || !url.isValid() || url.host().isEmpty())
+        return {};
+    return url;
+}
+
+bool RootViewState::versionLowerThan(const QString &a, const QString &b)
+{
+    const QStringList left = a.split(QLatin1Char('.'));
+    const QStringList right = b.split(QLatin1Char('.'));
+    const auto part = [](const QStringList &parts, int i) {
+        return i < parts.size() ? parts.at(i).toLongLong() : 0LL; // not a number: 0
+    };
+    for (int i = 0; i < 3; ++i) {
+        const qlonglong x = part(left, i);
+        const qlonglong y = part(right, i);
+        if (x != y)
+            return x < y;
+    }
+    return false;
+}
+
+void RootViewState::applyMinVersion(const QString &runningVersion, const std::optional<QString> &minimum)
+{
+    if (minimum && versionLowerThan(runningVersion, *minimum))
+        setForceUpdateVersion(*minimum);
+}
+
+void RootViewState::addRestoreStep(RestoreStep step)
+{
+    m_restoreSteps.push_back(std::move(step));
+}
+
+void RootViewState::setMinVersionFetch(MinVersionFetch fetch)
+{
+    m_minVersionFetch = std::move(fetch);
+}
+
+void RootViewState::startRestore(ComplianceService *compliance)
+{
+    restore(compliance);
+}
+
+void RootViewState::failRestore()
+{
+    setRestoreStatus(RestoreStatus::Failed);
+}
+
+QCoro::Task<bool> RootViewState::runStep(QPointer<RootViewState> self, RestoreStep step)
+{
+    try {
+        co_await step();
+        co_return true;
+    } catch (const std::exception &error) {
+        qWarning() << "start-up restore failed:" << error.what();
+    } catch (...) {
+        qWarning() << "start-up restore failed";
+    }
+    if (self)
+        self->failRestore();
+    co_return false;
+}
+
+namespace {
+
+// The version check's outcome: the answer, or none at the time limit.
+class VersionCheck : public QObject
+{
+    Q_OBJECT
+
+public:
+    bool done = false;
+    std::optional<QString> minimum;
+
+    void finish(std::optional<QString> value)
+    {
+        if (done)
+            return;
+        done = true;
+        minimum = std::move(value);
+        emit finished();
+    }
+
+signals:
+    void finished();
+};
+
+QCoro::Task<void> askMinVersion(std::shared_ptr<VersionCheck> check, RootViewState::MinVersionFetch fetch)
+{
+    std::optional<QString> minimum;
+    try {
+        minimum = co_await fetch();
+    } catch (...) {
+        minimum.reset(); // every failure leaves the version unchecked
+    }
+    check->finish(std::move(minimum));
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> RootViewState::fetchMinVersion(MinVersionFetch fetch, int timeoutMs)
+{
+    auto check = std::make_shared<VersionCheck>();
+    QTimer::singleShot(timeoutMs, check.get(), [check = check.get()] { check->finish(std::nullopt); });
+    askMinVersion(check, std::move(fetch));
+    if (!check->done)
+        co_await qCoro(check.get(), &VersionCheck::finished);
+    co_return check->minimum;
+}
+
+QCoro::Task<void> RootViewState::restore(ComplianceService *compliance)
+{
+    // Created at the first build and never re-run.
+    if (m_restoreStarted)
+        co_return;
+    m_restoreStarted = true;
+
+    QPointer<RootViewState> self(this);
+    QPointer<ComplianceService> service(compliance);
+    RestoreStep consentStep = [self, service]() -> QCoro::Task<void> {
+        return readConsent(self, service);
+    };
+
+    // Started together; each reports its own failure as it happens.
+    std::vector<QCoro::Task<bool>> running;
+    running.push_back(runStep(self, std::move(consentStep)));
+    for (const RestoreStep &step : m_restoreSteps)
+        running.push_back(runStep(self, step));
+    const MinVersionFetch fetch = m_minVersionFetch;
+    const int timeoutMs = m_versionCheckTimeoutMs;
+
+    bool ok = true;
+    for (QCoro::Task<bool> &task : running)
+        ok = (co_await task) && ok;
+    if (!self || !ok)
+        co_return;
+
+    if (fetch) {
+        const std::optional<QString> minimum = co_await fetchMinVersion(fetch, timeoutMs);
+        if (!self)
+            co_return;
+        self->applyMinVersion(QString(appVersionText), minimum);
+    }
+    self->setRestoreStatus(RestoreStatus::Finished);
+    if (self->agreed())
+        self->signalConsent();
+}
+
+QCoro::Task<void> RootViewState::readConsent(QPointer<RootViewState> self, QPointer<ComplianceService> service)
+{
+    if (!service)
+        throw std::runtime_error("no consent store");
+    const bool agreed = co_await service->isAgreed();
+    if (self)
+        self->setAgreed(agreed);
+}
+
+void RootViewState::acceptConsent()
+{
+    signalConsent();
+    setAgreed(true);
+}
+
+void RootViewState::signalConsent()
+{
+    // What needs consent starts once per run, however often it is reported.
+    if (m_consentSignalled)
+        return;
+    m_consentSignalled = true;
+    emit consentAccepted();
+}
+
+void RootViewState::updateView()
+{
+    View view = View::Home;
+    if (m_restoreStatus == RestoreStatus::Running)
+        view = View::Progress;
+    else if (m_restoreStatus == RestoreStatus::Failed)
+        view = View::RestoreFailed;
+    else if (!m_forceUpdateVersion.isEmpty())
+        view = View::ForceUpdate;
+    else if (!m_agreed)
+        view = View::Consent;
+    else if (!m_hasSession)
+        view = View::SignIn;
+    if (view == m_view)
+        return;
+    m_view = view;
+    emit viewChanged();
+}
+
+} // namespace zuvo
+
+#include "root_view_state.moc"

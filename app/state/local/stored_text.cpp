@@ -1,0 +1,29 @@
+#include "state/local/stored_text.h"
+
+#include <QDebug>
+#include <exception>
+
+namespace zuvo {
+
+QCoro::Task<std::optional<QString>> readStoredText(SafeStorage storage, QString key)
+{
+    try {
+        co_return co_await storage.read(key);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "could not read" << key << "-" << error.what();
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> writeStoredText(SafeStorage storage, QString key, QString text)
+{
+    try {
+        co_await storage.write(key, text);
+        co_return true;
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "could not store" << key << "-" << error.what();
+    }
+    co_return false;
+}
+
+} // namespace zuvo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "config/instance_config.h"
+#include "core/ws/event_client.h"
+
+#include <QByteArray>
+
+#include <functional>
+
+class QObject;
+
+namespace zuvo {
+
+// Builds the network clients of one instance configuration. The session
+// scope asks it for new ones whenever the configuration changes; tests hand
+// in one that trusts the stand-in server and waits less.
+struct NetworkFactory
+{
+    std::function<EventClient *(const InstanceConfig &config, QObject *parent)> eventClient;
+
+    // Clients that admit the built-in pinned certificate.
+    static NetworkFactory standard();
+    // Clients that admit a certificate by the given digest.
+    static NetworkFactory pinned(QByteArray pinnedSha256, EventClientTiming eventTiming = {});
+};
+
+} // namespace zuvo

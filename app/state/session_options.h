@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+namespace zuvo {
+
+// Where the session keeps its files and how long it waits. Tests shrink the
+// waits and point the cache into a temporary folder.
+struct SessionOptions
+{
+    // Folder of the Ready cache files. Empty: the application's data folder.
+    QString readyCacheFolder;
+    // One second of the reconnection back-off table.
+    std::chrono::milliseconds retrySecond{1000};
+    // How long reading the stored presence may take after a Ready.
+    std::chrono::milliseconds selfPresenceReadLimit{2000};
+};
+
+} // namespace zuvo

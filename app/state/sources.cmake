@@ -1,0 +1,13 @@
+# The session's shared state. Local controllers list their own files in
+# state/local/sources.cmake.
+list(APPEND ZUVO_SOURCES
+    state/app_state.h
+    state/app_state.cpp
+    state/auth_controller.h
+    state/auth_controller.cpp
+    state/auth_state.h
+    state/auth_state.cpp
+    state/network_factory.h
+    state/network_factory.cpp
+    state/session_options.h
+)

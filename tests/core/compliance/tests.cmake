@@ -1,0 +1,1 @@
+zuvo_add_test(tst_compliance core/compliance/tst_compliance.cpp)

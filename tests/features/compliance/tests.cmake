@@ -1,0 +1,1 @@
+zuvo_add_test(tst_compliance_views features/compliance/tst_compliance_views.cpp)

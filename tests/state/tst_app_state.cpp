@@ -1,0 +1,127 @@
+#include "qml_harness.h"
+#include "standin_server.h"
+#include "state/app_state.h"
+
+#include <QQmlComponent>
+#include <QSignalSpy>
+#include <QTest>
+#include <boost/json.hpp>
+
+#include <memory>
+
+using zuvo::AppState;
+using zuvo::InstanceConfig;
+using zuvo::NetworkFactory;
+using zuvo::ReadyData;
+using zuvo::SafeStorage;
+using zuvo::WsStatus;
+using zuvo::testing::QmlHarness;
+using zuvo::testing::StandinServer;
+namespace json = boost::json;
+
+class TestAppState : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppState> makeState(const QString &host = QStringLiteral("127.0.0.1:1"))
+    {
+        return std::make_unique<AppState>(InstanceConfig(host), SafeStorage::inMemory(),
+                                          NetworkFactory::pinned(StandinServer::certificateSha256()));
+    }
+
+private slots:
+    void startsSignedOutWithNothingPublished()
+    {
+        auto state = makeState();
+        QCOMPARE(state->instanceConfig().host(), QStringLiteral("127.0.0.1:1"));
+        QVERIFY(state->eventClient());
+        QCOMPARE(state->eventClient()->config(), state->instanceConfig());
+        QVERIFY(state->auth());
+        QVERIFY(!state->auth()->state().signedIn());
+        QVERIFY(!state->ready());
+        QCOMPARE(state->connectionState(), WsStatus::disconnected);
+        QVERIFY(!state->lastEvent());
+    }
+
+    // A new host brings a new link; the same host changes nothing.
+    void newHostBuildsNewClientsOnce()
+    {
+        auto state = makeState();
+        QSignalSpy configSpy(state.get(), &AppState::instanceConfigChanged);
+        QSignalSpy linkSpy(state.get(), &AppState::eventClientChanged);
+        zuvo::EventClient *first = state->eventClient();
+
+        state->setInstanceConfig(InstanceConfig(QStringLiteral("127.0.0.1:1")));
+        QCOMPARE(configSpy.count(), 0);
+        QCOMPARE(state->eventClient(), first);
+
+        state->setInstanceConfig(InstanceConfig(QStringLiteral("127.0.0.1:2")));
+        QCOMPARE(configSpy.count(), 1);
+        QCOMPARE(linkSpy.count(), 1);
+        QVERIFY(state->eventClient() != first);
+        QCOMPARE(state->eventClient()->config().host(), QStringLiteral("127.0.0.1:2"));
+    }
+
+    // Equal events each reach the listeners; one that connects late sees
+    // only what comes after it.
+    void everyEventIsDelivered()
+    {
+        auto state = makeState();
+        const json::object typing{{"type", "ChannelStartTyping"}, {"id", "c1"}, {"user", "u1"}};
+        QSignalSpy early(state.get(), &AppState::eventPublished);
+        QSignalSpy changed(state.get(), &AppState::lastEventChanged);
+
+        state->publishEvent(typing);
+        QSignalSpy late(state.get(), &AppState::eventPublished);
+        state->publishEvent(typing);
+
+        QCOMPARE(early.count(), 2);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(late.count(), 1);
+        QCOMPARE(late.at(0).at(0).value<json::object>(), typing);
+        QCOMPARE(*state->lastEvent(), typing);
+    }
+
+    void eachSnapshotIsOneChange()
+    {
+        auto state = makeState();
+        QSignalSpy spy(state.get(), &AppState::readyChanged);
+        ReadyData ready;
+        ready.users.append(json::object{{"_id", "u1"}});
+        state->setReady(ready);
+        state->setReady(std::nullopt);
+        QCOMPARE(spy.count(), 2);
+        QVERIFY(!state->ready());
+
+        QSignalSpy connection(state.get(), &AppState::connectionStateChanged);
+        state->setConnectionState(WsStatus::connecting);
+        state->setConnectionState(WsStatus::connecting);
+        QCOMPARE(connection.count(), 1);
+    }
+
+    // QML gets the object C++ built, and never takes it over.
+    void qmlSingletonIsTheBuiltInstance()
+    {
+        auto state = makeState();
+        AppState::setInstance(state.get());
+        {
+            QmlHarness harness;
+            QQmlComponent component(&harness.engine());
+            component.setData("import QtQml\nimport Zuvo\nQtObject { property var s: AppState; "
+                              "property string host: AppState.instanceConfig.host; "
+                              "property bool signedIn: AppState.auth.state.signedIn }",
+                              QUrl());
+            std::unique_ptr<QObject> object(component.create());
+            QVERIFY2(object, qPrintable(component.errorString()));
+            QCOMPARE(object->property("s").value<QObject *>(), state.get());
+            QCOMPARE(object->property("host").toString(), QStringLiteral("127.0.0.1:1"));
+            QCOMPARE(object->property("signedIn").toBool(), false);
+            ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+        }
+        QVERIFY(AppState::instance() == state.get());
+        AppState::setInstance(nullptr);
+    }
+};
+
+QTEST_MAIN(TestAppState)
+#include "tst_app_state.moc"

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace zuvo::testing {
+
+// Finds a named object of a loaded view, also among the items that popups
+// and dialogs put into the window's overlay.
+inline QObject *findNamed(QObject *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    if (QObject *found = root->findChild<QObject *>(name))
+        return found;
+    QQuickWindow *window = qobject_cast<QQuickWindow *>(root);
+    if (!window) {
+        if (auto *item = qobject_cast<QQuickItem *>(root))
+            window = item->window();
+    }
+    return window ? window->contentItem()->findChild<QObject *>(name) : nullptr;
+}
+
+inline QQuickItem *findItem(QObject *root, const QString &name)
+{
+    return qobject_cast<QQuickItem *>(findNamed(root, name));
+}
+
+// A real left click at the centre of a visible item.
+inline bool clickItem(QQuickItem *item)
+{
+    if (!item || !item->window() || !item->isVisible())
+        return false;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(item->window(), Qt::LeftButton, {}, centre.toPoint());
+    return true;
+}
+
+} // namespace zuvo::testing
