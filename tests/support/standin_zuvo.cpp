@@ -1,5 +1,7 @@
 #include "standin_zuvo.h"
 
+#include "standin_api_core.h"
+
 #include <QDateTime>
 #include <boost/json.hpp>
 
@@ -51,9 +53,11 @@ struct StandinZuvo::State
 {
     QString smsCode = QStringLiteral("123456");
     QStringList codesSentTo;
-    json::object session{{"_id", "session-zuvo"},
-                         {"user_id", "user-demo"},
-                         {"token", "token-zuvo"},
+    // The demo account, so that the development server signs in the same
+    // user whichever way one signs in.
+    json::object session{{"_id", "session-phone-" + utf8(demoAccount().userId)},
+                         {"user_id", utf8(demoAccount().userId)},
+                         {"token", utf8(demoAccount().token)},
                          {"name", "zuvo-app"}};
     QStringList ticketOrder;
     QHash<QString, QString> tickets; // ticket -> status
@@ -196,7 +200,7 @@ StandinZuvo::StandinZuvo(StandinServer &server)
         const std::string channel = utf8(textIn(request.json, "channel_id"));
         return StandinReply::json({{"app_id", utf8(agoraAppId())},
                                    {"token", "agora-token-" + channel},
-                                   {"account", "user-demo"},
+                                   {"account", utf8(demoAccount().userId)},
                                    {"channel", channel},
                                    {"uid", 1001},
                                    {"host_id", nullptr},

@@ -37,7 +37,8 @@ public:
     void setSmsCode(const QString &code);
     // Phone numbers that asked for a code, in order.
     QStringList codesSentTo() const;
-    // The session that phone and confirmed QR sign-ins give.
+    // The session that phone and confirmed QR sign-ins give (the demo
+    // account's unless set).
     void setSignInSession(const boost::json::object &session);
     boost::json::object signInSession() const;
 

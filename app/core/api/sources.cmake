@@ -13,3 +13,10 @@ list(APPEND ZUVO_SOURCES
     core/api/stoat_client.h
     core/api/stoat_client.cpp
 )
+# Extension API and public admin API.
+list(APPEND ZUVO_SOURCES
+    core/api/zuvo_api_types.h
+    core/api/zuvo_answers.h
+    core/api/zuvo_answers.cpp
+    core/api/stoat_client_zuvo_sign_in.cpp
+)

@@ -5,6 +5,7 @@
 #include "core/api/http_client.h"
 #include "core/api/http_error.h"
 #include "core/api/login_resilience.h"
+#include "core/api/zuvo_api_types.h"
 #include "core/models/session.h"
 
 #include <QObject>
@@ -101,7 +102,29 @@ public:
 
     // ---- File uploads and link previews (stoat_client_files.cpp) ----
 
-    // ---- Extension API (stoat_client_zuvo.cpp) ----
+    // ---- Extension API (stoat_client_zuvo_*.cpp) ----
+    // Requests go to config().zuvoBase() + the path. "Wrapped" operations run
+    // in zuvoCall: a 404 or 501 answer raises ApiNotOpenException. An answer
+    // of the wrong shape raises JsonTypeError. Ids are sent as one path
+    // segment each.
+
+    // Sign-in (stoat_client_zuvo_sign_in.cpp); no session unless said.
+    // POST "/auth/phone/login", wrapped, with the sign-in limits and one retry
+    // after a connection time-out; sets the token. A 401 (wrong number or
+    // code) never ends a session.
+    QCoro::Task<Session> loginByPhone(QString phone, QString code);
+    // POST "/auth/phone/send-code", wrapped.
+    QCoro::Task<void> sendSmsCode(QString phone);
+    // POST "/auth/qr/create", wrapped; the lifetime is 300 s when the server
+    // names none.
+    QCoro::Task<QrTicket> createQrTicket();
+    // GET "/auth/qr/status?ticket=", wrapped: the answer object as it is.
+    QCoro::Task<boost::json::object> fetchQrStatus(QString ticket);
+    // GET "/auth/connected/requests/{id}", with session, wrapped.
+    QCoro::Task<ConnectedLoginRequest> connectedLoginRequest(QString requestId);
+    // POST "/auth/connected/requests/{id}/decision", with session, wrapped:
+    // the address to return to. The phone is shared only when approved.
+    QCoro::Task<QUrl> decideConnectedLogin(QString requestId, bool approved, bool sharePhone);
 
     // ---- Public admin API (stoat_client_admin.cpp) ----
 

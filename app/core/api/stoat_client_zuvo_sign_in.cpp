@@ -49,15 +49,17 @@ QCoro::Task<Session> StoatClient::loginByPhone(QString phone, QString code)
 
 QCoro::Task<void> StoatClient::sendSmsCode(QString phone)
 {
-    co_await zuvoCall(http().post(answers::zuvoUrl(config(), u"/auth/phone/send-code"_s),
-                                  boost::json::value(boost::json::object{
-                                          {"phone", json::toJsonString(phone)}})));
+    // Request parts are built before co_await: GCC 12 mishandles braced
+    // initialisers inside a co_await expression.
+    const QString url = answers::zuvoUrl(config(), u"/auth/phone/send-code"_s);
+    boost::json::value body = boost::json::object{{"phone", json::toJsonString(phone)}};
+    co_await zuvoCall(http().post(url, std::move(body)));
 }
 
 QCoro::Task<QrTicket> StoatClient::createQrTicket()
 {
-    const HttpResponse response =
-            co_await zuvoCall(http().post(answers::zuvoUrl(config(), u"/auth/qr/create"_s)));
+    const QString url = answers::zuvoUrl(config(), u"/auth/qr/create"_s);
+    const HttpResponse response = co_await zuvoCall(http().post(url));
     const boost::json::object &answer = answers::object(response.data);
     QrTicket ticket;
     ticket.ticket = answers::requiredText(answer, "ticket");
@@ -68,30 +70,31 @@ QCoro::Task<QrTicket> StoatClient::createQrTicket()
 
 QCoro::Task<boost::json::object> StoatClient::fetchQrStatus(QString ticket)
 {
-    const HttpResponse response = co_await zuvoCall(
-            http().get(answers::zuvoUrl(config(), u"/auth/qr/status"_s), {}, {{u"ticket"_s, ticket}}));
+    const QString url = answers::zuvoUrl(config(), u"/auth/qr/status"_s);
+    HttpQuery query{{u"ticket"_s, ticket}};
+    const HttpResponse response = co_await zuvoCall(http().get(url, {}, std::move(query)));
     co_return answers::object(response.data);
 }
 
 QCoro::Task<ConnectedLoginRequest> StoatClient::connectedLoginRequest(QString requestId)
 {
-    const HttpResponse response = co_await zuvoCall(http().get(
-            answers::zuvoUrl(config(), u"/auth/connected/requests/"_s + pathSegment(requestId)),
-            auth()));
+    const QString url = answers::zuvoUrl(config(), u"/auth/connected/requests/"_s + pathSegment(requestId));
+    const HttpResponse response = co_await zuvoCall(http().get(url, auth()));
     const boost::json::object &answer = answers::object(response.data);
-    co_return ConnectedLoginRequest{answers::requiredText(answer, "app_name"),
-                                    json::equalsTrue(answer, "request_phone")};
+    ConnectedLoginRequest request;
+    request.appName = answers::requiredText(answer, "app_name");
+    request.requestPhone = json::equalsTrue(answer, "request_phone");
+    co_return request;
 }
 
 QCoro::Task<QUrl> StoatClient::decideConnectedLogin(QString requestId, bool approved, bool sharePhone)
 {
-    const QString path = u"/auth/connected/requests/"_s + pathSegment(requestId) + u"/decision"_s;
+    const QString url = answers::zuvoUrl(
+            config(), u"/auth/connected/requests/"_s + pathSegment(requestId) + u"/decision"_s);
     // The phone number is shared only with an approved sign-in.
-    const HttpResponse response = co_await zuvoCall(http().post(
-            answers::zuvoUrl(config(), path),
-            boost::json::value(boost::json::object{{"approved", approved},
-                                                   {"share_phone", approved && sharePhone}}),
-            auth()));
+    boost::json::value body = boost::json::object{{"approved", approved},
+                                                  {"share_phone", approved && sharePhone}};
+    const HttpResponse response = co_await zuvoCall(http().post(url, std::move(body), auth()));
     const QString text = answers::requiredText(answers::object(response.data), "redirect_uri");
     const QUrl redirect(text, QUrl::StrictMode);
     if (!redirect.isValid())

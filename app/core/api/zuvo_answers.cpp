@@ -6,12 +6,12 @@
 
 namespace zuvo::answers {
 
-QString zuvoUrl(const InstanceConfig &config, QStringView path)
+QString zuvoUrl(const InstanceConfig &config, const QString &path)
 {
     return config.zuvoBase() + path;
 }
 
-QString adminUrl(const InstanceConfig &config, QStringView path)
+QString adminUrl(const InstanceConfig &config, const QString &path)
 {
     return config.adminApiBase() + path;
 }
@@ -46,7 +46,7 @@ QString requiredText(const boost::json::object &answer, std::string_view key)
 
 int clampToInt(qint64 number)
 {
-    return int(qBound<qint64>(std::numeric_limits<int>::min(), number, std::numeric_limits<int>::max()));
+    return int(qBound(qint64(std::numeric_limits<int>::min()), number, qint64(std::numeric_limits<int>::max())));
 }
 
 std::optional<QString> detailText(const HttpError &error)

@@ -4,7 +4,6 @@
 #include "core/api/http_error.h"
 
 #include <QString>
-#include <QStringView>
 
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
@@ -17,9 +16,9 @@
 namespace zuvo::answers {
 
 // The extension API address of a path ("/auth/qr/create").
-QString zuvoUrl(const InstanceConfig &config, QStringView path);
+QString zuvoUrl(const InstanceConfig &config, const QString &path);
 // The public admin API address of a path ("/public/voice/rooms").
-QString adminUrl(const InstanceConfig &config, QStringView path);
+QString adminUrl(const InstanceConfig &config, const QString &path);
 
 // An answer without a body: JSON null, or text that is empty or blank.
 bool isEmpty(const boost::json::value &answer);

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "core/models/stoat_user.h"
+
+#include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <QtGlobal>
+
+#include <boost/json/object.hpp>
 
 #include <optional>
 
@@ -10,6 +17,8 @@
 // of StoatClient. Records use named fields so that callers written against
 // different argument orders cannot mix them up.
 namespace zuvo {
+
+class HeaderLinkCache;
 
 // A QR sign-in ticket to show as a code, and how long it stays valid.
 struct QrTicket
