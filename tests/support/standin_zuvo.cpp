@@ -174,8 +174,8 @@ StandinZuvo::StandinZuvo(StandinServer &server)
         return StandinReply::json({{"id", "report-" + std::to_string(state->reports.size())}});
     });
     sessionRoute("GET", "/safety/reports/mine", [state](const StandinRequest &request) {
-        const int offset = qMax(0, request.query.queryItemValue(QStringLiteral("offset")).toInt());
-        const int limit = qMax(1, request.query.queryItemValue(QStringLiteral("limit")).toInt());
+        const int offset = qMax(0, request.query.queryItemValue(QStringLiteral("offset"), QUrl::FullyDecoded).toInt());
+        const int limit = qMax(1, request.query.queryItemValue(QStringLiteral("limit"), QUrl::FullyDecoded).toInt());
         json::array items;
         const qsizetype count = state->reports.size();
         for (qsizetype i = count - 1 - offset; i >= 0 && qsizetype(items.size()) < limit; --i) {
@@ -236,7 +236,7 @@ StandinZuvo::StandinZuvo(StandinServer &server)
         return session;
     };
     sessionRoute("GET", "/friend/qrcode/session", [currentSession](const StandinRequest &request) {
-        json::object *session = currentSession(request.query.queryItemValue(QStringLiteral("session_id")));
+        json::object *session = currentSession(request.query.queryItemValue(QStringLiteral("session_id"), QUrl::FullyDecoded));
         if (!session)
             return refused(410, "会话已结束");
         return StandinReply::json(*session);

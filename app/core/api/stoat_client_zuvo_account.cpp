@@ -18,7 +18,8 @@ constexpr int myReportsPageSize = 20;
 
 QCoro::Task<void> StoatClient::deleteAccount()
 {
-    co_await zuvoCall(http().post(answers::zuvoUrl(config(), u"/auth/account/delete"_s), {}, auth()));
+    const QString url = answers::zuvoUrl(config(), u"/auth/account/delete"_s);
+    co_await zuvoCall(http().post(url, HttpBody(), auth()));
 }
 
 QCoro::Task<void> StoatClient::editUsername(QString phone, QString username)
@@ -28,8 +29,8 @@ QCoro::Task<void> StoatClient::editUsername(QString phone, QString username)
                              {"username", json::toJsonString(username)}};
     if (token())
         body["session_token"] = json::toJsonString(*token());
-    co_await http().post(answers::zuvoUrl(config(), u"/auth/profile/username"_s),
-                         boost::json::value(std::move(body)));
+    const QString url = answers::zuvoUrl(config(), u"/auth/profile/username"_s);
+    co_await http().post(url, boost::json::value(std::move(body)));
 }
 
 QCoro::Task<std::optional<QString>> StoatClient::submitRealname(QString name, QString idNumber,
@@ -39,9 +40,9 @@ QCoro::Task<std::optional<QString>> StoatClient::submitRealname(QString name, QS
                              {"id_number", json::toJsonString(idNumber)}};
     if (forWithdrawal)
         body["for_withdrawal"] = true;
+    const QString url = answers::zuvoUrl(config(), u"/kyc/verify"_s);
     try {
-        co_await zuvoCall(http().post(answers::zuvoUrl(config(), u"/kyc/verify"_s),
-                                      boost::json::value(std::move(body)), auth()));
+        co_await zuvoCall(http().post(url, boost::json::value(std::move(body)), auth()));
     } catch (const HttpError &error) {
         if (std::optional<QString> detail = answers::detailText(error))
             co_return detail;
@@ -55,9 +56,8 @@ QCoro::Task<std::optional<QString>> StoatClient::submitRealname(QString name, QS
 
 QCoro::Task<StoatUser> StoatClient::blockUser(QString userId)
 {
-    const HttpResponse response = co_await http().put(
-            answers::zuvoUrl(config(), u"/safety/users/"_s + pathSegment(userId) + u"/block"_s), {},
-            auth());
+    const QString url = answers::zuvoUrl(config(), u"/safety/users/"_s + pathSegment(userId) + u"/block"_s);
+    const HttpResponse response = co_await http().put(url, HttpBody(), auth());
     co_return StoatUser::fromJson(response.data);
 }
 
@@ -69,9 +69,9 @@ QCoro::Task<std::optional<QString>> StoatClient::submitSafetyReport(SafetyReport
     const QString detail = report.detail.trimmed();
     if (!detail.isEmpty())
         body["detail"] = json::toJsonString(detail);
+    const QString url = answers::zuvoUrl(config(), u"/safety/report"_s);
     try {
-        co_await http().post(answers::zuvoUrl(config(), u"/safety/report"_s),
-                             boost::json::value(std::move(body)), auth());
+        co_await http().post(url, boost::json::value(std::move(body)), auth());
     } catch (const HttpError &error) {
         co_return answers::detailText(error).value_or(u"提交失败，请稍后重试"_s);
     }
@@ -80,9 +80,10 @@ QCoro::Task<std::optional<QString>> StoatClient::submitSafetyReport(SafetyReport
 
 QCoro::Task<boost::json::object> StoatClient::fetchMyReports(int offset)
 {
-    const HttpResponse response = co_await http().get(
-            answers::zuvoUrl(config(), u"/safety/reports/mine"_s), auth(),
-            {{u"offset"_s, QString::number(offset)}, {u"limit"_s, QString::number(myReportsPageSize)}});
+    const QString url = answers::zuvoUrl(config(), u"/safety/reports/mine"_s);
+    HttpQuery query{{u"offset"_s, QString::number(offset)},
+                    {u"limit"_s, QString::number(myReportsPageSize)}};
+    const HttpResponse response = co_await http().get(url, auth(), std::move(query));
     co_return answers::objectOrEmpty(response.data);
 }
 

@@ -35,9 +35,9 @@ QCoro::Task<F2fQrToken> StoatClient::f2fCreateToken(QString previousTokenId)
     boost::json::object body{{"device_fp", "app"}};
     if (!previousTokenId.isEmpty())
         body["prev_token_id"] = json::toJsonString(previousTokenId);
-    const HttpResponse response = co_await zuvoCall(http().post(
-            answers::zuvoUrl(config(), u"/friend/qrcode/create"_s), boost::json::value(std::move(body)),
-            auth()));
+    const QString url = answers::zuvoUrl(config(), u"/friend/qrcode/create"_s);
+    const HttpResponse response =
+            co_await zuvoCall(http().post(url, boost::json::value(std::move(body)), auth()));
     const boost::json::object &answer = answers::object(response.data);
     F2fQrToken token;
     token.qrContent = answers::requiredText(answer, "qr_content");
@@ -50,8 +50,8 @@ QCoro::Task<F2fQrToken> StoatClient::f2fCreateToken(QString previousTokenId)
 
 QCoro::Task<std::optional<boost::json::object>> StoatClient::f2fCurrentSession()
 {
-    const HttpResponse response = co_await zuvoCall(
-            http().get(answers::zuvoUrl(config(), u"/friend/qrcode/current"_s), auth()));
+    const QString url = answers::zuvoUrl(config(), u"/friend/qrcode/current"_s);
+    const HttpResponse response = co_await zuvoCall(http().get(url, auth()));
     const boost::json::object *session = json::nested(answers::object(response.data), "session");
     if (!session)
         co_return std::nullopt;
@@ -60,9 +60,9 @@ QCoro::Task<std::optional<boost::json::object>> StoatClient::f2fCurrentSession()
 
 QCoro::Task<boost::json::object> StoatClient::f2fSessionStatus(QString sessionId)
 {
-    const HttpResponse response = co_await zuvoCall(
-            http().get(answers::zuvoUrl(config(), u"/friend/qrcode/session"_s), auth(),
-                       {{u"session_id"_s, sessionId}}));
+    const QString url = answers::zuvoUrl(config(), u"/friend/qrcode/session"_s);
+    HttpQuery query{{u"session_id"_s, sessionId}};
+    const HttpResponse response = co_await zuvoCall(http().get(url, auth(), std::move(query)));
     co_return answers::object(response.data);
 }
 
@@ -70,15 +70,14 @@ QCoro::Task<F2fReportResult> StoatClient::f2fReportPosition(QString sessionId, F
 {
     // Coordinates always go out as numbers with fractions, the fix time as
     // an integer.
-    const boost::json::object body{{"session_id", json::toJsonString(sessionId)},
-                                   {"lat", position.lat},
-                                   {"lng", position.lng},
-                                   {"accuracy", position.accuracy},
-                                   {"loc_source", "gps"},
-                                   {"collected_at", position.at}};
-    const HttpResponse response = co_await zuvoCall(
-            http().post(answers::zuvoUrl(config(), u"/friend/position/report"_s),
-                        boost::json::value(body), auth()));
+    const QString url = answers::zuvoUrl(config(), u"/friend/position/report"_s);
+    boost::json::value body = boost::json::object{{"session_id", json::toJsonString(sessionId)},
+                                                  {"lat", position.lat},
+                                                  {"lng", position.lng},
+                                                  {"accuracy", position.accuracy},
+                                                  {"loc_source", "gps"},
+                                                  {"collected_at", position.at}};
+    const HttpResponse response = co_await zuvoCall(http().post(url, std::move(body), auth()));
     const boost::json::object &answer = answers::object(response.data);
     F2fReportResult result;
     result.status = answers::requiredText(answer, "status");
@@ -89,11 +88,10 @@ QCoro::Task<F2fReportResult> StoatClient::f2fReportPosition(QString sessionId, F
 
 QCoro::Task<boost::json::object> StoatClient::f2fConfirm(bool accept, QString sessionId)
 {
-    const HttpResponse response = co_await zuvoCall(http().post(
-            answers::zuvoUrl(config(), u"/friend/confirm"_s),
-            boost::json::value(boost::json::object{{"session_id", json::toJsonString(sessionId)},
-                                                   {"decision", accept ? "accept" : "reject"}}),
-            auth()));
+    const QString url = answers::zuvoUrl(config(), u"/friend/confirm"_s);
+    boost::json::value body = boost::json::object{{"session_id", json::toJsonString(sessionId)},
+                                                  {"decision", accept ? "accept" : "reject"}};
+    const HttpResponse response = co_await zuvoCall(http().post(url, std::move(body), auth()));
     co_return answers::object(response.data);
 }
 

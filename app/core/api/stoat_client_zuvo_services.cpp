@@ -13,42 +13,42 @@ namespace zuvo {
 
 QCoro::Task<void> StoatClient::pushNotify(QString messageId)
 {
-    co_await http().post(answers::zuvoUrl(config(), u"/push/notify"_s),
-                         boost::json::value(boost::json::object{{"mid", json::toJsonString(messageId)}}),
-                         auth());
+    // Request parts are built before co_await: GCC 12 mishandles braced
+    // initialisers inside a co_await expression.
+    const QString url = answers::zuvoUrl(config(), u"/push/notify"_s);
+    boost::json::value body = boost::json::object{{"mid", json::toJsonString(messageId)}};
+    co_await http().post(url, std::move(body), auth());
 }
 
 QCoro::Task<void> StoatClient::pushHeartbeat(bool foreground, bool sound)
 {
-    co_await http().post(answers::zuvoUrl(config(), u"/push/heartbeat"_s),
-                         boost::json::value(boost::json::object{{"foreground", foreground},
-                                                                {"sound", sound}}),
-                         auth());
+    const QString url = answers::zuvoUrl(config(), u"/push/heartbeat"_s);
+    boost::json::value body = boost::json::object{{"foreground", foreground}, {"sound", sound}};
+    co_await http().post(url, std::move(body), auth());
 }
 
 QCoro::Task<boost::json::object> StoatClient::agoraVoiceToken(QString channelId)
 {
-    const HttpResponse response = co_await http().post(
-            answers::zuvoUrl(config(), u"/voice/token"_s),
-            boost::json::value(boost::json::object{{"channel_id", json::toJsonString(channelId)}}),
-            auth());
+    const QString url = answers::zuvoUrl(config(), u"/voice/token"_s);
+    boost::json::value body = boost::json::object{{"channel_id", json::toJsonString(channelId)}};
+    const HttpResponse response = co_await http().post(url, std::move(body), auth());
     co_return answers::object(response.data);
 }
 
 QCoro::Task<std::optional<QString>> StoatClient::agoraPeerIdentity(QString channelId, qint64 rtcUid)
 {
-    const HttpResponse response = co_await http().post(
-            answers::zuvoUrl(config(), u"/voice/identity"_s),
-            boost::json::value(boost::json::object{{"channel_id", json::toJsonString(channelId)},
-                                                   {"rtc_uid", rtcUid}}),
-            auth());
+    const QString url = answers::zuvoUrl(config(), u"/voice/identity"_s);
+    boost::json::value body = boost::json::object{{"channel_id", json::toJsonString(channelId)},
+                                                  {"rtc_uid", rtcUid}};
+    const HttpResponse response = co_await http().post(url, std::move(body), auth());
     co_return json::strictText(answers::object(response.data), "user_id");
 }
 
 QCoro::Task<std::optional<QString>> StoatClient::fetchMinVersion()
 {
-    const HttpResponse response = co_await zuvoCall(http().get(
-            answers::zuvoUrl(config(), u"/version/check"_s), {}, {{u"platform"_s, u"windows"_s}}));
+    const QString url = answers::zuvoUrl(config(), u"/version/check"_s);
+    HttpQuery query{{u"platform"_s, u"windows"_s}};
+    const HttpResponse response = co_await zuvoCall(http().get(url, {}, std::move(query)));
     co_return json::strictText(answers::object(response.data), "min_version");
 }
 
@@ -64,12 +64,11 @@ QCoro::Task<QString> StoatClient::setupServerFromTemplate(QString name,
     for (const ServerTemplateRole &role : roles)
         roleList.push_back(boost::json::object{{"name", json::toJsonString(role.name)},
                                                {"colour", json::toJsonString(role.colour)}});
-    const HttpResponse response = co_await zuvoCall(http().post(
-            answers::zuvoUrl(config(), u"/servers/setup"_s),
-            boost::json::value(boost::json::object{{"name", json::toJsonString(name)},
-                                                   {"channels", std::move(channelList)},
-                                                   {"roles", std::move(roleList)}}),
-            auth()));
+    const QString url = answers::zuvoUrl(config(), u"/servers/setup"_s);
+    boost::json::value body = boost::json::object{{"name", json::toJsonString(name)},
+                                                  {"channels", std::move(channelList)},
+                                                  {"roles", std::move(roleList)}};
+    const HttpResponse response = co_await zuvoCall(http().post(url, std::move(body), auth()));
     co_return answers::requiredText(answers::object(response.data), "server_id");
 }
 
@@ -78,9 +77,9 @@ QCoro::Task<QList<StoatUser>> StoatClient::matchContacts(QStringList phones)
     boost::json::array phoneList;
     for (const QString &phone : phones)
         phoneList.push_back(json::toJsonString(phone));
-    const HttpResponse response = co_await zuvoCall(http().post(
-            answers::zuvoUrl(config(), u"/contacts/match"_s),
-            boost::json::value(boost::json::object{{"phones", std::move(phoneList)}}), auth()));
+    const QString url = answers::zuvoUrl(config(), u"/contacts/match"_s);
+    boost::json::value body = boost::json::object{{"phones", std::move(phoneList)}};
+    const HttpResponse response = co_await zuvoCall(http().post(url, std::move(body), auth()));
     QList<StoatUser> users;
     const boost::json::object answer = answers::objectOrEmpty(response.data);
     for (const boost::json::object *user : json::objectList(answer, "users"))
