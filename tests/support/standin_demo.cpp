@@ -1,6 +1,8 @@
 #include "standin_demo.h"
 
+#include "standin_admin.h"
 #include "standin_server.h"
+#include "standin_zuvo.h"
 
 #include <boost/json.hpp>
 
@@ -14,6 +16,11 @@ void seedDemoData(StandinServer &server)
                                        {"features", boost::json::object{}},
                                        {"ws", "wss://" + server.host().toStdString() + "/ws"},
                                        {"app", "https://" + server.host().toStdString()}}));
+
+    // The extension API and the public admin API of the instance; their
+    // routes keep their own state.
+    StandinZuvo zuvo(server);
+    StandinAdmin admin(server);
 }
 
 } // namespace zuvo::testing

@@ -78,6 +78,22 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        // Read once, at the first use of the overrides.
+        qputenv("ZUVO_CONNECT_OVERRIDES", " Admin.Env.Test = 127.0.0.2 ,broken,=1.2.3.4");
+    }
+
+    void environmentOverrides()
+    {
+#ifdef ZUVO_DEV_OVERRIDES
+        QCOMPARE(connect_overrides::addressFor(u"admin.env.test"_s), u"127.0.0.2"_s);
+        QCOMPARE(connect_overrides::addressFor(u"broken"_s), std::nullopt);
+#else
+        QCOMPARE(connect_overrides::addressFor(u"admin.env.test"_s), std::nullopt);
+#endif
+    }
+
     void init()
     {
         m_server = std::make_unique<StandinServer>();
