@@ -17,6 +17,8 @@ AppState::AppState(InstanceConfig config, SafeStorage storage, NetworkFactory ne
 {
     buildClients();
     m_auth = new AuthController(*this, m_storage, m_options, this);
+    m_typing = new TypingController(*this, {}, this);
+    m_contactsFriends = new ContactsFriendsController(this);
 }
 
 AppState::~AppState() = default;

@@ -6,6 +6,8 @@
 #include "state/auth_controller.h"
 #include "state/network_factory.h"
 #include "state/session_options.h"
+#include "state/social/contacts_friends_controller.h"
+#include "state/social/typing_controller.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,6 +48,8 @@ class AppState : public QObject
     Q_PROPERTY(bool hasReady READ hasReady NOTIFY readyChanged)
     Q_PROPERTY(zuvo::WsStatus connectionState READ connectionState NOTIFY connectionStateChanged)
     Q_PROPERTY(std::optional<boost::json::object> lastEvent READ lastEvent NOTIFY lastEventChanged)
+    Q_PROPERTY(zuvo::TypingController *typing READ typing CONSTANT)
+    Q_PROPERTY(zuvo::ContactsFriendsController *contactsFriends READ contactsFriends CONSTANT)
 
 public:
     AppState(InstanceConfig config, SafeStorage storage, NetworkFactory network,
@@ -86,6 +90,11 @@ public:
     const std::optional<boost::json::object> &lastEvent() const { return m_lastEvent; }
     void publishEvent(const boost::json::object &event);
 
+    // typingProvider: who is typing where, from the events above.
+    TypingController *typing() const { return m_typing; }
+    // contactsFriendsProvider: the address-book friends.
+    ContactsFriendsController *contactsFriends() const { return m_contactsFriends; }
+
 signals:
     void instanceConfigChanged();
     void eventClientChanged();
@@ -110,6 +119,8 @@ private:
     std::optional<ReadyData> m_ready;
     WsStatus m_connectionState = WsStatus::disconnected;
     std::optional<boost::json::object> m_lastEvent;
+    TypingController *m_typing = nullptr;
+    ContactsFriendsController *m_contactsFriends = nullptr;
 };
 
 } // namespace zuvo

@@ -28,3 +28,16 @@ list(APPEND ZUVO_SOURCES
     core/api/header_link_cache.cpp
     core/api/stoat_client_admin.cpp
 )
+list(APPEND ZUVO_SOURCES
+    core/api/message_reply.h
+    core/api/stoat_client_users.cpp
+    core/api/stoat_client_messages.cpp
+)
+# Space administration, file uploads and link previews.
+list(APPEND ZUVO_SOURCES
+    core/api/operation_errors.h
+    core/api/space_records.h
+    core/api/stoat_client_spaces.cpp
+    core/api/stoat_client_files.cpp
+    core/api/stoat_client_embeds.cpp
+)

@@ -57,7 +57,8 @@ HttpOptions StoatClient::auth() const
 
 std::unique_ptr<HttpClient> StoatClient::freshClient(HttpTimeouts timeouts) const
 {
-    return std::make_unique<HttpClient>(HttpClient::Settings{apiBase(), timeouts, {}});
+    return std::make_unique<HttpClient>(
+            HttpClient::Settings{apiBase(), timeouts, m_http->settings().pinnedSha256});
 }
 
 void StoatClient::interceptRequest(HttpRequest &request, const QUrl &url) const
@@ -67,6 +68,15 @@ void StoatClient::interceptRequest(HttpRequest &request, const QUrl &url) const
         request.options.connectTimeout = m_timings.signIn.connect;
 }
 
+namespace {
+bool isInvalidCredentials(const HttpError &error)
+{
+    const boost::json::object *body = error.body().if_object();
+    const boost::json::value *type = body ? body->if_contains("type") : nullptr;
+    return type && type->is_string() && type->get_string() == "InvalidCredentials";
+}
+} // namespace
+
 void StoatClient::interceptError(const HttpRequest &request, const HttpError &error) const
 {
     if (error.statusCode() != 401 || !m_onUnauthorized)
@@ -74,6 +84,10 @@ void StoatClient::interceptError(const HttpRequest &request, const HttpError &er
     // Sign-in and sign-out answer 401 for wrong credentials or a dead
     // session; neither may end the session.
     if (request.path.contains(sessionPath) || request.path.endsWith(phoneSignInSuffix))
+        return;
+    // A wrong password typed to confirm a change is refused with 401 too,
+    // while the session itself is fine.
+    if (isInvalidCredentials(error))
         return;
     // Only a refused session token ends the session: a request sent without
     // it (QR ticket, SMS code, version check) or to another host (the admin

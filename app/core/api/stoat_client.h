@@ -5,12 +5,18 @@
 #include "core/api/http_client.h"
 #include "core/api/http_error.h"
 #include "core/api/login_resilience.h"
+#include "core/api/message_reply.h"
+#include "core/api/space_records.h"
 #include "core/api/zuvo_api_types.h"
 #include "core/models/session.h"
+#include "core/models/stoat_channel.h"
+#include "core/models/stoat_message.h"
+#include "core/models/stoat_user.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QCoro/QCoroTask>
 #include <chrono>
 #include <functional>
@@ -76,8 +82,9 @@ public:
     // header at all.
     HttpOptions auth() const;
 
-    // A throw-away client with its own limits, without the pinned-certificate
-    // rule and without interceptors, so a 401 on it never ends the session.
+    // A throw-away client with its own limits and without interceptors, so a
+    // 401 on it never ends the session. It keeps the pinned-certificate rule:
+    // uploads and previews go to the same server as every other request.
     std::unique_ptr<HttpClient> freshClient(HttpTimeouts timeouts) const;
 
     // Password sign-in: POST "/auth/session/login", retried once after a
@@ -93,8 +100,63 @@ public:
     static QCoro::Task<T> zuvoCall(QCoro::Task<T> operation);
 
     // ---- Users, relationships, DMs (stoat_client_users.cpp) ----
+    // Each is one request with session. User answers must be JSON objects
+    // (else JsonTypeError). Ids travel percent-encoded as one path segment.
+
+    // GET "/users/@me": the signed-in user.
+    QCoro::Task<StoatUser> fetchSelf();
+    // GET "/users/" + id.
+    QCoro::Task<StoatUser> fetchUser(QString userId);
+    // PATCH "/users/@me" {"status": {"text", "presence"}}; none goes out as null.
+    QCoro::Task<void> editSelfStatus(std::optional<QString> presence, std::optional<QString> statusText);
+    // PATCH "/users/@me" {"status": {"presence"}}.
+    QCoro::Task<void> setPresence(QString presence);
+    // PATCH "/users/@me" {"avatar": id of an uploaded avatar}.
+    QCoro::Task<void> editSelfAvatar(QString fileId);
+    // PATCH "/users/@me/username" {"username", "password"}.
+    QCoro::Task<void> editUsernameWithPassword(QString currentPassword, QString newUsername);
+    // PUT "/users/" + id + "/friend": sends a request or accepts the user's;
+    // the user with the new relationship.
+    QCoro::Task<StoatUser> acceptFriend(QString userId);
+    // DELETE "/users/" + id + "/friend": removes a friend, cancels or
+    // declines a request.
+    QCoro::Task<void> removeFriend(QString userId);
+    // DELETE "/users/" + id + "/block".
+    QCoro::Task<StoatUser> unblockUser(QString userId);
+    // GET "/users/" + id + "/dm": the DM channel with the user, made by the
+    // server when there was none.
+    QCoro::Task<StoatChannel> openDm(QString userId);
 
     // ---- Messages, reactions, pins, search (stoat_client_messages.cpp) ----
+    // Message lists: a JSON array, or an object's "messages" array; any
+    // other answer is an empty list. Non-object rows are skipped, a row that
+    // fails to read fails the call. In the server's order.
+
+    // GET "/channels/" + id + "/messages" with "limit" 50 and, for an older
+    // page, "before": newest first.
+    QCoro::Task<QList<StoatMessage>> fetchMessages(QString channelId,
+                                                   std::optional<QString> before = std::nullopt);
+    // POST "/channels/" + id + "/messages" {"content", "nonce", "replies",
+    // "attachments" (only when there are any)}. The nonce names the message
+    // across resends. The new message's "_id" as text; none for an empty
+    // answer or one without "_id".
+    QCoro::Task<std::optional<QString>> sendMessage(QString channelId, QString content, QString nonce,
+                                                    QStringList attachmentIds = {},
+                                                    MessageReplies replies = {});
+    // PATCH "/channels/" + channel + "/messages/" + message {"content"}.
+    QCoro::Task<void> editMessage(QString channelId, QString messageId, QString content);
+    // DELETE "/channels/" + channel + "/messages/" + message.
+    QCoro::Task<void> deleteMessage(QString channelId, QString messageId);
+    // PUT / DELETE ".../messages/" + message + "/reactions/" + emoji.
+    QCoro::Task<void> reactMessage(QString channelId, QString messageId, QString emoji);
+    QCoro::Task<void> unreactMessage(QString channelId, QString messageId, QString emoji);
+    // POST / DELETE ".../messages/" + message + "/pin".
+    QCoro::Task<void> pinMessage(QString channelId, QString messageId);
+    QCoro::Task<void> unpinMessage(QString channelId, QString messageId);
+    // POST "/channels/" + id + "/search" {"pinned": true, "limit": 100}.
+    QCoro::Task<QList<StoatMessage>> fetchPinnedMessages(QString channelId);
+    // POST "/channels/" + id + "/search" {"query", "limit", "sort": "Relevance"}.
+    QCoro::Task<QList<StoatMessage>> searchMessages(QString channelId, QString query, int limit = 50);
 
     // ---- Spaces, categories, roles, members, bans (stoat_client_servers.cpp) ----
 
@@ -195,6 +257,110 @@ public:
     QCoro::Task<boost::json::object> getDiscoveryCards();
     // The five-minute header-link cache; a child of the client.
     HeaderLinkCache &headerLinkCache();
+
+    // ---- Spaces, channels, categories, roles, members, invites, bans,
+    //      audit log, calls (stoat_client_spaces.cpp); file uploads
+    //      (stoat_client_files.cpp); link previews (stoat_client_embeds.cpp) ----
+    //
+    // All on the main connection with the session, except uploads and link
+    // previews, which open a connection of their own (no interceptors, so a
+    // 401 there never ends the session) with the limits below.
+
+    struct FileServiceTimeouts
+    {
+        HttpTimeouts upload{std::chrono::seconds(10), std::chrono::milliseconds(0),
+                            std::chrono::seconds(120)};
+        HttpTimeouts embed{std::chrono::seconds(10), std::chrono::milliseconds(0),
+                           std::chrono::seconds(15)};
+    };
+    // Read when a request is issued; tests shrink them.
+    FileServiceTimeouts fileServiceTimeouts;
+
+    // POST "/servers/create". Fails with HttpError (other) "创建空间响应缺少 server._id"
+    // when the answer names no space.
+    QCoro::Task<CreatedServer> createServer(QString name);
+    // PATCH "/servers/{id}" with one of "name", "icon", "banner", "categories"
+    // (the whole list, replacing the space's).
+    QCoro::Task<void> editServer(QString serverId, QString name);
+    QCoro::Task<void> editServerIcon(QString serverId, QString fileId);
+    QCoro::Task<void> editServerBanner(QString serverId, QString fileId);
+    QCoro::Task<void> editServerCategories(QString serverId, QList<StoatCategory> categories);
+    // DELETE "/servers/{id}": the owner deletes the space, anyone else leaves.
+    QCoro::Task<void> leaveOrDeleteServer(QString serverId);
+    // POST "/invites/{code}" with an invite code or a space id. Sends nothing
+    // and fails with StoatOperationError when the code is not
+    // isValidInviteCode.
+    QCoro::Task<void> joinServer(QString code);
+    // Non-empty, only ASCII letters, digits, "-" and "_".
+    static bool isValidInviteCode(QStringView code);
+    // The code of an invite link ("/invite/" or "/invites/" and letters and
+    // digits), else the trimmed text itself.
+    static QString extractInviteCode(const QString &text);
+
+    // POST "/servers/{id}/channels"; the new channel's id. Fails with
+    // HttpError (other) "创建频道响应缺少 _id" when the answer names none.
+    QCoro::Task<QString> createChannel(QString serverId, QString name, bool voice);
+    QCoro::Task<void> editChannel(QString channelId, QString name);
+    QCoro::Task<void> editChannelDescription(QString channelId, QString description);
+    QCoro::Task<void> deleteChannel(QString channelId);
+    // PATCH "/channels/{id}" with "default_permissions" and "role_permissions"
+    // (every role of the map, in its order). Overrides go out as {"a", "d"}
+    // masked to the server's bits; none and all-zero ones as null.
+    QCoro::Task<void> editChannelPermissionOverrides(
+            QString channelId, std::optional<StoatPermissionOverride> defaultOverride,
+            OrderedMap<std::optional<StoatPermissionOverride>> roleOverrides);
+
+    // POST "/servers/{id}/roles" with permissions "0" and "rank" only when given.
+    QCoro::Task<StoatRole> createRole(QString serverId, QString name,
+                                      std::optional<qint64> rank = std::nullopt);
+    // PATCH "/servers/{id}/roles/{role}" with only the given changes.
+    QCoro::Task<StoatRole> editRole(QString serverId, QString roleId, RoleChanges changes);
+    QCoro::Task<void> deleteRole(QString serverId, QString roleId);
+
+    QCoro::Task<ServerMembersRaw> fetchServerMembersRaw(QString serverId);
+    QCoro::Task<void> kickMember(QString serverId, QString userId);
+    QCoro::Task<void> banMember(QString serverId, QString userId);
+    QCoro::Task<void> unbanMember(QString serverId, QString userId);
+    QCoro::Task<QList<BanRecord>> fetchBans(QString serverId);
+    // With an end time: {"timeout": UTC ISO-8601}; without: removes the timeout.
+    QCoro::Task<void> editMemberTimeout(QString serverId, QString userId,
+                                        std::optional<QDateTime> until);
+    // The list replaces the member's roles.
+    QCoro::Task<void> setMemberRoles(QString serverId, QString userId, QStringList roleIds);
+    QCoro::Task<void> editMemberNickname(QString serverId, QString userId, QString nickname);
+    // Only the given flags, as "can_publish" and "can_receive".
+    QCoro::Task<void> editMemberVoice(QString serverId, QString userId,
+                                      std::optional<bool> canPublish,
+                                      std::optional<bool> canReceive);
+
+    // POST "/channels/{id}/invites"; the code. Fails with StoatOperationError
+    // "邀请码生成失败" when the answer names none.
+    QCoro::Task<QString> createInvite(QString channelId);
+    QCoro::Task<QList<InviteRecord>> fetchServerInvites(QString serverId);
+    QCoro::Task<void> deleteInvite(QString code);
+    // GET "/servers/{id}/audit_logs": "limit" 50, "before" and "user" when
+    // given, one "type[]" per kind; the answer object as it came.
+    QCoro::Task<boost::json::object> fetchAuditLogs(QString serverId, std::optional<QString> before,
+                                                    QStringList kinds,
+                                                    std::optional<QString> userId);
+
+    // Calls of the chat server's own voice service.
+    QCoro::Task<CallCredentials> joinCall(QString channelId);
+    // Never fails: every error is swallowed.
+    QCoro::Task<void> leaveCall(QString channelId);
+
+    // POST the file as the multipart field "file" to the file service's
+    // "/attachments", "/avatars", "/icons" or "/banners"; the stored file's
+    // id. The part's content type comes from the name's extension. A file
+    // that cannot be opened fails with FileReadError before anything is sent.
+    QCoro::Task<QString> uploadAttachment(QString filePath, QString fileName);
+    QCoro::Task<QString> uploadAvatar(QString filePath, QString fileName);
+    QCoro::Task<QString> uploadServerIcon(QString filePath, QString fileName);
+    QCoro::Task<QString> uploadServerBanner(QString filePath, QString fileName);
+
+    // GET "/embed?url=" on the link-preview service: the preview when its
+    // "type" is "Website", else none. Never fails.
+    QCoro::Task<std::optional<boost::json::object>> fetchEmbed(QString address);
 
 private:
     void interceptRequest(HttpRequest &request, const QUrl &url) const;

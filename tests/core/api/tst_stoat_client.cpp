@@ -96,18 +96,20 @@ private slots:
         QTest::addColumn<QString>("path"); // "{own}" / "{other}" stand for absolute addresses
         QTest::addColumn<bool>("withToken");
         QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("errorType");
         QTest::addColumn<int>("calls");
 
-        QTest::newRow("401 with token") << QByteArray("GET") << QStringLiteral("/users/@me") << true << 401 << 1;
-        QTest::newRow("403 with token") << QByteArray("GET") << QStringLiteral("/users/@me") << true << 403 << 0;
-        QTest::newRow("401 without token") << QByteArray("GET") << QStringLiteral("/users/@me") << false << 401 << 0;
-        QTest::newRow("password sign-in") << QByteArray("POST") << QStringLiteral("/auth/session/login") << true << 401 << 0;
-        QTest::newRow("sign-out") << QByteArray("DELETE") << QStringLiteral("/auth/session") << true << 401 << 0;
-        QTest::newRow("session list") << QByteArray("GET") << QStringLiteral("/auth/session/all") << true << 401 << 0;
-        QTest::newRow("phone sign-in") << QByteArray("POST") << QStringLiteral("{own}/zuvo/auth/phone/login") << true << 401 << 0;
-        QTest::newRow("extension API with token") << QByteArray("POST") << QStringLiteral("{own}/zuvo/push/heartbeat") << true << 401 << 1;
-        QTest::newRow("extension API without token") << QByteArray("GET") << QStringLiteral("{own}/zuvo/auth/qr/status") << false << 401 << 0;
-        QTest::newRow("another host with token") << QByteArray("GET") << QStringLiteral("{other}/api/users/@me") << true << 401 << 0;
+        QTest::newRow("401 with token") << QByteArray("GET") << QStringLiteral("/users/@me") << true << 401 << QByteArray("Unauthorized") << 1;
+        QTest::newRow("403 with token") << QByteArray("GET") << QStringLiteral("/users/@me") << true << 403 << QByteArray("Unauthorized") << 0;
+        QTest::newRow("401 without token") << QByteArray("GET") << QStringLiteral("/users/@me") << false << 401 << QByteArray("Unauthorized") << 0;
+        QTest::newRow("password sign-in") << QByteArray("POST") << QStringLiteral("/auth/session/login") << true << 401 << QByteArray("Unauthorized") << 0;
+        QTest::newRow("sign-out") << QByteArray("DELETE") << QStringLiteral("/auth/session") << true << 401 << QByteArray("Unauthorized") << 0;
+        QTest::newRow("session list") << QByteArray("GET") << QStringLiteral("/auth/session/all") << true << 401 << QByteArray("Unauthorized") << 0;
+        QTest::newRow("phone sign-in") << QByteArray("POST") << QStringLiteral("{own}/zuvo/auth/phone/login") << true << 401 << QByteArray("Unauthorized") << 0;
+        QTest::newRow("extension API with token") << QByteArray("POST") << QStringLiteral("{own}/zuvo/push/heartbeat") << true << 401 << QByteArray("Unauthorized") << 1;
+        QTest::newRow("extension API without token") << QByteArray("GET") << QStringLiteral("{own}/zuvo/auth/qr/status") << false << 401 << QByteArray("Unauthorized") << 0;
+        QTest::newRow("wrong password on a token request") << QByteArray("PATCH") << QStringLiteral("/users/@me/username") << true << 401 << QByteArray("InvalidCredentials") << 0;
+        QTest::newRow("another host with token") << QByteArray("GET") << QStringLiteral("{other}/api/users/@me") << true << 401 << QByteArray("Unauthorized") << 0;
     }
 
     void unauthorizedCallback()
@@ -116,9 +118,10 @@ private slots:
         QFETCH(QString, path);
         QFETCH(bool, withToken);
         QFETCH(int, status);
+        QFETCH(QByteArray, errorType);
         QFETCH(int, calls);
-        m_server->route(method, QStringLiteral("/*"), [status](const StandinRequest &) {
-            return StandinReply::error(status, "Refused");
+        m_server->route(method, QStringLiteral("/*"), [status, errorType](const StandinRequest &) {
+            return StandinReply::error(status, errorType.constData());
         });
         // The stand-in's certificate also names "localhost": the same server
         // under another host name.
@@ -150,14 +153,9 @@ private slots:
         int called = 0;
         stoat->setOnUnauthorized([&called] { ++called; });
 
-        // Without the pinned-certificate rule the stand-in's certificate is refused...
-        auto error = failureOf<HttpError>(stoat->freshClient({2s, 0ms, 2s})->get(QStringLiteral("/users/@me"), stoat->auth()));
-        QVERIFY(error);
-        QCOMPARE(error->kind(), HttpErrorKind::badCertificate);
-
-        // ...and once the platform trusts it, a 401 does not end the session.
-        zuvo::testing::TrustStandinCertificate trust;
-        error = failureOf<HttpError>(stoat->freshClient({2s, 0ms, 2s})->get(QStringLiteral("/users/@me"), stoat->auth()));
+        // Fresh clients keep the pinned-certificate rule; a 401 on them does
+        // not end the session.
+        const auto error = failureOf<HttpError>(stoat->freshClient({2s, 0ms, 2s})->get(QStringLiteral("/users/@me"), stoat->auth()));
         QVERIFY(error);
         QCOMPARE(error->statusCode(), 401);
         QCOMPARE(called, 0);
