@@ -221,7 +221,8 @@ public:
     // service still serves, or none.
     QCoro::Task<std::optional<QString>> fetchMinVersion();
     // POST "/servers/setup", with session, wrapped: the new space's id.
-    QCoro::Task<QString> setupServerFromTemplate(QString name, QList<ServerTemplateChannel> channels,
+    QCoro::Task<QString> setupServerFromTemplate(QString name,
+                                                 QList<ServerTemplateChannel> channels,
                                                  QList<ServerTemplateRole> roles);
     // POST "/contacts/match", with session, wrapped: the registered users
     // among the numbers.

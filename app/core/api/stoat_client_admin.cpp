@@ -90,7 +90,8 @@ QCoro::Task<VoiceRoomCounts> StoatClient::fetchVoiceRoomCounts()
         co_return VoiceRoomCounts{};
     VoiceRoomCounts counts;
     for (const auto &room : rooms->get_object()) {
-        const QString channelId = QString::fromUtf8(room.key().data(), qsizetype(room.key().size()));
+        const QString channelId
+            = QString::fromUtf8(room.key().data(), qsizetype(room.key().size()));
         if (room.value().is_null()) {
             counts.insert(channelId, 0);
             continue;

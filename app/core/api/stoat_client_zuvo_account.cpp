@@ -56,7 +56,8 @@ QCoro::Task<std::optional<QString>> StoatClient::submitRealname(QString name, QS
 
 QCoro::Task<StoatUser> StoatClient::blockUser(QString userId)
 {
-    const QString url = answers::zuvoUrl(config(), u"/safety/users/"_s + pathSegment(userId) + u"/block"_s);
+    const QString url
+        = answers::zuvoUrl(config(), u"/safety/users/"_s + pathSegment(userId) + u"/block"_s);
     const HttpResponse response = co_await http().put(url, HttpBody(), auth());
     co_return StoatUser::fromJson(response.data);
 }

@@ -42,7 +42,8 @@ QCoro::Task<F2fQrToken> StoatClient::f2fCreateToken(QString previousTokenId)
     F2fQrToken token;
     token.qrContent = answers::requiredText(answer, "qr_content");
     token.tokenId = answers::requiredText(answer, "token_id");
-    token.expiresIn = answers::clampToInt(json::truncatedInteger(answer, "expires_in", defaultTokenLifetime));
+    token.expiresIn
+        = answers::clampToInt(json::truncatedInteger(answer, "expires_in", defaultTokenLifetime));
     token.refreshInterval = answers::clampToInt(
             json::truncatedInteger(answer, "refresh_interval", defaultRefreshInterval));
     co_return token;

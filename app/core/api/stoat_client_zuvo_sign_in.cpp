@@ -37,7 +37,8 @@ QCoro::Task<Session> StoatClient::loginByPhone(QString phone, QString code)
             co_await zuvoCall(requestLogin(std::move(attempt), timings().signIn.retryDelay));
 
     const boost::json::object *answer = response.data.if_object();
-    const Session session = answer ? Session::fromJson(*answer) : Session::fromJson(boost::json::object());
+    const Session session
+        = answer ? Session::fromJson(*answer) : Session::fromJson(boost::json::object());
     if (session.token().isEmpty()) {
         throw HttpError(HttpErrorKind::other, "POST", url, resolved, std::nullopt,
                         QStringLiteral("登录响应缺少 token"));
@@ -78,7 +79,8 @@ QCoro::Task<boost::json::object> StoatClient::fetchQrStatus(QString ticket)
 
 QCoro::Task<ConnectedLoginRequest> StoatClient::connectedLoginRequest(QString requestId)
 {
-    const QString url = answers::zuvoUrl(config(), u"/auth/connected/requests/"_s + pathSegment(requestId));
+    const QString url
+        = answers::zuvoUrl(config(), u"/auth/connected/requests/"_s + pathSegment(requestId));
     const HttpResponse response = co_await zuvoCall(http().get(url, auth()));
     const boost::json::object &answer = answers::object(response.data);
     ConnectedLoginRequest request;
@@ -87,7 +89,8 @@ QCoro::Task<ConnectedLoginRequest> StoatClient::connectedLoginRequest(QString re
     co_return request;
 }
 
-QCoro::Task<QUrl> StoatClient::decideConnectedLogin(QString requestId, bool approved, bool sharePhone)
+QCoro::Task<QUrl> StoatClient::decideConnectedLogin(QString requestId, bool approved,
+                                                    bool sharePhone)
 {
     const QString url = answers::zuvoUrl(
             config(), u"/auth/connected/requests/"_s + pathSegment(requestId) + u"/decision"_s);

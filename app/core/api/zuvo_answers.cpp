@@ -46,7 +46,8 @@ QString requiredText(const boost::json::object &answer, std::string_view key)
 
 int clampToInt(qint64 number)
 {
-    return int(qBound(qint64(std::numeric_limits<int>::min()), number, qint64(std::numeric_limits<int>::max())));
+    return int(qBound(qint64(std::numeric_limits<int>::min()), number,
+                      qint64(std::numeric_limits<int>::max())));
 }
 
 std::optional<QString> detailText(const HttpError &error)

@@ -12,7 +12,8 @@ QHash<QString, QString> readEnvironment()
 {
     QHash<QString, QString> overrides;
 #ifdef ZUVO_DEV_OVERRIDES
-    const QStringList pairs = qEnvironmentVariable("ZUVO_CONNECT_OVERRIDES").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList pairs = qEnvironmentVariable("ZUVO_CONNECT_OVERRIDES")
+                                  .split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString &pair : pairs) {
         const qsizetype equals = pair.indexOf(QLatin1Char('='));
         if (equals <= 0)
@@ -66,7 +67,8 @@ void apply(QNetworkRequest &request)
     if (!address)
         return;
     const int port = url.port();
-    request.setRawHeader("Host", (port < 0 ? host : host + QLatin1Char(':') + QString::number(port)).toUtf8());
+    request.setRawHeader(
+        "Host", (port < 0 ? host : host + QLatin1Char(':') + QString::number(port)).toUtf8());
     request.setPeerVerifyName(host);
     url.setHost(*address);
     request.setUrl(url);

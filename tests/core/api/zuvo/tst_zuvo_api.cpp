@@ -765,6 +765,33 @@ private slots:
         QCOMPARE(awaitTask(stoat->f2fCurrentSession()), std::nullopt);
     }
 
+    // The wallet and the tips send their own extension requests on the main
+    // connection with the token in "X-Session-Token" (the empty text while
+    // signed out): the pinned certificate applies, and only a refused token
+    // ends the session.
+    void ownRequestsOnTheMainConnection()
+    {
+        m_server->respond("GET", u"/zuvo/wallet/balance"_s, StandinReply::error(401, "Unauthorized"));
+        auto stoat = client();
+        int called = 0;
+        stoat->setOnUnauthorized([&called] { ++called; });
+        const QString url = stoat->config().zuvoBase() + u"/wallet/balance"_s;
+        const auto send = [&stoat, &url] {
+            HttpOptions options;
+            options.withHeader("X-Session-Token", stoat->token().value_or(QString()).toUtf8());
+            return failureOf<HttpError>(stoat->http().get(url, options));
+        };
+
+        QCOMPARE(send()->statusCode(), 401);
+        QCOMPARE(m_server->requests().constLast().header("x-session-token"), QByteArray());
+        QCOMPARE(called, 0);
+
+        stoat->setToken(u"tok"_s);
+        QCOMPARE(send()->statusCode(), 401);
+        QCOMPARE(m_server->requests().constLast().header("x-session-token"), QByteArray("tok"));
+        QCOMPARE(called, 1);
+    }
+
 private:
     std::unique_ptr<StandinServer> m_server;
     std::unique_ptr<StandinZuvo> m_zuvo;
