@@ -158,12 +158,6 @@ public:
     // POST "/channels/" + id + "/search" {"query", "limit", "sort": "Relevance"}.
     QCoro::Task<QList<StoatMessage>> searchMessages(QString channelId, QString query, int limit = 50);
 
-    // ---- Spaces, categories, roles, members, bans (stoat_client_servers.cpp) ----
-
-    // ---- Channels, invites, audit log, calls (stoat_client_channels.cpp) ----
-
-    // ---- File uploads and link previews (stoat_client_files.cpp) ----
-
     // ---- Extension API (stoat_client_zuvo_*.cpp) ----
     // Requests go to config().zuvoBase() + the path. "Wrapped" operations run
     // in zuvoCall: a 404 or 501 answer raises ApiNotOpenException. An answer
