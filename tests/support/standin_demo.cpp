@@ -1,8 +1,10 @@
 #include "standin_demo.h"
 
+#include "standin_admin.h"
 #include "standin_events.h"
 #include "standin_server.h"
 #include "standin_session.h"
+#include "standin_zuvo.h"
 
 #include <boost/json.hpp>
 
@@ -144,11 +146,22 @@ void seedDemoData(StandinServer &server)
                                        {"ws", "wss://" + server.host().toStdString() + "/ws"},
                                        {"app", "https://" + server.host().toStdString()}}));
 
+    // The extension API and the public admin API of the instance; their
+    // routes keep their own state.
+    StandinZuvo zuvo(server);
+    StandinAdmin admin(server);
+
+    // The demo account's session routes, registered later so that they win
+    // where both answer: a phone sign-in, a renaming or a deletion then acts
+    // on the account that "/users/@me" reads.
     const DemoCredentials account = demoCredentials();
     auto *session = new StandinSession(server);
     const json::object frame = demoReadyFrame();
     session->addAccount({account.email, account.password, account.phone, frame.at("users").at(0).as_object()});
     session->smsCode = account.smsCode;
+    zuvo.setSmsCode(account.smsCode);
+    // A confirmed QR ticket signs the demo account in.
+    zuvo.setSignInSession(session->issueSession(account.userId));
 
     auto *link = new StandinEventLink(server);
     link->readyFrame = frame;
