@@ -1,5 +1,7 @@
 #include "state/app_state.h"
 
+#include "state/fire_and_forget.h"
+
 #include <QJSEngine>
 #include <QQmlEngine>
 
@@ -51,6 +53,7 @@ void AppState::setInstanceConfig(const InstanceConfig &config)
     m_instanceConfig = config;
     buildClients();
     emit instanceConfigChanged();
+    emit stoatClientChanged();
     emit eventClientChanged();
 }
 
@@ -59,6 +62,11 @@ void AppState::buildClients()
     // The clients of an earlier configuration stay alive as children: a
     // request or attempt still running on them may finish undisturbed. The
     // session controller disconnects the old link before it lets it go.
+    m_stoatClient = m_network.stoatClient(m_instanceConfig, this);
+    m_stoatClient->setOnUnauthorized([self = QPointer<AppState>(this)] {
+        if (self && self->m_auth)
+            fireAndForget(self->m_auth->handleSessionExpired());
+    });
     m_eventClient = m_network.eventClient(m_instanceConfig, this);
 }
 

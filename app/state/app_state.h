@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/instance_config.h"
+#include "core/api/stoat_client.h"
 #include "core/storage/safe_storage.h"
 #include "core/ws/event_client.h"
 #include "state/auth_controller.h"
@@ -42,6 +43,7 @@ class AppState : public QObject
     QML_SINGLETON
     Q_PROPERTY(zuvo::InstanceConfig instanceConfig READ instanceConfig WRITE setInstanceConfig
                        NOTIFY instanceConfigChanged)
+    Q_PROPERTY(zuvo::StoatClient *stoatClient READ stoatClient NOTIFY stoatClientChanged)
     Q_PROPERTY(zuvo::EventClient *eventClient READ eventClient NOTIFY eventClientChanged)
     Q_PROPERTY(zuvo::AuthController *auth READ auth CONSTANT)
     Q_PROPERTY(std::optional<zuvo::ReadyData> ready READ ready NOTIFY readyChanged)
@@ -67,6 +69,10 @@ public:
     // instanceConfigProvider. A new host brings new network clients.
     const InstanceConfig &instanceConfig() const { return m_instanceConfig; }
     void setInstanceConfig(const InstanceConfig &config);
+
+    // stoatClientProvider: the HTTP client of the current configuration. A
+    // new one has no token; its unauthorised answers end the session.
+    StoatClient *stoatClient() const { return m_stoatClient; }
 
     // eventClientProvider: the event link of the current configuration.
     EventClient *eventClient() const { return m_eventClient; }
@@ -97,6 +103,7 @@ public:
 
 signals:
     void instanceConfigChanged();
+    void stoatClientChanged();
     void eventClientChanged();
     void readyChanged();
     void connectionStateChanged();
@@ -114,6 +121,7 @@ private:
     const SessionOptions m_options;
 
     InstanceConfig m_instanceConfig;
+    StoatClient *m_stoatClient = nullptr;
     EventClient *m_eventClient = nullptr;
     AuthController *m_auth = nullptr;
     std::optional<ReadyData> m_ready;

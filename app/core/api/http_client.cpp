@@ -1,5 +1,7 @@
 #include "core/api/http_client.h"
 
+#include "core/net/connect_overrides.h"
+
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <boost/json.hpp>
@@ -159,6 +161,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     }
 
     QNetworkRequest networkRequest(url);
+    // Errors and interceptors keep naming `url`; only the connection moves.
+    connect_overrides::apply(networkRequest);
     TransportBody body;
     if (const auto *value = std::get_if<boost::json::value>(&request.body)) {
         body.bytes = QByteArray::fromStdString(boost::json::serialize(*value));

@@ -13,6 +13,21 @@ list(APPEND ZUVO_SOURCES
     core/api/stoat_client.h
     core/api/stoat_client.cpp
 )
+# Extension API and public admin API.
+list(APPEND ZUVO_SOURCES
+    core/api/zuvo_api_types.h
+    core/api/zuvo_answers.h
+    core/api/zuvo_answers.cpp
+    core/api/stoat_client_zuvo_sign_in.cpp
+)
+list(APPEND ZUVO_SOURCES
+    core/api/stoat_client_zuvo_account.cpp
+    core/api/stoat_client_zuvo_services.cpp
+    core/api/stoat_client_zuvo_f2f.cpp
+    core/api/header_link_cache.h
+    core/api/header_link_cache.cpp
+    core/api/stoat_client_admin.cpp
+)
 list(APPEND ZUVO_SOURCES
     core/api/message_reply.h
     core/api/stoat_client_users.cpp

@@ -7,6 +7,7 @@
 #include "core/api/login_resilience.h"
 #include "core/api/message_reply.h"
 #include "core/api/space_records.h"
+#include "core/api/zuvo_api_types.h"
 #include "core/models/session.h"
 #include "core/models/stoat_channel.h"
 #include "core/models/stoat_message.h"
@@ -157,15 +158,100 @@ public:
     // POST "/channels/" + id + "/search" {"query", "limit", "sort": "Relevance"}.
     QCoro::Task<QList<StoatMessage>> searchMessages(QString channelId, QString query, int limit = 50);
 
-    // ---- Spaces, categories, roles, members, bans (stoat_client_servers.cpp) ----
+    // ---- Extension API (stoat_client_zuvo_*.cpp) ----
+    // Requests go to config().zuvoBase() + the path. "Wrapped" operations run
+    // in zuvoCall: a 404 or 501 answer raises ApiNotOpenException. An answer
+    // of the wrong shape raises JsonTypeError. Ids are sent as one path
+    // segment each.
 
-    // ---- Channels, invites, audit log, calls (stoat_client_channels.cpp) ----
+    // Sign-in (stoat_client_zuvo_sign_in.cpp); no session unless said.
+    // POST "/auth/phone/login", wrapped, with the sign-in limits and one retry
+    // after a connection time-out; sets the token. A 401 (wrong number or
+    // code) never ends a session.
+    QCoro::Task<Session> loginByPhone(QString phone, QString code);
+    // POST "/auth/phone/send-code", wrapped.
+    QCoro::Task<void> sendSmsCode(QString phone);
+    // POST "/auth/qr/create", wrapped; the lifetime is 300 s when the server
+    // names none.
+    QCoro::Task<QrTicket> createQrTicket();
+    // GET "/auth/qr/status?ticket=", wrapped: the answer object as it is.
+    QCoro::Task<boost::json::object> fetchQrStatus(QString ticket);
+    // GET "/auth/connected/requests/{id}", with session, wrapped.
+    QCoro::Task<ConnectedLoginRequest> connectedLoginRequest(QString requestId);
+    // POST "/auth/connected/requests/{id}/decision", with session, wrapped:
+    // the address to return to. The phone is shared only when approved.
+    QCoro::Task<QUrl> decideConnectedLogin(QString requestId, bool approved, bool sharePhone);
 
-    // ---- File uploads and link previews (stoat_client_files.cpp) ----
+    // Account, real-name verification and safety (stoat_client_zuvo_account.cpp).
+    // POST "/auth/account/delete", with session, wrapped.
+    QCoro::Task<void> deleteAccount();
+    // POST "/auth/profile/username" for phone accounts: the token travels in
+    // the body ("session_token", null while signed out), not in the header.
+    QCoro::Task<void> editUsername(QString phone, QString username);
+    // POST "/kyc/verify", with session, wrapped: none when accepted, else the
+    // text to show. Raises ApiNotOpenException and failures that are not
+    // HttpError.
+    QCoro::Task<std::optional<QString>> submitRealname(QString name, QString idNumber,
+                                                       bool forWithdrawal);
+    // PUT "/safety/users/{id}/block", with session: the blocked user.
+    QCoro::Task<StoatUser> blockUser(QString userId);
+    // POST "/safety/report", with session: none when accepted, else the text
+    // to show (also for 404 and 501).
+    QCoro::Task<std::optional<QString>> submitSafetyReport(SafetyReport report);
+    // GET "/safety/reports/mine?offset=&limit=20", with session: the answer
+    // object, an empty one for an empty answer.
+    QCoro::Task<boost::json::object> fetchMyReports(int offset);
 
-    // ---- Extension API (stoat_client_zuvo.cpp) ----
+    // Push, voice, version, spaces and contacts (stoat_client_zuvo_services.cpp).
+    // POST "/push/notify" and "/push/heartbeat", with session.
+    QCoro::Task<void> pushNotify(QString messageId);
+    QCoro::Task<void> pushHeartbeat(bool foreground, bool sound);
+    // POST "/voice/token", with session: the answer object (Agora material).
+    QCoro::Task<boost::json::object> agoraVoiceToken(QString channelId);
+    // POST "/voice/identity", with session: the user behind an Agora user
+    // number, or none.
+    QCoro::Task<std::optional<QString>> agoraPeerIdentity(QString channelId, qint64 rtcUid);
+    // GET "/version/check?platform=windows", wrapped: the lowest version the
+    // service still serves, or none.
+    QCoro::Task<std::optional<QString>> fetchMinVersion();
+    // POST "/servers/setup", with session, wrapped: the new space's id.
+    QCoro::Task<QString> setupServerFromTemplate(QString name,
+                                                 QList<ServerTemplateChannel> channels,
+                                                 QList<ServerTemplateRole> roles);
+    // POST "/contacts/match", with session, wrapped: the registered users
+    // among the numbers.
+    QCoro::Task<QList<StoatUser>> matchContacts(QStringList phones);
+
+    // Face-to-face friends (stoat_client_zuvo_f2f.cpp), with session, wrapped.
+    // POST "/friend/qrcode/create"; an empty previous id is not sent.
+    QCoro::Task<F2fQrToken> f2fCreateToken(QString previousTokenId);
+    // GET "/friend/qrcode/current": the running session object, or none.
+    QCoro::Task<std::optional<boost::json::object>> f2fCurrentSession();
+    // GET "/friend/qrcode/session?session_id=": the session object.
+    QCoro::Task<boost::json::object> f2fSessionStatus(QString sessionId);
+    // POST "/friend/position/report".
+    QCoro::Task<F2fReportResult> f2fReportPosition(QString sessionId, F2fPosition position);
+    // POST "/friend/confirm": the session object.
+    QCoro::Task<boost::json::object> f2fConfirm(bool accept, QString sessionId);
 
     // ---- Public admin API (stoat_client_admin.cpp) ----
+    // Reads of config().adminApiBase() ("admin." + host), never with the
+    // session and never failing their caller for a network or server failure.
+    // GET "/public/voice/rooms" on the main connection: head count per
+    // channel id; empty on any failure or unreadable count.
+    QCoro::Task<VoiceRoomCounts> fetchVoiceRoomCounts();
+    // GET "/public/spaces/{id}/header-link" through headerLinkCache(): the
+    // trimmed link, or none (no link, empty id, or a failure).
+    QCoro::Task<std::optional<QString>> fetchHeaderLink(QString spaceId);
+    // The same record's "discovery_image" when it is an https address with
+    // a host; otherwise none.
+    QCoro::Task<std::optional<QString>> getDiscoveryImage(QString spaceId);
+    // GET "/public/discovery/cards": card key -> card, with card pictures on
+    // the admin host made absolute; an empty object when the read fails.
+    // Raises JsonTypeError only for a picture path that cannot be resolved.
+    QCoro::Task<boost::json::object> getDiscoveryCards();
+    // The five-minute header-link cache; a child of the client.
+    HeaderLinkCache &headerLinkCache();
 
     // ---- Spaces, channels, categories, roles, members, invites, bans,
     //      audit log, calls (stoat_client_spaces.cpp); file uploads
