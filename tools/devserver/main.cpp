@@ -1,4 +1,5 @@
 #include "standin_demo.h"
+#include "standin_demo_signin.h"
 #include "standin_server.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     zuvo::testing::seedDemoData(server);
+    zuvo::testing::seedDemoSignIn(server, zuvo::testing::demoSignInOptions(application.arguments()));
 
     const zuvo::testing::DemoCredentials demo = zuvo::testing::demoCredentials();
     std::printf("host=%s\nsha256=%s\naccount=%s\npassword=%s\nphone=%s\ncode=%s\n", qPrintable(server.host()),

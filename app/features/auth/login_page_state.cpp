@@ -58,6 +58,16 @@ void LoginPageState::setOperations(LoginOperations operations)
     m_operations = std::move(operations);
 }
 
+void LoginPageState::bindTo(AppState *appState)
+{
+    m_operations = LoginOperations::forAppState(appState);
+    if (appState && appState->auth()) {
+        AuthController *auth = appState->auth();
+        setAuthState(auth->state());
+        connect(auth, &AuthController::stateChanged, this, [this, auth] { setAuthState(auth->state()); });
+    }
+}
+
 void LoginPageState::setAuthState(const AuthState &state)
 {
     const QString error = state.error().value_or(QString());
@@ -74,15 +84,8 @@ void LoginPageState::start()
     if (m_started)
         return;
     m_started = true;
-    if (!m_operations.createQrTicket) {
-        AppState *appState = AppState::instance();
-        m_operations = LoginOperations::forAppState(appState);
-        if (appState && appState->auth()) {
-            AuthController *auth = appState->auth();
-            setAuthState(auth->state());
-            connect(auth, &AuthController::stateChanged, this, [this, auth] { setAuthState(auth->state()); });
-        }
-    }
+    if (!m_operations.createQrTicket)
+        bindTo(AppState::instance());
     if (m_operations.currentHost)
         setInstanceText(m_operations.currentHost());
     refreshQrTicket();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/instance_config.h"
+#include "core/api/zuvo_api_types.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -19,13 +20,6 @@ namespace zuvo {
 
 class AppState;
 class AuthState;
-
-// A QR ticket as the extension API hands it out.
-struct QrTicket
-{
-    QString ticket;
-    int expiresIn = 0; // seconds
-};
 
 // What the sign-in page asks of the rest of the application. forAppState
 // binds them to the session scope; tests script them.
@@ -116,6 +110,9 @@ public:
 
     // Set before start(); without them start() binds to AppState's instance.
     void setOperations(LoginOperations operations);
+    // The operations of the session scope, and its session's busy flag and
+    // error text.
+    void bindTo(AppState *appState);
     void setTiming(Timing timing) { m_timing = timing; }
     // Follows the busy flag and the error text of the session's state.
     void setAuthState(const AuthState &state);

@@ -1,0 +1,131 @@
+#include "standin_demo_signin.h"
+
+#include "core/net/certificate_pin.h"
+#include "standin_demo.h"
+#include "standin_server.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUuid>
+#include <boost/json.hpp>
+
+#include <cstdio>
+#include <memory>
+
+namespace json = boost::json;
+
+namespace zuvo::testing {
+
+namespace {
+
+constexpr int qrLifetimeSeconds = 300;
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+struct DemoSignInState
+{
+    DemoSignInOptions options;
+    QHash<QString, QElapsedTimer> tickets; // ticket -> time since creation
+    std::optional<json::object> phoneSession; // what the demo phone hands over on confirming
+};
+
+void say(const QString &line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// The demo account's phone signs in once, like any client, so that a
+// confirmed QR ticket can hand over a session the server knows.
+void signInThePhone(StandinServer &server, std::shared_ptr<DemoSignInState> state)
+{
+    auto *network = new QNetworkAccessManager(&server);
+    QNetworkRequest request(QUrl(QStringLiteral("https://%1/api/auth/session/login").arg(server.host())));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    const DemoCredentials account = demoCredentials();
+    const json::object body{{"email", utf8(account.email)},
+                            {"password", utf8(account.password)},
+                            {"friendly_name", "zuvo-demo-phone"}};
+    QNetworkReply *reply = network->post(request, QByteArray::fromStdString(json::serialize(body)));
+    admitPinnedCertificate(reply, StandinServer::certificateSha256());
+    QObject::connect(reply, &QNetworkReply::finished, network, [reply, network, state] {
+        reply->deleteLater();
+        network->deleteLater();
+        boost::system::error_code error;
+        const json::value answer = json::parse(reply->readAll().toStdString(), error);
+        if (reply->error() != QNetworkReply::NoError || error || !answer.is_object()) {
+            say(QStringLiteral("demo phone could not sign in: QR tickets stay pending"));
+            return;
+        }
+        state->phoneSession = answer.as_object();
+    });
+}
+
+} // namespace
+
+DemoSignInOptions demoSignInOptions(const QStringList &arguments)
+{
+    DemoSignInOptions options;
+    options.requireUpdate = arguments.contains(QStringLiteral("--require-update"));
+    return options;
+}
+
+void seedDemoSignIn(StandinServer &server, const DemoSignInOptions &options)
+{
+    auto state = std::make_shared<DemoSignInState>();
+    state->options = options;
+    const DemoCredentials account = demoCredentials();
+
+    server.route("POST", QStringLiteral("/zuvo/auth/qr/create"), [state](const StandinRequest &) {
+        const QString ticket = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QElapsedTimer created;
+        created.start();
+        state->tickets.insert(ticket, created);
+        say(QStringLiteral("QR ticket %1: scanned in %2 s, confirmed in %3 s")
+                .arg(ticket)
+                .arg(state->options.qrScannedAfterMs / 1000.0)
+                .arg(state->options.qrConfirmedAfterMs / 1000.0));
+        return StandinReply::json({{"ticket", utf8(ticket)}, {"expires_in", qrLifetimeSeconds}});
+    });
+    server.route("GET", QStringLiteral("/zuvo/auth/qr/status"), [state](const StandinRequest &request) {
+        const QString ticket = request.query.queryItemValue(QStringLiteral("ticket"), QUrl::FullyDecoded);
+        const auto found = state->tickets.constFind(ticket);
+        if (found == state->tickets.constEnd() || found->elapsed() >= qrLifetimeSeconds * 1000LL)
+            return StandinReply::json({{"status", "expired"}});
+        const qint64 age = found->elapsed();
+        if (age < state->options.qrScannedAfterMs)
+            return StandinReply::json({{"status", "pending"}});
+        if (age < state->options.qrConfirmedAfterMs || !state->phoneSession)
+            return StandinReply::json({{"status", "scanned"}});
+        state->tickets.remove(ticket); // one sign-in per ticket
+        return StandinReply::json({{"status", "confirmed"}, {"session", *state->phoneSession}});
+    });
+
+    if (options.requireUpdate) {
+        server.respond("GET", QStringLiteral("/zuvo/version/check"),
+                       StandinReply::json({{"min_version", demoRequiredVersion}}));
+    }
+
+    // The code a phone would receive by SMS.
+    QObject::connect(&server, &StandinServer::requestReceived, &server, [account](const StandinRequest &request) {
+        if (request.method != "POST" || request.path != QLatin1String("/zuvo/auth/phone/send-code"))
+            return;
+        const json::value *phone = request.json.is_object() ? request.json.as_object().if_contains("phone") : nullptr;
+        const QString number = phone && phone->is_string() ? QString::fromStdString(std::string(phone->get_string()))
+                                                           : QString();
+        say(QStringLiteral("SMS code for %1: %2").arg(number, account.smsCode));
+    });
+
+    signInThePhone(server, state);
+
+    if (options.requireUpdate)
+        say(QStringLiteral("version check demands %1").arg(QLatin1String(demoRequiredVersion)));
+}
+
+} // namespace zuvo::testing
