@@ -80,9 +80,12 @@ int startApplication(const QStringList &arguments)
     // Decoded pictures: 300 at most and 64 MiB at most.
     ImageCache::shared()->setLimits(ImageCache::defaultMaxPictures, ImageCache::defaultMaxBytes);
 
-    // Owned by the application object so it lives exactly as long as the
-    // event loop that the launcher runs.
+    // Lives as long as the event loop that the launcher runs. It goes when
+    // the loop ends, not with the application object: its picture loader
+    // thread cannot be stopped once the application is being torn down.
     auto *engine = new QQmlApplicationEngine(QCoreApplication::instance());
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, engine,
+                     [engine] { delete engine; });
     engine->addImportPath(QLatin1String(qmlImportPath));
 
     // The window set-up runs on its own once the window exists; nobody

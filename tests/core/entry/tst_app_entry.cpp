@@ -1,0 +1,99 @@
+#include "core/entry/app_entry.h"
+#include "core/widgets/image_cache.h"
+#include "features/auth/login_page_state.h"
+#include "features/shell/root_view_state.h"
+#include "quick_test_utils.h"
+#include "standin_demo.h"
+#include "standin_demo_signin.h"
+#include "standin_server.h"
+#include "state/app_state.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+using zuvo::testing::clickItem;
+using zuvo::testing::findItem;
+using zuvo::testing::StandinServer;
+
+namespace {
+
+QQuickWindow *rootWindow()
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->objectName() == QLatin1String("rootWindow"))
+            return qobject_cast<QQuickWindow *>(window);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The whole start against the development server: the instance resolved to
+// it, the consent gate, a sign-in, the home screen.
+class TestAppEntry : public QObject
+{
+    Q_OBJECT
+
+    StandinServer m_server;
+    QTemporaryDir m_home;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        zuvo::testing::seedDemoData(m_server);
+        zuvo::testing::seedDemoSignIn(m_server, {});
+        // A clean device: the stores and preferences live in a fresh folder.
+        qputenv("HOME", m_home.path().toUtf8());
+        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
+        qputenv("ZUVO_HOST", m_server.host().toUtf8());
+        qputenv("ZUVO_PINNED_SHA256", StandinServer::certificateSha256());
+    }
+
+    void cleanupTestCase()
+    {
+        // What the end of the event loop does in the application.
+        delete QCoreApplication::instance()->findChild<QQmlApplicationEngine *>();
+    }
+
+    void startsOnTheResolvedHostAndSignsIn()
+    {
+        QCOMPARE(zuvo::startApplication({}), 0);
+        QCOMPARE(zuvo::ImageCache::shared()->maxPictures(), 300);
+        QCOMPARE(zuvo::ImageCache::shared()->maxBytes(), 64 * 1024 * 1024);
+
+        QTRY_VERIFY(rootWindow());
+        QQuickWindow *window = rootWindow();
+        QTRY_VERIFY(window->isVisible());
+        QCOMPARE(window->title(), QStringLiteral("ZUVONelu"));
+        QCOMPARE(window->size(), QSize(1100, 720));
+        QVERIFY(zuvo::AppState::instance());
+        QCOMPARE(zuvo::AppState::instance()->instanceConfig().host(), m_server.host());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        QTRY_VERIFY(findItem(window, QStringLiteral("complianceGate")));
+        QVERIFY(clickItem(findItem(window, QStringLiteral("acceptButton"))));
+        QTRY_VERIFY(findItem(window, QStringLiteral("loginPage")));
+        QCOMPARE(findItem(window, QStringLiteral("loginHostLine"))->property("text").toString(),
+                 QStringLiteral("登录到 ") + m_server.host());
+        QTRY_COMPARE(window->findChild<zuvo::LoginPageState *>()->qrState(), QStringLiteral("pending"));
+
+        auto *page = window->findChild<zuvo::LoginPageState *>();
+        const auto demo = zuvo::testing::demoCredentials();
+        page->showSmsSection();
+        page->setPasswordMode(true);
+        page->setAccount(demo.email);
+        page->setPassword(demo.password);
+        page->submit();
+        QTRY_VERIFY(findItem(window, QStringLiteral("homePage")));
+        QTRY_VERIFY(findItem(window, QStringLiteral("homePlaceholder"))->isVisible());
+        QCOMPARE(m_server.requestsTo("GET", QStringLiteral("/zuvo/version/check")).size(), 1);
+    }
+};
+
+QTEST_MAIN(TestAppEntry)
+#include "tst_app_entry.moc"
