@@ -155,6 +155,7 @@ ZuvoPage {
                                 objectName: "qrOverlayTitle"
                                 width: parent.width
                                 horizontalAlignment: Text.AlignHCenter
+                                textFormat: Text.PlainText
                                 text: loginState.qrOverlayTitle
                                 font.pixelSize: 16 * ZuvoTheme.fontScale
                                 font.bold: true
@@ -204,6 +205,7 @@ ZuvoPage {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
                     text: loginState.qrInstruction
                     font.pixelSize: 14 * ZuvoTheme.fontScale
                     color: ZuvoTheme.onSurface
