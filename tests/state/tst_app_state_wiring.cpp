@@ -34,7 +34,6 @@ namespace json = boost::json;
 using StartOperation = std::function<void(AppState &)>;
 Q_DECLARE_METATYPE(StartOperation)
 Q_DECLARE_METATYPE(std::optional<int>)
-Q_DECLARE_METATYPE(zuvo::testing::StandinReply)
 Q_DECLARE_METATYPE(zuvo::SendFailure)
 
 namespace {
