@@ -21,6 +21,7 @@ AppState::AppState(InstanceConfig config, SafeStorage storage, NetworkFactory ne
     m_auth = new AuthController(*this, m_storage, m_options, this);
     m_typing = new TypingController(*this, {}, this);
     m_contactsFriends = new ContactsFriendsController(this);
+    buildSessionControllers();
 }
 
 AppState::~AppState() = default;

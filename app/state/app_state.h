@@ -10,8 +10,20 @@
 #include "state/social/contacts_friends_controller.h"
 #include "state/social/typing_controller.h"
 
+// Session controllers of the local and social state.
+#include "state/local/drafts_controller.h"
+#include "state/local/favorite_channels_controller.h"
+#include "state/local/font_scale_controller.h"
+#include "state/local/notification_settings_controller.h"
+#include "state/local/pending_messages_controller.h"
+#include "state/local/theme_mode_controller.h"
+#include "state/social/friends_controller.h"
+#include "state/social/last_message_controller.h"
+#include "state/social/unread_controller.h"
+
 #include <QObject>
 #include <QPointer>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <boost/json/object.hpp>
 
@@ -21,6 +33,8 @@ class QJSEngine;
 class QQmlEngine;
 
 namespace zuvo {
+
+class SnapshotLookups;
 
 // The session scope: everything the signed-in session shares, for the whole
 // process. It owns the instance configuration, the network clients of that
@@ -52,6 +66,18 @@ class AppState : public QObject
     Q_PROPERTY(std::optional<boost::json::object> lastEvent READ lastEvent NOTIFY lastEventChanged)
     Q_PROPERTY(zuvo::TypingController *typing READ typing CONSTANT)
     Q_PROPERTY(zuvo::ContactsFriendsController *contactsFriends READ contactsFriends CONSTANT)
+
+    // Local and social controllers (built in app_state_controllers.cpp).
+    Q_PROPERTY(zuvo::DraftsController *drafts READ drafts CONSTANT)
+    Q_PROPERTY(zuvo::PendingMessagesController *pendingMessages READ pendingMessages CONSTANT)
+    Q_PROPERTY(zuvo::FavoriteChannelsController *favorites READ favorites CONSTANT)
+    Q_PROPERTY(zuvo::NotificationSettingsController *notificationSettings READ notificationSettings
+                       CONSTANT)
+    Q_PROPERTY(zuvo::ThemeModeController *themeMode READ themeMode CONSTANT)
+    Q_PROPERTY(zuvo::FontScaleController *fontScale READ fontScale CONSTANT)
+    Q_PROPERTY(zuvo::FriendsController *friends READ friends CONSTANT)
+    Q_PROPERTY(zuvo::UnreadController *unread READ unread CONSTANT)
+    Q_PROPERTY(zuvo::LastMessageController *lastMessage READ lastMessage CONSTANT)
 
 public:
     AppState(InstanceConfig config, SafeStorage storage, NetworkFactory network,
@@ -101,6 +127,43 @@ public:
     // contactsFriendsProvider: the address-book friends.
     ContactsFriendsController *contactsFriends() const { return m_contactsFriends; }
 
+    // ---- Local and social controllers (app_state_controllers.cpp) ----
+    // Their network operations always use the current stoatClient(); their
+    // snapshot, cache and selection inputs come from lookups().
+
+    // draftsProvider, pendingMessagesProvider, favoriteChannelsProvider,
+    // notificationSettingsProvider, themeModeProvider (drives ZuvoTheme's
+    // mode), fontScaleProvider (drives ZuvoTheme's font scale).
+    DraftsController *drafts() const { return m_drafts; }
+    PendingMessagesController *pendingMessages() const { return m_pendingMessages; }
+    FavoriteChannelsController *favorites() const { return m_favorites; }
+    NotificationSettingsController *notificationSettings() const { return m_notificationSettings; }
+    ThemeModeController *themeMode() const { return m_themeMode; }
+    FontScaleController *fontScale() const { return m_fontScale; }
+    // friendsProvider, unreadProvider, lastMessageProvider.
+    FriendsController *friends() const { return m_friends; }
+    UnreadController *unread() const { return m_unread; }
+    LastMessageController *lastMessage() const { return m_lastMessage; }
+    SnapshotLookups *lookups() const { return m_lookups; }
+
+    // What screens start from QML without waiting for the outcome; a
+    // failure goes to the debug log. The controllers' own coroutines are
+    // the way to wait for one.
+    Q_INVOKABLE void setDraft(const QString &channelId, const QString &text);
+    Q_INVOKABLE void clearDraft(const QString &channelId);
+    Q_INVOKABLE void flushPendingMessages();
+    Q_INVOKABLE void toggleFavorite(const QString &channelId);
+    // An empty level removes the channel's (space's) own level.
+    Q_INVOKABLE void setChannelNotificationLevel(const QString &channelId, const QString &level);
+    Q_INVOKABLE void setServerNotificationLevel(const QString &spaceId, const QString &level);
+    // Minutes after midnight; null (or anything but a number) for none.
+    Q_INVOKABLE void setDnd(const QVariant &start, const QVariant &end);
+    Q_INVOKABLE void setSoundEnabled(bool enabled);
+    Q_INVOKABLE void setThemeMode(zuvo::ZuvoTheme::Mode mode);
+    Q_INVOKABLE void setFontScale(double scale);
+    Q_INVOKABLE void ensureLastMessage(const QString &channelId);
+    Q_INVOKABLE void ensureFriendProfiles();
+
 signals:
     void instanceConfigChanged();
     void stoatClientChanged();
@@ -129,6 +192,20 @@ private:
     std::optional<boost::json::object> m_lastEvent;
     TypingController *m_typing = nullptr;
     ContactsFriendsController *m_contactsFriends = nullptr;
+
+    // ---- Local and social controllers ----
+    void buildSessionControllers();
+
+    SnapshotLookups *m_lookups = nullptr;
+    DraftsController *m_drafts = nullptr;
+    PendingMessagesController *m_pendingMessages = nullptr;
+    FavoriteChannelsController *m_favorites = nullptr;
+    NotificationSettingsController *m_notificationSettings = nullptr;
+    ThemeModeController *m_themeMode = nullptr;
+    FontScaleController *m_fontScale = nullptr;
+    FriendsController *m_friends = nullptr;
+    UnreadController *m_unread = nullptr;
+    LastMessageController *m_lastMessage = nullptr;
 };
 
 } // namespace zuvo

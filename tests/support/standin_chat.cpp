@@ -140,7 +140,12 @@ json::object StandinChat::channel(const QString &id) const
         if (idOf(channel) == id)
             return channel;
     }
-    return {};
+    return findChannel ? findChannel(id) : Json{};
+}
+
+QList<json::object> StandinChat::channels() const
+{
+    return m_channels;
 }
 
 QList<json::object> StandinChat::messages(const QString &channelId) const
@@ -151,6 +156,8 @@ QList<json::object> StandinChat::messages(const QString &channelId) const
 bool StandinChat::authorised(const StandinRequest &request) const
 {
     const QByteArray token = request.header("x-session-token");
+    if (tokenAccepted)
+        return !token.isEmpty() && tokenAccepted(QString::fromUtf8(token));
     if (acceptedToken.isEmpty())
         return !token.isEmpty();
     return token == acceptedToken.toUtf8();
@@ -524,7 +531,10 @@ StandinReply StandinChat::editMessage(const StandinRequest &request)
         return failure(422, "ContentBlocked");
     (*message)["content"] = *content;
     (*message)["edited"] = toJson(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
-    return StandinReply::json(*message);
+    const Json edited = *message;
+    if (onMessageUpdated)
+        onMessageUpdated(edited, Json{{"content", edited.at("content")}, {"edited", edited.at("edited")}});
+    return StandinReply::json(edited);
 }
 
 StandinReply StandinChat::deleteMessage(const StandinRequest &request)
@@ -532,8 +542,12 @@ StandinReply StandinChat::deleteMessage(const StandinRequest &request)
     const Json *message = findMessage(request);
     if (!message)
         return notFound();
-    QList<Json> &list = m_messages[request.params.value(QStringLiteral("channel"))];
+    const QString channelId = request.params.value(QStringLiteral("channel"));
+    const QString messageId = idOf(*message);
+    QList<Json> &list = m_messages[channelId];
     list.removeAt(message - list.constData());
+    if (onMessageDeleted)
+        onMessageDeleted(channelId, messageId);
     return StandinReply::empty();
 }
 
@@ -551,6 +565,7 @@ StandinReply StandinChat::react(const StandinRequest &request, bool add)
     Json reactions = (*message)["reactions"].is_object() ? (*message)["reactions"].get_object() : Json{};
     json::array users = reactions[key].is_array() ? reactions[key].get_array() : json::array{};
     const auto mine = std::find(users.begin(), users.end(), json::value(self));
+    const bool changed = add == (mine == users.end());
     if (add && mine == users.end())
         users.push_back(self);
     else if (!add && mine != users.end())
@@ -563,6 +578,8 @@ StandinReply StandinChat::react(const StandinRequest &request, bool add)
         message->erase("reactions");
     else
         (*message)["reactions"] = std::move(reactions);
+    if (changed && onReactionChanged)
+        onReactionChanged(request.params.value(QStringLiteral("channel")), idOf(*message), emoji, add);
     return StandinReply::empty();
 }
 
@@ -579,6 +596,8 @@ StandinReply StandinChat::pin(const StandinRequest &request, bool pinned)
         (*message)["pinned"] = true;
     else
         message->erase("pinned");
+    if (onMessageUpdated)
+        onMessageUpdated(Json(*message), Json{{"pinned", pinned}});
     return StandinReply::empty();
 }
 

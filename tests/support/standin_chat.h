@@ -39,6 +39,23 @@ public:
     QStringList blockedWords{QStringLiteral("违禁词")};
     // Called with each message that POST ".../messages" created.
     std::function<void(const boost::json::object &message)> onMessageCreated;
+    // Called after an edit, a pin or an unpin, with the message as it is
+    // now and the fields that changed ({"content", "edited"} or {"pinned"}).
+    std::function<void(const boost::json::object &message, const boost::json::object &changed)>
+            onMessageUpdated;
+    // Called after DELETE removed a message.
+    std::function<void(const QString &channelId, const QString &messageId)> onMessageDeleted;
+    // Called when the signed-in user's reaction was added or removed; a
+    // request that changes nothing is not reported.
+    std::function<void(const QString &channelId, const QString &messageId, const QString &emoji,
+                       bool added)>
+            onReactionChanged;
+    // When set, decides which "X-Session-Token" is accepted instead of
+    // acceptedToken (e.g. the tokens that session routes issued).
+    std::function<bool(const QString &token)> tokenAccepted;
+    // Asked for channels this set does not hold itself, such as the
+    // channels of spaces that another route set keeps; empty when unknown.
+    std::function<boost::json::object(const QString &id)> findChannel;
 
     // Users and channels are stored as given (a user's "relationship" is
     // the signed-in user's relation to it); a later one with the same
@@ -50,6 +67,7 @@ public:
 
     boost::json::object user(const QString &id) const;    // empty when unknown
     boost::json::object channel(const QString &id) const; // empty when unknown
+    QList<boost::json::object> channels() const;           // only those it holds
     QList<boost::json::object> messages(const QString &channelId) const; // oldest first
 
     // A new time-ordered id (ULID), later than every one given before.

@@ -27,7 +27,6 @@ namespace bj = boost::json;
 // An operation under test, its result dropped.
 using Operation = std::function<QCoro::Task<void>(StoatClient *)>;
 Q_DECLARE_METATYPE(Operation)
-Q_DECLARE_METATYPE(zuvo::testing::StandinReply)
 
 namespace {
 

@@ -26,7 +26,6 @@ namespace bj = boost::json;
 
 using Upload = QCoro::Task<QString> (StoatClient::*)(QString, QString);
 Q_DECLARE_METATYPE(Upload)
-Q_DECLARE_METATYPE(zuvo::testing::StandinReply)
 
 class TestStoatClientSpacesFiles : public QObject
 {

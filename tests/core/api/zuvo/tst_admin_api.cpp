@@ -21,7 +21,6 @@ using zuvo::testing::StandinRequest;
 using zuvo::testing::StandinServer;
 using zuvo::testing::TrustStandinCertificate;
 
-Q_DECLARE_METATYPE(zuvo::testing::StandinReply)
 
 namespace {
 

@@ -85,7 +85,6 @@ QByteArray serialised(const boost::json::value &value)
 } // namespace
 
 Q_DECLARE_METATYPE(Operation)
-Q_DECLARE_METATYPE(zuvo::testing::StandinReply)
 Q_DECLARE_METATYPE(Outcome)
 
 class TestZuvoApi : public QObject
