@@ -5,12 +5,9 @@
 #include "core/entry/root_view_wiring.h"
 #include "core/entry/window_setup.h"
 #include "core/storage/safe_storage.h"
-#include "core/theme/zuvo_theme.h"
 #include "core/widgets/image_cache.h"
 #include "features/shell/root_view_state.h"
 #include "state/app_state.h"
-#include "state/local/font_scale_controller.h"
-#include "state/local/theme_mode_controller.h"
 #include "state/network_factory.h"
 
 #include <QCoreApplication>
@@ -57,11 +54,7 @@ QCoro::Task<void> startView(QPointer<QQmlApplicationEngine> engine)
         QCoreApplication::exit(1);
         co_return;
     }
-    // The theme mode and the font scale belong to the device; until the
-    // session scope owns their controllers, the start-up keeps them beside it.
-    auto *themeMode = new ThemeModeController(SafeStorage(), appState);
-    auto *fontScale = new FontScaleController(SafeStorage(), appState);
-    wireRootView(*view, *appState, {themeMode, fontScale, ZuvoTheme::instance()});
+    wireRootView(*view, *appState);
     view->startRestore(compliance);
 }
 

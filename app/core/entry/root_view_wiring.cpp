@@ -1,7 +1,6 @@
 #include "core/entry/root_view_wiring.h"
 
 #include "core/api/stoat_client.h"
-#include "core/theme/zuvo_theme.h"
 #include "features/shell/root_view_state.h"
 #include "state/app_state.h"
 #include "state/local/font_scale_controller.h"
@@ -15,23 +14,26 @@ namespace zuvo {
 
 namespace {
 
+AppState &scope(const QPointer<AppState> &state)
+{
+    if (!state)
+        throw std::runtime_error("no session scope");
+    return *state;
+}
+
 QCoro::Task<void> restoreSession(QPointer<AppState> state)
 {
-    if (!state || !state->auth())
-        throw std::runtime_error("no session scope");
-    co_await state->auth()->restore();
+    co_await scope(state).auth()->restore();
 }
 
-QCoro::Task<void> restoreThemeMode(QPointer<ThemeModeController> controller)
+QCoro::Task<void> restoreThemeMode(QPointer<AppState> state)
 {
-    if (controller)
-        co_await controller->restore();
+    co_await scope(state).themeMode()->restore();
 }
 
-QCoro::Task<void> restoreFontScale(QPointer<FontScaleController> controller)
+QCoro::Task<void> restoreFontScale(QPointer<AppState> state)
 {
-    if (controller)
-        co_await controller->restore();
+    co_await scope(state).fontScale()->restore();
 }
 
 QCoro::Task<std::optional<QString>> fetchMinVersion(QPointer<AppState> state)
@@ -43,7 +45,7 @@ QCoro::Task<std::optional<QString>> fetchMinVersion(QPointer<AppState> state)
 
 } // namespace
 
-void wireRootView(RootViewState &view, AppState &appState, RootViewPreferences preferences)
+void wireRootView(RootViewState &view, AppState &appState)
 {
     const auto showHost = [&view, &appState] { view.setInstanceHost(appState.instanceConfig().host()); };
     showHost();
@@ -54,28 +56,11 @@ void wireRootView(RootViewState &view, AppState &appState, RootViewPreferences p
     showSession();
     QObject::connect(auth, &AuthController::stateChanged, &view, showSession);
 
+    // The theme follows the session scope's mode and scale by itself.
     const QPointer<AppState> state(&appState);
     view.addRestoreStep([state] { return restoreSession(state); });
-
-    if (ThemeModeController *themeMode = preferences.themeMode) {
-        const QPointer<ThemeModeController> controller(themeMode);
-        view.addRestoreStep([controller] { return restoreThemeMode(controller); });
-        if (ZuvoTheme *theme = preferences.theme) {
-            const auto apply = [theme, themeMode] { theme->setMode(themeMode->state()); };
-            apply();
-            QObject::connect(themeMode, &ThemeModeController::stateChanged, theme, apply);
-        }
-    }
-    if (FontScaleController *fontScale = preferences.fontScale) {
-        const QPointer<FontScaleController> controller(fontScale);
-        view.addRestoreStep([controller] { return restoreFontScale(controller); });
-        if (ZuvoTheme *theme = preferences.theme) {
-            const auto apply = [theme, fontScale] { theme->setFontScale(fontScale->state()); };
-            apply();
-            QObject::connect(fontScale, &FontScaleController::stateChanged, theme, apply);
-        }
-    }
-
+    view.addRestoreStep([state] { return restoreThemeMode(state); });
+    view.addRestoreStep([state] { return restoreFontScale(state); });
     view.setMinVersionFetch([state] { return fetchMinVersion(state); });
 }
 

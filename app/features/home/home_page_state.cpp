@@ -60,8 +60,9 @@ void HomePageState::onFirstFrame()
 
 void HomePageState::startOfflineQueueFlush()
 {
-    // Hook for the offline send queue: once the session scope owns the
-    // PendingMessagesController, this calls its flush() (not awaited).
+    // Not awaited; a failure goes to the debug log.
+    if (m_appState)
+        m_appState->flushPendingMessages();
     emit flushStarted();
 }
 

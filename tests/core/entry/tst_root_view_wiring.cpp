@@ -6,8 +6,6 @@
 #include "standin_demo_signin.h"
 #include "standin_server.h"
 #include "state/app_state.h"
-#include "state/local/font_scale_controller.h"
-#include "state/local/theme_mode_controller.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
@@ -49,6 +47,8 @@ private slots:
 
     void cleanup()
     {
+        zuvo::ZuvoTheme::instance()->setMode(zuvo::ZuvoTheme::Mode::Dark);
+        zuvo::ZuvoTheme::instance()->setFontScale(1.0);
         m_app.reset();
         m_server.reset();
     }
@@ -95,19 +95,17 @@ private slots:
         QCoro::waitFor(m_storage.write(zuvo::storage_keys::fontScale, QStringLiteral("1.3")));
         QCoro::waitFor(m_storage.write(QStringLiteral("compliance_agreed_ugc_v2"), QStringLiteral("1")));
 
-        zuvo::ZuvoTheme theme(nullptr);
-        zuvo::ThemeModeController themeMode(m_storage);
-        zuvo::FontScaleController fontScale(m_storage);
+        zuvo::ZuvoTheme *theme = zuvo::ZuvoTheme::instance();
         zuvo::ComplianceService compliance(m_storage);
         RootViewState view;
-        zuvo::wireRootView(view, *m_app, {&themeMode, &fontScale, &theme});
-        QCOMPARE(theme.mode(), zuvo::ZuvoTheme::Mode::Dark);
+        zuvo::wireRootView(view, *m_app);
+        QCOMPARE(theme->mode(), zuvo::ZuvoTheme::Mode::Dark);
 
         view.startRestore(&compliance);
         QTRY_COMPARE(view.restoreStatus(), RootViewState::RestoreStatus::Finished);
         QVERIFY(view.hasSession());
-        QCOMPARE(theme.mode(), zuvo::ZuvoTheme::Mode::Light);
-        QCOMPARE(theme.fontScale(), 1.3);
+        QCOMPARE(theme->mode(), zuvo::ZuvoTheme::Mode::Light);
+        QCOMPARE(theme->fontScale(), 1.3);
         QCOMPARE(m_server->requestsTo("GET", QStringLiteral("/zuvo/version/check")).size(), 1);
         QCOMPARE(m_server->requestsTo("GET", QStringLiteral("/zuvo/version/check"))[0]
                          .query.queryItemValue(QStringLiteral("platform")),

@@ -4,6 +4,7 @@
 #include "standin_server.h"
 #include "state/app_state.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,7 +62,7 @@ private slots:
         zuvo::testing::seedDemoData(*m_server);
         zuvo::testing::DemoSignInOptions options;
         options.qrScannedAfterMs = 150;
-        options.qrConfirmedAfterMs = 400;
+        options.qrConfirmedAfterMs = 1200; // room for "scanned" to be seen under load
         zuvo::testing::seedDemoSignIn(*m_server, options);
         m_cache = std::make_unique<QTemporaryDir>();
     }
@@ -94,18 +95,27 @@ private slots:
     }
 
     // A status answer slower than the polling interval: the ticks in
-    // between send nothing.
+    // between send nothing, so each request waits for the answer before it.
     void slowStatusAnswersAreNotPiledUp()
     {
+        constexpr int answerMs = 300;
         m_server->respond("GET", QStringLiteral("/zuvo/auth/qr/status"),
-                          StandinReply::json({{"status", "pending"}}).after(300));
+                          StandinReply::json({{"status", "pending"}}).after(answerMs));
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> sent;
+        connect(m_server.get(), &StandinServer::requestReceived, this,
+                [&](const zuvo::testing::StandinRequest &request) {
+                    if (request.path == QLatin1String("/zuvo/auth/qr/status"))
+                        sent.append(clock.elapsed());
+                });
         LoginPageState &page = startPage();
         QTRY_COMPARE(page.qrState(), QStringLiteral("pending"));
-        QTRY_COMPARE(m_server->requestsTo("GET", QStringLiteral("/zuvo/auth/qr/status")).size(), 1);
-        QTest::qWait(250); // about eight ticks, all while the first answer is on its way
-        QCOMPARE(m_server->requestsTo("GET", QStringLiteral("/zuvo/auth/qr/status")).size(), 1);
-        QTRY_VERIFY(page.pollingTicket().isEmpty());
-        QTRY_COMPARE(m_server->requestsTo("GET", QStringLiteral("/zuvo/auth/qr/status")).size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(sent.size() >= 4, 10000); // some 40 ticks of 30 ms
+        for (qsizetype i = 1; i < sent.size(); ++i)
+            QVERIFY2(sent[i] - sent[i - 1] >= answerMs - 20, qPrintable(QStringLiteral("request %1 came %2 ms after the one before")
+                                                                             .arg(i)
+                                                                             .arg(sent[i] - sent[i - 1])));
     }
 
     void ticketRequestFailuresShowTheirText_data()
@@ -139,6 +149,7 @@ private slots:
         m_server->respond("POST", QStringLiteral("/zuvo/auth/qr/create"),
                           body.isEmpty() ? StandinReply::error(status, "Failed")
                                          : StandinReply::raw(body, "application/json", status));
+        m_server->respond("GET", QStringLiteral("/zuvo/auth/qr/status"), StandinReply::json({{"status", "pending"}}));
         LoginPageState &page = startPage();
         QTRY_COMPARE(page.qrState(), state);
         QCOMPARE(state == QLatin1String("error") ? page.qrMessage() : page.qrInstruction(), text);

@@ -1,10 +1,13 @@
 #include "features/home/home_page_state.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
+#include "standin_demo.h"
 #include "standin_server.h"
 #include "state/app_state.h"
 
+#include <QCoro/QCoroTask>
 #include <QQmlComponent>
+#include <QTemporaryDir>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +16,7 @@ using zuvo::AppState;
 using zuvo::HomePageState;
 using zuvo::testing::findItem;
 using zuvo::testing::QmlHarness;
+using zuvo::testing::StandinServer;
 
 namespace {
 
@@ -34,12 +38,32 @@ class TestHomePage : public QObject
 
 private slots:
     // A progress indicator until the first snapshot, then the home screen;
-    // the offline queue's flush starts once the first frame is out.
+    // the offline queue's flush starts once the first frame is out: the
+    // queued message goes out once.
     void waitsForTheFirstSnapshot()
     {
-        AppState appState(zuvo::InstanceConfig(QStringLiteral("127.0.0.1:1")), zuvo::SafeStorage::inMemory(),
-                          zuvo::NetworkFactory::pinned(zuvo::testing::StandinServer::certificateSha256()));
+        StandinServer server;
+        QVERIFY(server.start());
+        zuvo::testing::seedDemoData(server);
+        QTemporaryDir cache;
+        zuvo::SessionOptions options;
+        options.readyCacheFolder = cache.path();
+        AppState appState(zuvo::InstanceConfig(server.host()), zuvo::SafeStorage::inMemory(),
+                          zuvo::NetworkFactory::pinned(StandinServer::certificateSha256()), options);
         AppState::setInstance(&appState);
+
+        // Signed in, with a message that could not be sent last time; the
+        // first snapshot is not there yet.
+        const auto demo = zuvo::testing::demoCredentials();
+        QVERIFY(QCoro::waitFor(appState.auth()->login(server.host(), demo.email, demo.password)));
+        const QString channelId = QString::fromStdString(
+            std::string(zuvo::testing::demoReadyFrame().at("channels").at(1).at("_id").as_string()));
+        QCoro::waitFor(appState.pendingMessages()->enqueue(zuvo::PendingMessage(
+            {channelId, QStringLiteral("离线时写的"), QStringLiteral("nonce-1"), {}, {}, demo.userId})));
+        QTRY_VERIFY(appState.hasReady()); // the link's snapshot, taken back below
+        appState.setReady(std::nullopt);
+        const QString sendPath = QStringLiteral("/api/channels/%1/messages").arg(channelId);
+        QVERIFY(server.requestsTo("POST", sendPath).isEmpty());
 
         QmlHarness harness;
         QQmlComponent component(&harness.engine());
@@ -53,16 +77,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTRY_COMPARE(flush.count(), 1);
         QVERIFY(state->firstFrameShown());
+        QTRY_COMPARE(server.requestsTo("POST", sendPath).size(), 1);
         QVERIFY(findItem(window.get(), QStringLiteral("homeProgress"))->isVisible());
         QVERIFY(!findItem(window.get(), QStringLiteral("homePlaceholder"))->isVisible());
 
         appState.setReady(zuvo::ReadyData{});
+        QVERIFY(state->ready());
         QVERIFY(!findItem(window.get(), QStringLiteral("homeProgress"))->isVisible());
         QVERIFY(findItem(window.get(), QStringLiteral("homePlaceholder"))->isVisible());
 
         window->update(); // later frames start nothing more
         QTest::qWait(50);
         QCOMPARE(flush.count(), 1);
+        QCOMPARE(server.requestsTo("POST", sendPath).size(), 1);
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
         window.reset();
         AppState::setInstance(nullptr);
