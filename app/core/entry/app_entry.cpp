@@ -78,7 +78,7 @@ int startApplication(const QStringList &arguments)
     // thread cannot be stopped once the application is being torn down.
     auto *engine = new QQmlApplicationEngine(QCoreApplication::instance());
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, engine,
-                     [engine] { delete engine; });
+                     &QObject::deleteLater);
     engine->addImportPath(QLatin1String(qmlImportPath));
 
     // The window set-up runs on its own once the window exists; nobody
