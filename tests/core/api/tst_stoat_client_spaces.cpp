@@ -6,6 +6,7 @@
 #include "core/permissions/permission_bit.h"
 #include "standin_server.h"
 #include "standin_spaces.h"
+#include "stoat_client_fixture.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -16,6 +17,7 @@
 using namespace std::chrono_literals;
 using namespace zuvo;
 using zuvo::testing::awaitTask;
+using zuvo::testing::discardResult;
 using zuvo::testing::failureOf;
 using zuvo::testing::StandinReply;
 using zuvo::testing::StandinRequest;
@@ -31,15 +33,9 @@ Q_DECLARE_METATYPE(Operation)
 namespace {
 
 template<typename T>
-QCoro::Task<void> dropResult(QCoro::Task<T> task)
-{
-    co_await std::move(task);
-}
-
-template<typename T>
 Operation op(std::function<QCoro::Task<T>(StoatClient *)> call)
 {
-    return [call](StoatClient *client) { return dropResult(call(client)); };
+    return [call](StoatClient *client) { return discardResult(call(client)); };
 }
 
 // The JSON text of a body as it would be serialised: key order and the kinds
@@ -78,10 +74,7 @@ class TestStoatClientSpaces : public QObject
 private:
     std::unique_ptr<StoatClient> client()
     {
-        StoatClient::Timings timings;
-        timings.main = {2s, 0ms, 2s};
-        auto stoat = std::make_unique<StoatClient>(InstanceConfig(m_server->host()),
-                                                   StandinServer::certificateSha256(), timings);
+        auto stoat = zuvo::testing::makeStandinClient(m_server->host());
         stoat->setToken(QStringLiteral("tok-1"));
         return stoat;
     }
