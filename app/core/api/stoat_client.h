@@ -8,9 +8,13 @@
 #include "core/api/message_reply.h"
 #include "core/api/space_records.h"
 #include "core/api/zuvo_api_types.h"
+#include "core/models/ordered_map.h"
 #include "core/models/session.h"
+#include "core/models/stoat_category.h"
 #include "core/models/stoat_channel.h"
 #include "core/models/stoat_message.h"
+#include "core/models/stoat_permission_override.h"
+#include "core/models/stoat_role.h"
 #include "core/models/stoat_user.h"
 
 #include <QObject>
