@@ -1,5 +1,7 @@
 #include "standin_chat.h"
 
+#include "standin_json.h"
+
 #include <QDateTime>
 #include <boost/json.hpp>
 
@@ -246,14 +248,8 @@ StandinReply StandinChat::patchSelf(const StandinRequest &request)
         if (statusText && !statusText->is_null() && !statusText->is_string())
             return invalid();
 
-        Json merged = (*self)["status"].is_object() ? (*self)["status"].get_object() : Json{};
-        for (const auto &entry : status->get_object()) {
-            if (entry.value().is_null())
-                merged.erase(entry.key());
-            else
-                merged[entry.key()] = entry.value();
-        }
-        (*self)["status"] = std::move(merged);
+        Json current = (*self)["status"].is_object() ? (*self)["status"].get_object() : Json{};
+        (*self)["status"] = withPatch(std::move(current), status->get_object());
     }
     if (const json::value *avatar = body.if_contains("avatar")) {
         if (!avatar->is_string())
