@@ -48,14 +48,13 @@ class StoatClient : public QObject
 {
     Q_OBJECT
 public:
-    // Every limit and wait of the client; tests shrink them.
+    // The limits of the main connection and of the sign-in; tests shrink
+    // them. Uploads and link previews have theirs in fileServiceTimeouts.
     struct Timings
     {
         HttpTimeouts main{std::chrono::seconds(10), std::chrono::milliseconds(0),
                           std::chrono::seconds(20)};
         SignInTimings signIn;
-        // Groups with fresh clients (uploads, link previews, admin API)
-        // add their limits here.
     };
 
     using UnauthorizedCallback = std::function<void()>;
