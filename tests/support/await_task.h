@@ -78,4 +78,12 @@ std::optional<E> failureOf(QCoro::Task<T> task)
     return std::nullopt;
 }
 
+// The task with its result dropped, so that operations of any result type fit
+// one table.
+template<typename T>
+QCoro::Task<void> discardResult(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
+
 } // namespace zuvo::testing

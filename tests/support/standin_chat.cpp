@@ -1,5 +1,7 @@
 #include "standin_chat.h"
 
+#include "standin_json.h"
+
 #include <QDateTime>
 #include <boost/json.hpp>
 
@@ -47,6 +49,19 @@ StandinReply notFound()
 StandinReply invalid()
 {
     return failure(400, "FailedValidation");
+}
+
+// Stores the record in place of the one with its "_id", else at the end.
+void replaceOrAppend(QList<json::object> &records, json::object record)
+{
+    const QString id = idOf(record);
+    for (json::object &existing : records) {
+        if (idOf(existing) == id) {
+            existing = std::move(record);
+            return;
+        }
+    }
+    records.append(std::move(record));
 }
 
 // Crockford base-32 digits, most significant first.
@@ -98,26 +113,12 @@ QString StandinChat::nextId()
 
 void StandinChat::addUser(Json user)
 {
-    const QString id = idOf(user);
-    for (Json &existing : m_users) {
-        if (idOf(existing) == id) {
-            existing = std::move(user);
-            return;
-        }
-    }
-    m_users.append(std::move(user));
+    replaceOrAppend(m_users, std::move(user));
 }
 
 void StandinChat::addChannel(Json channel)
 {
-    const QString id = idOf(channel);
-    for (Json &existing : m_channels) {
-        if (idOf(existing) == id) {
-            existing = std::move(channel);
-            return;
-        }
-    }
-    m_channels.append(std::move(channel));
+    replaceOrAppend(m_channels, std::move(channel));
 }
 
 void StandinChat::addMessage(Json message)
@@ -179,6 +180,13 @@ void StandinChat::route(const QByteArray &method, const QString &pattern,
     });
 }
 
+void StandinChat::route(const QByteArray &method, const QString &pattern,
+                        StandinReply (StandinChat::*handler)(const StandinRequest &))
+{
+    route(method, pattern,
+          [this, handler](const StandinRequest &request) { return (this->*handler)(request); });
+}
+
 void StandinChat::addRoutes()
 {
     // Later routes win: "@me" is registered after ":user".
@@ -190,27 +198,19 @@ void StandinChat::addRoutes()
         const Json self = user(selfId);
         return self.empty() ? notFound() : StandinReply::json(self);
     });
-    route("PATCH", QStringLiteral("/api/users/@me"),
-          [this](const StandinRequest &request) { return patchSelf(request); });
-    route("PATCH", QStringLiteral("/api/users/@me/username"),
-          [this](const StandinRequest &request) { return changeUsername(request); });
-    route("PUT", QStringLiteral("/api/users/:user/friend"),
-          [this](const StandinRequest &request) { return addFriend(request); });
-    route("DELETE", QStringLiteral("/api/users/:user/friend"),
-          [this](const StandinRequest &request) { return removeFriend(request); });
-    route("DELETE", QStringLiteral("/api/users/:user/block"),
-          [this](const StandinRequest &request) { return unblock(request); });
-    route("GET", QStringLiteral("/api/users/:user/dm"),
-          [this](const StandinRequest &request) { return openDm(request); });
+    route("PATCH", QStringLiteral("/api/users/@me"), &StandinChat::patchSelf);
+    route("PATCH", QStringLiteral("/api/users/@me/username"), &StandinChat::changeUsername);
+    route("PUT", QStringLiteral("/api/users/:user/friend"), &StandinChat::addFriend);
+    route("DELETE", QStringLiteral("/api/users/:user/friend"), &StandinChat::removeFriend);
+    route("DELETE", QStringLiteral("/api/users/:user/block"), &StandinChat::unblock);
+    route("GET", QStringLiteral("/api/users/:user/dm"), &StandinChat::openDm);
 
-    route("GET", QStringLiteral("/api/channels/:channel/messages"),
-          [this](const StandinRequest &request) { return listMessages(request); });
-    route("POST", QStringLiteral("/api/channels/:channel/messages"),
-          [this](const StandinRequest &request) { return createMessage(request); });
+    route("GET", QStringLiteral("/api/channels/:channel/messages"), &StandinChat::listMessages);
+    route("POST", QStringLiteral("/api/channels/:channel/messages"), &StandinChat::createMessage);
     route("PATCH", QStringLiteral("/api/channels/:channel/messages/:message"),
-          [this](const StandinRequest &request) { return editMessage(request); });
+          &StandinChat::editMessage);
     route("DELETE", QStringLiteral("/api/channels/:channel/messages/:message"),
-          [this](const StandinRequest &request) { return deleteMessage(request); });
+          &StandinChat::deleteMessage);
     route("PUT", QStringLiteral("/api/channels/:channel/messages/:message/reactions/:emoji"),
           [this](const StandinRequest &request) { return react(request, true); });
     route("DELETE", QStringLiteral("/api/channels/:channel/messages/:message/reactions/:emoji"),
@@ -219,8 +219,7 @@ void StandinChat::addRoutes()
           [this](const StandinRequest &request) { return pin(request, true); });
     route("DELETE", QStringLiteral("/api/channels/:channel/messages/:message/pin"),
           [this](const StandinRequest &request) { return pin(request, false); });
-    route("POST", QStringLiteral("/api/channels/:channel/search"),
-          [this](const StandinRequest &request) { return search(request); });
+    route("POST", QStringLiteral("/api/channels/:channel/search"), &StandinChat::search);
 }
 
 StandinReply StandinChat::patchSelf(const StandinRequest &request)
@@ -249,14 +248,8 @@ StandinReply StandinChat::patchSelf(const StandinRequest &request)
         if (statusText && !statusText->is_null() && !statusText->is_string())
             return invalid();
 
-        Json merged = (*self)["status"].is_object() ? (*self)["status"].get_object() : Json{};
-        for (const auto &entry : status->get_object()) {
-            if (entry.value().is_null())
-                merged.erase(entry.key());
-            else
-                merged[entry.key()] = entry.value();
-        }
-        (*self)["status"] = std::move(merged);
+        Json current = (*self)["status"].is_object() ? (*self)["status"].get_object() : Json{};
+        (*self)["status"] = withPatch(std::move(current), status->get_object());
     }
     if (const json::value *avatar = body.if_contains("avatar")) {
         if (!avatar->is_string())

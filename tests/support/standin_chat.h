@@ -81,6 +81,8 @@ private:
     // The handler runs only for an accepted token.
     void route(const QByteArray &method, const QString &pattern,
                std::function<StandinReply(const StandinRequest &)> handler);
+    void route(const QByteArray &method, const QString &pattern,
+               StandinReply (StandinChat::*handler)(const StandinRequest &));
 
     StandinReply patchSelf(const StandinRequest &request);
     StandinReply changeUsername(const StandinRequest &request);

@@ -1,5 +1,7 @@
 #include "standin_session.h"
 
+#include "standin_json.h"
+
 #include <QRandomGenerator>
 #include <boost/json.hpp>
 
@@ -62,16 +64,10 @@ StandinSession::StandinSession(StandinServer &server) : m_server(&server)
         json::object &stored = m_accounts[*userId].user;
         const json::object &body = request.json.get_object();
         if (const json::value *status = body.if_contains("status"); status && status->is_object()) {
-            json::object merged = stored.contains("status") && stored["status"].is_object()
+            json::object current = stored.contains("status") && stored["status"].is_object()
                     ? stored["status"].get_object()
                     : json::object{};
-            for (const auto &entry : status->get_object()) {
-                if (entry.value().is_null())
-                    merged.erase(entry.key());
-                else
-                    merged[entry.key()] = entry.value();
-            }
-            stored["status"] = merged;
+            stored["status"] = withPatch(std::move(current), status->get_object());
         }
         if (const json::value *avatar = body.if_contains("avatar"); avatar && avatar->is_string())
             stored["avatar"] = json::object{{"_id", *avatar}, {"tag", "avatars"}};

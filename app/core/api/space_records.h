@@ -1,16 +1,10 @@
 #pragma once
 
-#include "core/models/ordered_map.h"
-#include "core/models/stoat_category.h"
-#include "core/models/stoat_permission_override.h"
-#include "core/models/stoat_role.h"
 #include "core/models/stoat_user.h"
 #include "core/permissions/permission_bits.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <boost/json/object.hpp>
 
 #include <optional>

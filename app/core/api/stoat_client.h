@@ -8,9 +8,13 @@
 #include "core/api/message_reply.h"
 #include "core/api/space_records.h"
 #include "core/api/zuvo_api_types.h"
+#include "core/models/ordered_map.h"
 #include "core/models/session.h"
+#include "core/models/stoat_category.h"
 #include "core/models/stoat_channel.h"
 #include "core/models/stoat_message.h"
+#include "core/models/stoat_permission_override.h"
+#include "core/models/stoat_role.h"
 #include "core/models/stoat_user.h"
 
 #include <QObject>
@@ -44,14 +48,13 @@ class StoatClient : public QObject
 {
     Q_OBJECT
 public:
-    // Every limit and wait of the client; tests shrink them.
+    // The limits of the main connection and of the sign-in; tests shrink
+    // them. Uploads and link previews have theirs in fileServiceTimeouts.
     struct Timings
     {
         HttpTimeouts main{std::chrono::seconds(10), std::chrono::milliseconds(0),
                           std::chrono::seconds(20)};
         SignInTimings signIn;
-        // Groups with fresh clients (uploads, link previews, admin API)
-        // add their limits here.
     };
 
     using UnauthorizedCallback = std::function<void()>;

@@ -1,12 +1,7 @@
 #pragma once
 
-#include "core/models/stoat_user.h"
-
-#include <QList>
 #include <QMap>
 #include <QString>
-#include <QStringList>
-#include <QUrl>
 #include <QtGlobal>
 
 #include <boost/json/object.hpp>

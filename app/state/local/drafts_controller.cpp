@@ -13,14 +13,11 @@ namespace {
 // The stored drafts, or none when the text is not a JSON object.
 std::optional<QMap<QString, QString>> decodeDrafts(const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
-    boost::system::error_code error;
-    const boost::json::value root
-        = boost::json::parse(boost::json::string_view(bytes.constData(), std::size_t(bytes.size())), error);
-    if (error || !root.is_object())
+    const std::optional<boost::json::value> root = parseStoredJson(text);
+    if (!root || !root->is_object())
         return std::nullopt;
     QMap<QString, QString> drafts;
-    for (const auto &entry : root.get_object()) {
+    for (const auto &entry : root->get_object()) {
         drafts.insert(QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size())),
                       json::textOf(entry.value()));
     }

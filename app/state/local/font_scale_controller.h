@@ -7,8 +7,6 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-#include <optional>
-
 namespace zuvo {
 
 // The text scale factor that replaces the system's for every text

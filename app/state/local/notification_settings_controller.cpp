@@ -14,14 +14,11 @@ namespace {
 // The stored settings, or none when the text does not read as them.
 std::optional<NotificationSettings> decodeSettings(const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
-    boost::system::error_code error;
-    const boost::json::value root
-        = boost::json::parse(boost::json::string_view(bytes.constData(), std::size_t(bytes.size())), error);
-    if (error || !root.is_object())
+    const std::optional<boost::json::value> root = parseStoredJson(text);
+    if (!root || !root->is_object())
         return std::nullopt;
     try {
-        return NotificationSettings::fromJson(root.get_object());
+        return NotificationSettings::fromJson(root->get_object());
     } catch (const JsonTypeError &) {
         return std::nullopt;
     }

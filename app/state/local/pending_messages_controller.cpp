@@ -26,14 +26,11 @@ QString encodeQueue(const QList<PendingMessage> &queue)
 // one damaged entry must not cost the user every other queued message.
 std::optional<QList<PendingMessage>> decodeQueue(const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
-    boost::system::error_code error;
-    const boost::json::value root
-        = boost::json::parse(boost::json::string_view(bytes.constData(), std::size_t(bytes.size())), error);
-    if (error || !root.is_array())
+    const std::optional<boost::json::value> root = parseStoredJson(text);
+    if (!root || !root->is_array())
         return std::nullopt;
     QList<PendingMessage> queue;
-    for (const boost::json::value &element : root.get_array()) {
+    for (const boost::json::value &element : root->get_array()) {
         if (!element.is_object())
             continue;
         try {

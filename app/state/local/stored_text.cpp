@@ -1,6 +1,7 @@
 #include "state/local/stored_text.h"
 
 #include <QDebug>
+#include <boost/json/parse.hpp>
 #include <exception>
 
 namespace zuvo {
@@ -24,6 +25,17 @@ QCoro::Task<bool> writeStoredText(SafeStorage storage, QString key, QString text
         qWarning().noquote() << "could not store" << key << "-" << error.what();
     }
     co_return false;
+}
+
+std::optional<boost::json::value> parseStoredJson(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    boost::system::error_code error;
+    boost::json::value root
+        = boost::json::parse(boost::json::string_view(bytes.constData(), std::size_t(bytes.size())), error);
+    if (error)
+        return std::nullopt;
+    return root;
 }
 
 } // namespace zuvo

@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <boost/json/value.hpp>
 
 #include <optional>
 
@@ -16,5 +17,8 @@ QCoro::Task<std::optional<QString>> readStoredText(SafeStorage storage, QString 
 // Writes one key of the store and tells whether it was stored. The value is
 // never logged: drafts and queued messages are the user's own words.
 QCoro::Task<bool> writeStoredText(SafeStorage storage, QString key, QString text);
+
+// The stored text read as JSON; none when it is not JSON at all.
+std::optional<boost::json::value> parseStoredJson(const QString &text);
 
 } // namespace zuvo

@@ -6,6 +6,7 @@
 #include "standin_api_core.h"
 #include "standin_gate.h"
 #include "standin_server.h"
+#include "stoat_client_fixture.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -16,6 +17,7 @@ using namespace zuvo;
 using zuvo::testing::awaitTask;
 using zuvo::testing::demoAccount;
 using zuvo::testing::failureOf;
+using zuvo::testing::shortTimings;
 using zuvo::testing::StandinGate;
 using zuvo::testing::StandinReply;
 using zuvo::testing::StandinRequest;
@@ -43,20 +45,10 @@ class TestStoatClient : public QObject
     Q_OBJECT
 
 private:
-    // Short limits, so that a time-out test takes a fraction of a second.
-    static StoatClient::Timings shortTimings()
-    {
-        StoatClient::Timings timings;
-        timings.main = {2s, 0ms, 2s};
-        timings.signIn = {2s, 2s, 2s, 20ms};
-        return timings;
-    }
-
     std::unique_ptr<StoatClient> client(StoatClient::Timings timings = shortTimings(),
                                         QString host = {})
     {
-        return std::make_unique<StoatClient>(InstanceConfig(host.isEmpty() ? m_server->host() : host),
-                                             StandinServer::certificateSha256(), timings);
+        return zuvo::testing::makeStandinClient(host.isEmpty() ? m_server->host() : host, timings);
     }
 
     QString url(const QString &host, const QString &path) const

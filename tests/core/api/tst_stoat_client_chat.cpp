@@ -3,11 +3,11 @@
 // wrongly shaped and failed answers.
 
 #include "await_task.h"
-#include "chat_client_fixture.h"
 #include "core/api/content_filter_error.h"
 #include "core/api/stoat_client.h"
 #include "core/models/json_reader.h"
 #include "standin_server.h"
+#include "stoat_client_fixture.h"
 
 #include <QTest>
 #include <boost/json.hpp>
@@ -16,6 +16,7 @@
 
 using namespace zuvo;
 using zuvo::testing::awaitTask;
+using zuvo::testing::discardResult;
 using zuvo::testing::failureOf;
 using zuvo::testing::StandinReply;
 using zuvo::testing::StandinRequest;
@@ -35,12 +36,6 @@ const QString channelPath = QStringLiteral("/api/channels/chan%2F1%3F%23");
 const QString messagePath = channelPath + QStringLiteral("/messages/msg%201%25");
 const QString userPath = QStringLiteral("/api/users/%E7%94%A8%E6%88%B7%2F1");
 
-template<typename T>
-QCoro::Task<void> discard(QCoro::Task<T> task)
-{
-    co_await std::move(task);
-}
-
 struct RequestCase
 {
     const char *name;
@@ -55,9 +50,9 @@ QList<RequestCase> requestCases()
 {
     using Replies = MessageReplies;
     return {
-        {"fetchSelf", [](StoatClient &c) { return discard(c.fetchSelf()); },
+        {"fetchSelf", [](StoatClient &c) { return discardResult(c.fetchSelf()); },
          "GET", QStringLiteral("/api/users/@me"), {}, nullptr},
-        {"fetchUser", [](StoatClient &c) { return discard(c.fetchUser(userId)); },
+        {"fetchUser", [](StoatClient &c) { return discardResult(c.fetchUser(userId)); },
          "GET", userPath, {}, nullptr},
         {"editSelfStatus both", [](StoatClient &c) {
              return c.editSelfStatus(QStringLiteral("Busy"), QStringLiteral("开会中"));
@@ -79,32 +74,32 @@ QList<RequestCase> requestCases()
              return c.editUsernameWithPassword(QStringLiteral("pa\"ss"), QStringLiteral("新名字"));
          }, "PATCH", QStringLiteral("/api/users/@me/username"), {},
          "{\"username\":\"新名字\",\"password\":\"pa\\\"ss\"}"},
-        {"acceptFriend", [](StoatClient &c) { return discard(c.acceptFriend(userId)); },
+        {"acceptFriend", [](StoatClient &c) { return discardResult(c.acceptFriend(userId)); },
          "PUT", userPath + QStringLiteral("/friend"), {}, nullptr},
         {"removeFriend", [](StoatClient &c) { return c.removeFriend(userId); },
          "DELETE", userPath + QStringLiteral("/friend"), {}, nullptr},
-        {"unblockUser", [](StoatClient &c) { return discard(c.unblockUser(userId)); },
+        {"unblockUser", [](StoatClient &c) { return discardResult(c.unblockUser(userId)); },
          "DELETE", userPath + QStringLiteral("/block"), {}, nullptr},
-        {"openDm", [](StoatClient &c) { return discard(c.openDm(userId)); },
+        {"openDm", [](StoatClient &c) { return discardResult(c.openDm(userId)); },
          "GET", userPath + QStringLiteral("/dm"), {}, nullptr},
-        {"fetchMessages first page", [](StoatClient &c) { return discard(c.fetchMessages(channelId)); },
+        {"fetchMessages first page", [](StoatClient &c) { return discardResult(c.fetchMessages(channelId)); },
          "GET", channelPath + QStringLiteral("/messages"), {{QStringLiteral("limit"), QStringLiteral("50")}},
          nullptr},
         {"fetchMessages older page", [](StoatClient &c) {
-             return discard(c.fetchMessages(channelId, QStringLiteral("01H&x=1")));
+             return discardResult(c.fetchMessages(channelId, QStringLiteral("01H&x=1")));
          }, "GET", channelPath + QStringLiteral("/messages"),
          {{QStringLiteral("limit"), QStringLiteral("50")}, {QStringLiteral("before"), QStringLiteral("01H&x=1")}},
          nullptr},
         {"sendMessage plain", [](StoatClient &c) {
-             return discard(c.sendMessage(channelId, QStringLiteral(" hi "), QStringLiteral("n-1")));
+             return discardResult(c.sendMessage(channelId, QStringLiteral(" hi "), QStringLiteral("n-1")));
          }, "POST", channelPath + QStringLiteral("/messages"), {},
          R"({"content":" hi ","nonce":"n-1","replies":[]})"},
         {"sendMessage empty attachment list", [](StoatClient &c) {
-             return discard(c.sendMessage(channelId, QStringLiteral("x"), QStringLiteral("n-2"), QStringList()));
+             return discardResult(c.sendMessage(channelId, QStringLiteral("x"), QStringLiteral("n-2"), QStringList()));
          }, "POST", channelPath + QStringLiteral("/messages"), {},
          R"({"content":"x","nonce":"n-2","replies":[]})"},
         {"sendMessage reply and attachments", [](StoatClient &c) {
-             return discard(c.sendMessage(channelId, QString(), QStringLiteral("n-3"),
+             return discardResult(c.sendMessage(channelId, QString(), QStringLiteral("n-3"),
                                           {QStringLiteral("f1"), QStringLiteral("f2")},
                                           Replies{{QStringLiteral("m0"), false}}));
          }, "POST", channelPath + QStringLiteral("/messages"), {},
@@ -122,14 +117,14 @@ QList<RequestCase> requestCases()
          "POST", messagePath + QStringLiteral("/pin"), {}, nullptr},
         {"unpinMessage", [](StoatClient &c) { return c.unpinMessage(channelId, messageId); },
          "DELETE", messagePath + QStringLiteral("/pin"), {}, nullptr},
-        {"fetchPinnedMessages", [](StoatClient &c) { return discard(c.fetchPinnedMessages(channelId)); },
+        {"fetchPinnedMessages", [](StoatClient &c) { return discardResult(c.fetchPinnedMessages(channelId)); },
          "POST", channelPath + QStringLiteral("/search"), {}, R"({"pinned":true,"limit":100})"},
         {"searchMessages default limit", [](StoatClient &c) {
-             return discard(c.searchMessages(channelId, QStringLiteral("你好")));
+             return discardResult(c.searchMessages(channelId, QStringLiteral("你好")));
          }, "POST", channelPath + QStringLiteral("/search"), {},
          R"({"query":"你好","limit":50,"sort":"Relevance"})"},
         {"searchMessages limit 20", [](StoatClient &c) {
-             return discard(c.searchMessages(channelId, QStringLiteral("q"), 20));
+             return discardResult(c.searchMessages(channelId, QStringLiteral("q"), 20));
          }, "POST", channelPath + QStringLiteral("/search"), {},
          R"({"query":"q","limit":20,"sort":"Relevance"})"},
     };
@@ -163,11 +158,11 @@ QList<std::function<QCoro::Task<QList<StoatMessage>>(StoatClient &)>> listOperat
 QList<std::function<QCoro::Task<void>(StoatClient &)>> objectOperations()
 {
     return {
-        [](StoatClient &c) { return discard(c.fetchSelf()); },
-        [](StoatClient &c) { return discard(c.fetchUser(QStringLiteral("u1"))); },
-        [](StoatClient &c) { return discard(c.acceptFriend(QStringLiteral("u1"))); },
-        [](StoatClient &c) { return discard(c.unblockUser(QStringLiteral("u1"))); },
-        [](StoatClient &c) { return discard(c.openDm(QStringLiteral("u1"))); },
+        [](StoatClient &c) { return discardResult(c.fetchSelf()); },
+        [](StoatClient &c) { return discardResult(c.fetchUser(QStringLiteral("u1"))); },
+        [](StoatClient &c) { return discardResult(c.acceptFriend(QStringLiteral("u1"))); },
+        [](StoatClient &c) { return discardResult(c.unblockUser(QStringLiteral("u1"))); },
+        [](StoatClient &c) { return discardResult(c.openDm(QStringLiteral("u1"))); },
     };
 }
 
@@ -182,7 +177,7 @@ private slots:
     {
         m_server = std::make_unique<StandinServer>();
         QVERIFY(m_server->start());
-        m_client = testing::makeChatClient(*m_server);
+        m_client = testing::makeStandinClient(m_server->host());
     }
 
     void cleanup()

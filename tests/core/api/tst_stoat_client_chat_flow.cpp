@@ -2,7 +2,7 @@
 // call changes is what the next call reads.
 
 #include "await_task.h"
-#include "chat_client_fixture.h"
+#include "stoat_client_fixture.h"
 #include "core/api/content_filter_error.h"
 #include "core/api/stoat_client.h"
 #include "standin_chat.h"
@@ -64,7 +64,7 @@ private slots:
         m_chat->addUser(user(carol, "carol", "Blocked"));
         m_chat->addUser(user(oddUser, "odd", "None"));
         m_chat->addChannel({{"_id", channel.toStdString()}, {"channel_type", "TextChannel"}, {"name", "综合"}});
-        m_client = testing::makeChatClient(*m_server);
+        m_client = testing::makeStandinClient(m_server->host());
         m_client->setToken(QStringLiteral("tok"));
     }
 

@@ -4,8 +4,10 @@
 #include "core/models/json_reader.h"
 #include "core/models/stoat_member.h"
 #include "core/permissions/permission_bit.h"
+#include "permission_test_utils.h"
 #include "standin_server.h"
 #include "standin_spaces.h"
+#include "stoat_client_fixture.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -16,6 +18,8 @@
 using namespace std::chrono_literals;
 using namespace zuvo;
 using zuvo::testing::awaitTask;
+using zuvo::testing::bitsOf;
+using zuvo::testing::discardResult;
 using zuvo::testing::failureOf;
 using zuvo::testing::StandinReply;
 using zuvo::testing::StandinRequest;
@@ -31,15 +35,9 @@ Q_DECLARE_METATYPE(Operation)
 namespace {
 
 template<typename T>
-QCoro::Task<void> dropResult(QCoro::Task<T> task)
-{
-    co_await std::move(task);
-}
-
-template<typename T>
 Operation op(std::function<QCoro::Task<T>(StoatClient *)> call)
 {
-    return [call](StoatClient *client) { return dropResult(call(client)); };
+    return [call](StoatClient *client) { return discardResult(call(client)); };
 }
 
 // The JSON text of a body as it would be serialised: key order and the kinds
@@ -61,14 +59,6 @@ StandinReply answerFrom(const QString &jsonText)
     return StandinReply::json(bj::parse(jsonText.toStdString()));
 }
 
-PermissionBits bits(std::initializer_list<int> indices)
-{
-    PermissionBits value;
-    for (int index : indices)
-        value |= PermissionBits::bit(index);
-    return value;
-}
-
 } // namespace
 
 class TestStoatClientSpaces : public QObject
@@ -78,10 +68,7 @@ class TestStoatClientSpaces : public QObject
 private:
     std::unique_ptr<StoatClient> client()
     {
-        StoatClient::Timings timings;
-        timings.main = {2s, 0ms, 2s};
-        auto stoat = std::make_unique<StoatClient>(InstanceConfig(m_server->host()),
-                                                   StandinServer::certificateSha256(), timings);
+        auto stoat = zuvo::testing::makeStandinClient(m_server->host());
         stoat->setToken(QStringLiteral("tok-1"));
         return stoat;
     }
@@ -174,7 +161,7 @@ private slots:
         QTest::newRow("editChannelPermissionOverrides")
                 << op<void>([](StoatClient *c) {
                        OrderedMap<std::optional<StoatPermissionOverride>> roles;
-                       roles.insert(QStringLiteral("R1"), StoatPermissionOverride(bits({20}), 0));
+                       roles.insert(QStringLiteral("R1"), StoatPermissionOverride(bitsOf({20}), 0));
                        roles.insert(QStringLiteral("R2"), std::nullopt);
                        roles.insert(QStringLiteral("R0"), StoatPermissionOverride(0, 0));
                        return c->editChannelPermissionOverrides(QStringLiteral("C1"),
@@ -188,8 +175,8 @@ private slots:
         QTest::newRow("editChannelPermissionOverrides masked")
                 << op<void>([](StoatClient *c) {
                        OrderedMap<std::optional<StoatPermissionOverride>> roles;
-                       roles.insert(QStringLiteral("R1"), StoatPermissionOverride(bits({1, 64, 80}), bits({22})));
-                       roles.insert(QStringLiteral("R2"), StoatPermissionOverride(bits({63}), bits({53})));
+                       roles.insert(QStringLiteral("R1"), StoatPermissionOverride(bitsOf({1, 64, 80}), bitsOf({22})));
+                       roles.insert(QStringLiteral("R2"), StoatPermissionOverride(bitsOf({63}), bitsOf({53})));
                        return c->editChannelPermissionOverrides(QStringLiteral("C1"), std::nullopt, roles);
                    })
                 << QByteArray("PATCH") << "/api/channels/C1" << ""
@@ -197,7 +184,7 @@ private slots:
         QTest::newRow("editChannelPermissionOverrides negative deny")
                 << op<void>([](StoatClient *c) {
                        return c->editChannelPermissionOverrides(QStringLiteral("C1"),
-                                                                StoatPermissionOverride(bits({0, 53}), -1), {});
+                                                                StoatPermissionOverride(bitsOf({0, 53}), -1), {});
                    })
                 << QByteArray("PATCH") << "/api/channels/C1" << ""
                 << R"({"default_permissions":{"a":1,"d":9007199254740991},"role_permissions":{}})" << "{}";
@@ -212,7 +199,7 @@ private slots:
         QTest::newRow("editRole permissions only")
                 << op<StoatRole>([](StoatClient *c) {
                        return c->editRole(QStringLiteral("S1"), QStringLiteral("R1"),
-                                          RoleChanges{.permissions = bits({0, 20})});
+                                          RoleChanges{.permissions = bitsOf({0, 20})});
                    })
                 << QByteArray("PATCH") << "/api/servers/S1/roles/R1" << "" << R"({"permissions":"1048577"})"
                 << R"({"name":"管理"})";
@@ -835,7 +822,7 @@ private slots:
         const StoatRole role = run(stoat->createRole(created.serverId, QStringLiteral("管理员")));
         QVERIFY(!role.id().isEmpty());
         const StoatRole edited = run(stoat->editRole(created.serverId, role.id(),
-                                                     RoleChanges{.permissions = bits({PermissionBit::BanMembers})}));
+                                                     RoleChanges{.permissions = bitsOf({PermissionBit::BanMembers})}));
         QCOMPARE(edited.permissions(), QStringLiteral("128"));
 
         spaces.addMember(created.serverId, other);

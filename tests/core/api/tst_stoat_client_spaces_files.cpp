@@ -4,6 +4,7 @@
 #include "core/models/json_reader.h"
 #include "standin_server.h"
 #include "standin_spaces.h"
+#include "stoat_client_fixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,10 +35,7 @@ class TestStoatClientSpacesFiles : public QObject
 private:
     std::unique_ptr<StoatClient> client(bool signedIn = true)
     {
-        StoatClient::Timings timings;
-        timings.main = {2s, 0ms, 2s};
-        auto stoat = std::make_unique<StoatClient>(InstanceConfig(m_server->host()),
-                                                   StandinServer::certificateSha256(), timings);
+        auto stoat = zuvo::testing::makeStandinClient(m_server->host());
         stoat->fileServiceTimeouts.upload = {2s, 0ms, 2s};
         stoat->fileServiceTimeouts.embed = {2s, 0ms, 2s};
         if (signedIn)

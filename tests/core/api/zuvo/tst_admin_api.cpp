@@ -5,6 +5,7 @@
 #include "standin_admin.h"
 #include "standin_api_core.h"
 #include "standin_server.h"
+#include "stoat_client_fixture.h"
 
 #include <QNetworkRequest>
 #include <QTest>
@@ -52,10 +53,9 @@ class TestAdminApi : public QObject
 private:
     std::unique_ptr<StoatClient> client()
     {
-        StoatClient::Timings timings;
-        timings.main = {2s, 0ms, 300ms};
-        auto stoat = std::make_unique<StoatClient>(InstanceConfig(m_server->host()),
-                                                   StandinServer::certificateSha256(), timings);
+        StoatClient::Timings timings = zuvo::testing::shortTimings();
+        timings.main.receive = 300ms;
+        auto stoat = zuvo::testing::makeStandinClient(m_server->host(), timings);
         stoat->headerLinkCache().setClock([this] { return m_now; });
         return stoat;
     }

@@ -5,6 +5,7 @@
 #include "standin_api_core.h"
 #include "standin_gate.h"
 #include "standin_server.h"
+#include "stoat_client_fixture.h"
 #include "standin_zuvo.h"
 
 #include <QTest>
@@ -15,7 +16,9 @@ using namespace Qt::Literals::StringLiterals;
 using namespace zuvo;
 using zuvo::testing::awaitTask;
 using zuvo::testing::demoAccount;
+using zuvo::testing::discardResult;
 using zuvo::testing::failureOf;
+using zuvo::testing::shortTimings;
 using zuvo::testing::StandinGate;
 using zuvo::testing::StandinReply;
 using zuvo::testing::StandinRequest;
@@ -27,16 +30,10 @@ namespace {
 // Runs one operation and forgets its result.
 using Operation = std::function<QCoro::Task<void>(StoatClient &)>;
 
-template<typename T>
-QCoro::Task<void> discard(QCoro::Task<T> task)
-{
-    co_await std::move(task);
-}
-
 template<typename Member, typename... Args>
 Operation call(Member member, Args... args)
 {
-    return [member, args...](StoatClient &client) { return discard((client.*member)(args...)); };
+    return [member, args...](StoatClient &client) { return discardResult((client.*member)(args...)); };
 }
 
 // How an operation ends.
@@ -92,18 +89,9 @@ class TestZuvoApi : public QObject
     Q_OBJECT
 
 private:
-    static StoatClient::Timings shortTimings()
-    {
-        StoatClient::Timings timings;
-        timings.main = {2s, 0ms, 2s};
-        timings.signIn = {2s, 2s, 2s, 20ms};
-        return timings;
-    }
-
     std::unique_ptr<StoatClient> client(StoatClient::Timings timings = shortTimings(), QString host = {})
     {
-        return std::make_unique<StoatClient>(InstanceConfig(host.isEmpty() ? m_server->host() : host),
-                                             StandinServer::certificateSha256(), timings);
+        return zuvo::testing::makeStandinClient(host.isEmpty() ? m_server->host() : host, timings);
     }
 
     // Every operation, with an argument that shows how it is sent.
