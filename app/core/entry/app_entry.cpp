@@ -39,6 +39,11 @@ QCoro::Task<void> startView(QPointer<QQmlApplicationEngine> engine)
     AppState::setInstance(appState);
     auto *compliance = new ComplianceService(SafeStorage(), QCoreApplication::instance());
     ComplianceService::setShared(compliance);
+    // Like the engine, the session goes when the event loop ends: its links
+    // close with timers and sockets that need a living application.
+    for (QObject *sessionObject : {static_cast<QObject *>(appState), static_cast<QObject *>(compliance)})
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, sessionObject,
+                         &QObject::deleteLater);
 
     // The view's restore waits until the switch is wired to the session.
     engine->setInitialProperties({{QStringLiteral("restoreOnStart"), false}});
