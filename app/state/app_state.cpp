@@ -15,8 +15,15 @@ AppState::AppState(InstanceConfig config, SafeStorage storage, NetworkFactory ne
       m_options(std::move(options)),
       m_instanceConfig(std::move(config))
 {
+    m_derived = new DerivedState(this);
+    m_embeds = new EmbedProvider(this);
+    connect(m_derived, &DerivedState::readyChanged, this, &AppState::readyChanged);
     buildClients();
     m_auth = new AuthController(*this, m_storage, m_options, this);
+    connect(m_auth, &AuthController::stateChanged, m_derived, [this] {
+        const std::optional<StoatUser> &user = m_auth->state().user();
+        m_derived->setSelfId(user ? std::optional<QString>(user->id()) : std::nullopt);
+    });
 }
 
 AppState::~AppState() = default;
@@ -62,8 +69,17 @@ void AppState::buildClients()
 
 void AppState::setReady(std::optional<ReadyData> ready)
 {
-    m_ready = std::move(ready);
-    emit readyChanged();
+    m_derived->setReady(ready ? std::optional<ReadySnapshot>(ReadySnapshot::fromReadyData(std::move(*ready)))
+                              : std::nullopt);
+}
+
+ReadySync *AppState::readySync()
+{
+    if (!m_readySync) {
+        m_readySync = new ReadySync(*m_derived, {}, m_derived);
+        connect(this, &AppState::eventPublished, m_readySync, &ReadySync::applyEvent);
+    }
+    return m_readySync;
 }
 
 void AppState::setConnectionState(WsStatus state)
