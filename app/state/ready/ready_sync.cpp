@@ -46,6 +46,21 @@ QString pascalToSnake(const QString &text)
     return result.toLower();
 }
 
+// Removes one key and keeps the order of the others (the object's own
+// erase moves its last entry into the gap; roles are shown in order).
+void eraseKeepingOrder(boost::json::object &object, std::string_view key)
+{
+    if (!object.contains(key))
+        return;
+    boost::json::object kept(object.storage());
+    kept.reserve(object.size() - 1);
+    for (auto &entry : object) {
+        if (entry.key() != key)
+            kept.emplace(entry.key(), std::move(entry.value()));
+    }
+    object = std::move(kept);
+}
+
 // "data" is written first, then the keys of "clear" are removed, so a key
 // in both ends up removed.
 void applyPatch(boost::json::object &target, const boost::json::object &event)
@@ -56,7 +71,7 @@ void applyPatch(boost::json::object &target, const boost::json::object &event)
     }
     if (const boost::json::value *clear = json::field(event, "clear"); clear && clear->is_array()) {
         for (const boost::json::value &key : clear->get_array())
-            target.erase(keyOf(pascalToSnake(json::textOf(key))));
+            eraseKeepingOrder(target, keyOf(pascalToSnake(json::textOf(key))));
     }
 }
 
@@ -209,9 +224,9 @@ void ReadySync::mergeMembers(const QString &serverId, const boost::json::object 
     UserMap cache = m_state.userCache();
     bool added = false;
     for (const boost::json::object *object : json::objectList(answer, "users")) {
-        StoatUser user = StoatUser::fromJson(*object);
+        const StoatUser user = StoatUser::fromJson(*object);
         if (!cache.contains(user.id())) {
-            cache.insert(user.id(), std::move(user));
+            cache.insert(user.id(), user);
             added = true;
         }
     }
@@ -395,7 +410,7 @@ bool ReadySync::serverCreate(ReadyEdit &edit, const boost::json::object &event)
 bool ReadySync::channelCreate(ReadyEdit &edit, const boost::json::object &event)
 {
     auto channel = std::make_shared<boost::json::object>(event);
-    channel->erase("type");
+    eraseKeepingOrder(*channel, "type");
     const std::optional<QString> id = textAt(*channel, "_id");
     if (!id)
         return false;
@@ -544,7 +559,7 @@ bool ReadySync::roleDelete(ReadyEdit &edit, const boost::json::object &event)
     boost::json::object roles;
     if (const boost::json::value *current = json::field(*server, "roles"); current && current->is_object())
         roles = current->get_object();
-    roles.erase(keyOf(*roleId));
+    eraseKeepingOrder(roles, keyOf(*roleId));
     auto copy = std::make_shared<boost::json::object>(*server);
     (*copy)["roles"] = std::move(roles);
     edit.setServer(*serverId, std::move(copy));
