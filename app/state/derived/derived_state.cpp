@@ -58,19 +58,15 @@ bool rebuildMap(KeyedMap<Model> &map, const ReadySnapshot::Objects *objects,
 {
     KeyedMap<Model> fresh;
     if (objects) {
-        for (auto it = objects->begin(); it != objects->end(); ++it) {
-            const JsonObjectPtr &object = it.value();
+        fresh = objects->mapValues<Model>([&](const QString &key, const JsonObjectPtr &object) -> std::optional<Model> {
             if (previous) {
-                const JsonObjectPtr *before = previous->find(it.key());
-                const Model *model = map.find(it.key());
-                if (before && model && (*before == object || **before == *object)) {
-                    fresh.insert(it.key(), *model);
-                    continue;
-                }
+                const JsonObjectPtr *before = previous->find(key);
+                const Model *model = map.find(key);
+                if (before && model && (*before == object || **before == *object))
+                    return *model;
             }
-            if (std::optional<Model> model = read<Model>(*object))
-                fresh.insert(it.key(), std::move(*model));
-        }
+            return read<Model>(*object);
+        });
     }
     if (sameEntries(fresh, map))
         return false;
@@ -165,6 +161,13 @@ void DerivedState::update(const ReadyChange &change, Pending &pending)
 
 void DerivedState::rebuildAllUsers(Pending &pending)
 {
+    if (m_userCache.isEmpty()) {
+        if (!m_allUsers.isSharedWith(m_users)) {
+            m_allUsers = m_users;
+            pending.allUsers = true;
+        }
+        return;
+    }
     UserMap all = m_userCache;
     for (auto it = m_users.begin(); it != m_users.end(); ++it)
         all.insert(it.key(), it.value());

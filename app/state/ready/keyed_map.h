@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -176,6 +177,18 @@ class HashTrie
         std::vector<Slot> entries;
     };
 
+    // The position of `bit`'s entry among the node's entries. Counted by
+    // hand: without a popcount instruction in the target, std::popcount is
+    // a library call.
+    static std::size_t slotIndex(quint32 bitmap, quint32 bit)
+    {
+        quint32 x = bitmap & (bit - 1);
+        x = x - ((x >> 1) & 0x55555555u);
+        x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+        x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+        return std::size_t((x * 0x01010101u) >> 24);
+    }
+
 public:
     static quint32 hashOf(const QString &key)
     {
@@ -198,7 +211,7 @@ public:
             const quint32 bit = quint32(1) << ((hash >> shift) & 31);
             if (!(node->bitmap & bit))
                 return nullptr;
-            const Slot &slot = node->entries[std::size_t(std::popcount(node->bitmap & (bit - 1)))];
+            const Slot &slot = node->entries[slotIndex(node->bitmap, bit)];
             if (!slot.child)
                 return slot.hash == hash && slot.key == key ? &slot.value : nullptr;
             node = slot.child.get();
@@ -210,10 +223,27 @@ public:
     // True when the key is new.
     bool insert(const QString &key, quint32 hash, V value)
     {
-        if (!m_root)
+        if (!m_root) {
             m_root = std::make_shared<Node>();
+            m_root->entries.reserve(32);
+        }
         return insertAt(m_root, 0, key, hash, std::move(value));
     }
+
+    // Adds the key when it is missing (nullptr) in one walk; otherwise
+    // leaves the trie as it is and returns the present value. Copies the
+    // path of a shared trie even when the key is present: callers that
+    // mostly rewrite keys of shared tries look them up first.
+    const V *insertIfAbsent(const QString &key, quint32 hash, V value)
+    {
+        if (!m_root) {
+            m_root = std::make_shared<Node>();
+            m_root->entries.reserve(32);
+        }
+        return insertIfAbsentAt(m_root, 0, key, hash, std::move(value));
+    }
+
+    bool isShared() const { return m_root && m_root.use_count() > 1; }
 
     // True when the key was there.
     bool erase(const QString &key, quint32 hash)
@@ -246,7 +276,7 @@ private:
             return true;
         }
         const quint32 bit = quint32(1) << ((hash >> shift) & 31);
-        const auto index = std::size_t(std::popcount(node->bitmap & (bit - 1)));
+        const auto index = slotIndex(node->bitmap, bit);
         if (!(node->bitmap & bit)) {
             node->entries.insert(node->entries.begin() + std::ptrdiff_t(index), Slot{{}, key, hash, std::move(value)});
             node->bitmap |= bit;
@@ -262,9 +292,37 @@ private:
         // Two keys share this position: push both one level down.
         Slot existing = std::move(slot);
         NodePtr childPtr = std::make_shared<Node>();
+        childPtr->entries.reserve(4);
         insertAt(childPtr, shift + bits, existing.key, existing.hash, std::move(existing.value));
         slot = Slot{std::move(childPtr), QString(), 0, V{}};
         return insertAt(slot.child, shift + bits, key, hash, std::move(value));
+    }
+
+    static const V *insertIfAbsentAt(NodePtr &nodePtr, int shift, const QString &key, quint32 hash, V &&value)
+    {
+        Node *node = unique(nodePtr);
+        if (shift >= 32) {
+            for (const Slot &slot : node->entries) {
+                if (slot.key == key)
+                    return &slot.value;
+            }
+            node->entries.push_back(Slot{{}, key, hash, std::move(value)});
+            return nullptr;
+        }
+        const quint32 bit = quint32(1) << ((hash >> shift) & 31);
+        const auto index = slotIndex(node->bitmap, bit);
+        if (!(node->bitmap & bit)) {
+            node->entries.insert(node->entries.begin() + std::ptrdiff_t(index), Slot{{}, key, hash, std::move(value)});
+            node->bitmap |= bit;
+            return nullptr;
+        }
+        Slot &slot = node->entries[index];
+        if (slot.child)
+            return insertIfAbsentAt(slot.child, shift + bits, key, hash, std::move(value));
+        if (slot.hash == hash && slot.key == key)
+            return &slot.value;
+        insertAt(nodePtr, shift, key, hash, std::move(value));
+        return nullptr;
     }
 
     static void eraseAt(NodePtr &nodePtr, int shift, const QString &key, quint32 hash)
@@ -280,7 +338,7 @@ private:
             return;
         }
         const quint32 bit = quint32(1) << ((hash >> shift) & 31);
-        const auto index = std::size_t(std::popcount(node->bitmap & (bit - 1)));
+        const auto index = slotIndex(node->bitmap, bit);
         Slot &slot = node->entries[index];
         if (slot.child) {
             eraseAt(slot.child, shift + bits, key, hash);
@@ -348,16 +406,27 @@ public:
         return position ? &m_slots.mutableAt(*position).value : nullptr;
     }
 
-    void insert(const QString &key, V value)
+    // True when the key is new.
+    bool insert(const QString &key, V value)
     {
         const quint32 hash = Index::hashOf(key);
-        if (const qsizetype *position = m_index.find(key, hash)) {
-            m_slots.mutableAt(*position).value = std::move(value);
-            return;
+        const qsizetype *position = nullptr;
+        if (m_index.isShared()) {
+            // Most writes to a shared map rewrite a key: look first, so
+            // that a rewrite leaves the index alone.
+            position = m_index.find(key, hash);
+            if (!position)
+                m_index.insert(key, hash, m_slots.size());
+        } else {
+            position = m_index.insertIfAbsent(key, hash, m_slots.size());
         }
-        m_index.insert(key, hash, m_slots.size());
+        if (position) {
+            m_slots.mutableAt(*position).value = std::move(value);
+            return false;
+        }
         m_slots.append(Slot{key, std::move(value), true});
         ++m_count;
+        return true;
     }
 
     // True when the key was there.
@@ -458,6 +527,36 @@ public:
         return result;
     }
 
+    // A map with the same keys in the same order and the values that
+    // `convert` makes of this map's (a std::optional; none leaves the key
+    // out). The key index is shared with this map, so building it costs
+    // the conversions and not a new index.
+    template <typename U, typename Convert>
+    KeyedMap<U> mapValues(Convert convert) const
+    {
+        KeyedMap<U> mapped;
+        mapped.m_index = m_index;
+        QStringList skipped;
+        for (qsizetype position = 0; position < m_slots.size(); ++position) {
+            const Slot &slot = m_slots.at(position);
+            std::optional<U> value;
+            if (slot.live) {
+                value = convert(slot.key, slot.value);
+                if (!value)
+                    skipped.append(slot.key);
+            }
+            if (value) {
+                mapped.m_slots.append(typename KeyedMap<U>::Slot{slot.key, std::move(*value), true});
+                ++mapped.m_count;
+            } else {
+                mapped.m_slots.append(typename KeyedMap<U>::Slot{});
+            }
+        }
+        for (const QString &key : std::as_const(skipped))
+            mapped.m_index.erase(key, Index::hashOf(key));
+        return mapped;
+    }
+
     // Calls report(key) for every key that this map and `before` may hold
     // differently (written, added or removed; a key can come more than
     // once). Costs in proportion to the writes between the two versions
@@ -486,6 +585,8 @@ public:
     }
 
 private:
+    template <typename U>
+    friend class KeyedMap;
     using Index = detail::HashTrie<qsizetype>;
 
     void compact()

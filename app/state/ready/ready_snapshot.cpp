@@ -74,9 +74,7 @@ ReadyData ReadySnapshot::toReadyData() const
 bool ReadySnapshot::setMember(JsonObjectPtr member)
 {
     const MemberId id = memberIdOf(*member);
-    const QString key = id.key();
-    const bool added = !m_members.contains(key);
-    m_members.insert(key, std::move(member));
+    const bool added = m_members.insert(id.key(), std::move(member));
     if (added) {
         UserIds *userIds = m_spaceMembers.findForWrite(id.serverId);
         if (!userIds) {
