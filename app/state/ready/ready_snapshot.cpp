@@ -2,6 +2,8 @@
 
 #include "core/models/json_reader.h"
 
+#include <QHash>
+
 namespace zuvo {
 
 namespace {
@@ -57,7 +59,23 @@ ReadySnapshot ReadySnapshot::fromReadyData(ReadyData data)
         const QString id = idOf(*object);
         snapshot.m_channels.insert(id, std::move(object));
     });
-    takeObjects(data.members, [&](JsonObjectPtr object) { snapshot.setMember(std::move(object)); });
+    // Members come grouped by space: the per-space index is gathered in a
+    // plain hash first and stored once per space.
+    QHash<QString, UserIds> spaceMembers;
+    QList<QString> spaceOrder;
+    takeObjects(data.members, [&](JsonObjectPtr object) {
+        const MemberId id = memberIdOf(*object);
+        if (!snapshot.m_members.insert(id.key(), std::move(object)))
+            return;
+        auto space = spaceMembers.find(id.serverId);
+        if (space == spaceMembers.end()) {
+            space = spaceMembers.insert(id.serverId, UserIds());
+            spaceOrder.append(id.serverId);
+        }
+        space->insert(id.userId, true);
+    });
+    for (const QString &serverId : std::as_const(spaceOrder))
+        snapshot.m_spaceMembers.insert(serverId, spaceMembers.take(serverId));
     return snapshot;
 }
 
