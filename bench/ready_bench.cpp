@@ -253,9 +253,9 @@ void BM_ReadyReload(benchmark::State &run)
 }
 BENCHMARK(BM_ReadyReload)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-QCoro::Task<json::object> noMembers(QString)
+QCoro::Task<ServerMembersRaw> noMembers(QString)
 {
-    co_return json::object{};
+    co_return ServerMembersRaw{};
 }
 
 // The large snapshot with the sync running, the signed-in user set, and

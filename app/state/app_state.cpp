@@ -1,5 +1,7 @@
 #include "state/app_state.h"
 
+#include "state/fire_and_forget.h"
+
 #include <QJSEngine>
 #include <QQmlEngine>
 
@@ -17,6 +19,7 @@ AppState::AppState(InstanceConfig config, SafeStorage storage, NetworkFactory ne
 {
     m_derived = new DerivedState(this);
     m_embeds = new EmbedProvider(this);
+    m_embeds->setFetch([this](QString address) { return m_stoatClient->fetchEmbed(std::move(address)); });
     connect(m_derived, &DerivedState::readyChanged, this, &AppState::readyChanged);
     buildClients();
     m_auth = new AuthController(*this, m_storage, m_options, this);
@@ -24,6 +27,9 @@ AppState::AppState(InstanceConfig config, SafeStorage storage, NetworkFactory ne
         const std::optional<StoatUser> &user = m_auth->state().user();
         m_derived->setSelfId(user ? std::optional<QString>(user->id()) : std::nullopt);
     });
+    m_typing = new TypingController(*this, {}, this);
+    m_contactsFriends = new ContactsFriendsController(this);
+    buildSessionControllers();
 }
 
 AppState::~AppState() = default;
@@ -56,6 +62,7 @@ void AppState::setInstanceConfig(const InstanceConfig &config)
     m_instanceConfig = config;
     buildClients();
     emit instanceConfigChanged();
+    emit stoatClientChanged();
     emit eventClientChanged();
 }
 
@@ -64,6 +71,11 @@ void AppState::buildClients()
     // The clients of an earlier configuration stay alive as children: a
     // request or attempt still running on them may finish undisturbed. The
     // session controller disconnects the old link before it lets it go.
+    m_stoatClient = m_network.stoatClient(m_instanceConfig, this);
+    m_stoatClient->setOnUnauthorized([self = QPointer<AppState>(this)] {
+        if (self && self->m_auth)
+            fireAndForget(self->m_auth->handleSessionExpired());
+    });
     m_eventClient = m_network.eventClient(m_instanceConfig, this);
 }
 
@@ -76,7 +88,13 @@ void AppState::setReady(std::optional<ReadyData> ready)
 ReadySync *AppState::readySync()
 {
     if (!m_readySync) {
-        m_readySync = new ReadySync(*m_derived, {}, m_derived);
+        // Each fetch goes to the client that is current when it starts.
+        ReadySync::Fetchers fetchers;
+        fetchers.serverMembersRaw = [this](QString serverId) {
+            return m_stoatClient->fetchServerMembersRaw(std::move(serverId));
+        };
+        fetchers.user = [this](QString userId) { return m_stoatClient->fetchUser(std::move(userId)); };
+        m_readySync = new ReadySync(*m_derived, std::move(fetchers), m_derived);
         connect(this, &AppState::eventPublished, m_readySync, &ReadySync::applyEvent);
     }
     return m_readySync;

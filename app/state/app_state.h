@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/instance_config.h"
+#include "core/api/stoat_client.h"
 #include "core/storage/safe_storage.h"
 #include "core/ws/event_client.h"
 #include "state/auth_controller.h"
@@ -10,9 +11,23 @@
 #include "state/ready/ready_sync.h"
 #include "state/network_factory.h"
 #include "state/session_options.h"
+#include "state/social/contacts_friends_controller.h"
+#include "state/social/typing_controller.h"
+
+// Session controllers of the local and social state.
+#include "state/local/drafts_controller.h"
+#include "state/local/favorite_channels_controller.h"
+#include "state/local/font_scale_controller.h"
+#include "state/local/notification_settings_controller.h"
+#include "state/local/pending_messages_controller.h"
+#include "state/local/theme_mode_controller.h"
+#include "state/social/friends_controller.h"
+#include "state/social/last_message_controller.h"
+#include "state/social/unread_controller.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <boost/json/object.hpp>
 
@@ -22,6 +37,8 @@ class QJSEngine;
 class QQmlEngine;
 
 namespace zuvo {
+
+class SnapshotLookups;
 
 // The session scope: everything the signed-in session shares, for the whole
 // process. It owns the instance configuration, the network clients of that
@@ -44,6 +61,7 @@ class AppState : public QObject
     QML_SINGLETON
     Q_PROPERTY(zuvo::InstanceConfig instanceConfig READ instanceConfig WRITE setInstanceConfig
                        NOTIFY instanceConfigChanged)
+    Q_PROPERTY(zuvo::StoatClient *stoatClient READ stoatClient NOTIFY stoatClientChanged)
     Q_PROPERTY(zuvo::EventClient *eventClient READ eventClient NOTIFY eventClientChanged)
     Q_PROPERTY(zuvo::AuthController *auth READ auth CONSTANT)
     Q_PROPERTY(std::optional<zuvo::ReadySnapshot> ready READ ready NOTIFY readyChanged)
@@ -52,6 +70,20 @@ class AppState : public QObject
     Q_PROPERTY(std::optional<boost::json::object> lastEvent READ lastEvent NOTIFY lastEventChanged)
     Q_PROPERTY(zuvo::DerivedState *derived READ derived CONSTANT)
     Q_PROPERTY(zuvo::EmbedProvider *embeds READ embeds CONSTANT)
+    Q_PROPERTY(zuvo::TypingController *typing READ typing CONSTANT)
+    Q_PROPERTY(zuvo::ContactsFriendsController *contactsFriends READ contactsFriends CONSTANT)
+
+    // Local and social controllers (built in app_state_controllers.cpp).
+    Q_PROPERTY(zuvo::DraftsController *drafts READ drafts CONSTANT)
+    Q_PROPERTY(zuvo::PendingMessagesController *pendingMessages READ pendingMessages CONSTANT)
+    Q_PROPERTY(zuvo::FavoriteChannelsController *favorites READ favorites CONSTANT)
+    Q_PROPERTY(zuvo::NotificationSettingsController *notificationSettings READ notificationSettings
+                       CONSTANT)
+    Q_PROPERTY(zuvo::ThemeModeController *themeMode READ themeMode CONSTANT)
+    Q_PROPERTY(zuvo::FontScaleController *fontScale READ fontScale CONSTANT)
+    Q_PROPERTY(zuvo::FriendsController *friends READ friends CONSTANT)
+    Q_PROPERTY(zuvo::UnreadController *unread READ unread CONSTANT)
+    Q_PROPERTY(zuvo::LastMessageController *lastMessage READ lastMessage CONSTANT)
 
 public:
     AppState(InstanceConfig config, SafeStorage storage, NetworkFactory network,
@@ -69,6 +101,10 @@ public:
     // instanceConfigProvider. A new host brings new network clients.
     const InstanceConfig &instanceConfig() const { return m_instanceConfig; }
     void setInstanceConfig(const InstanceConfig &config);
+
+    // stoatClientProvider: the HTTP client of the current configuration. A
+    // new one has no token; its unauthorised answers end the session.
+    StoatClient *stoatClient() const { return m_stoatClient; }
 
     // eventClientProvider: the event link of the current configuration.
     EventClient *eventClient() const { return m_eventClient; }
@@ -101,8 +137,51 @@ public:
     const std::optional<boost::json::object> &lastEvent() const { return m_lastEvent; }
     void publishEvent(const boost::json::object &event);
 
+    // typingProvider: who is typing where, from the events above.
+    TypingController *typing() const { return m_typing; }
+    // contactsFriendsProvider: the address-book friends.
+    ContactsFriendsController *contactsFriends() const { return m_contactsFriends; }
+
+    // ---- Local and social controllers (app_state_controllers.cpp) ----
+    // Their network operations always use the current stoatClient(); their
+    // snapshot, cache and selection inputs come from lookups().
+
+    // draftsProvider, pendingMessagesProvider, favoriteChannelsProvider,
+    // notificationSettingsProvider, themeModeProvider (drives ZuvoTheme's
+    // mode), fontScaleProvider (drives ZuvoTheme's font scale).
+    DraftsController *drafts() const { return m_drafts; }
+    PendingMessagesController *pendingMessages() const { return m_pendingMessages; }
+    FavoriteChannelsController *favorites() const { return m_favorites; }
+    NotificationSettingsController *notificationSettings() const { return m_notificationSettings; }
+    ThemeModeController *themeMode() const { return m_themeMode; }
+    FontScaleController *fontScale() const { return m_fontScale; }
+    // friendsProvider, unreadProvider, lastMessageProvider.
+    FriendsController *friends() const { return m_friends; }
+    UnreadController *unread() const { return m_unread; }
+    LastMessageController *lastMessage() const { return m_lastMessage; }
+    SnapshotLookups *lookups() const { return m_lookups; }
+
+    // What screens start from QML without waiting for the outcome; a
+    // failure goes to the debug log. The controllers' own coroutines are
+    // the way to wait for one.
+    Q_INVOKABLE void setDraft(const QString &channelId, const QString &text);
+    Q_INVOKABLE void clearDraft(const QString &channelId);
+    Q_INVOKABLE void flushPendingMessages();
+    Q_INVOKABLE void toggleFavorite(const QString &channelId);
+    // An empty level removes the channel's (space's) own level.
+    Q_INVOKABLE void setChannelNotificationLevel(const QString &channelId, const QString &level);
+    Q_INVOKABLE void setServerNotificationLevel(const QString &spaceId, const QString &level);
+    // Minutes after midnight; null (or anything but a number) for none.
+    Q_INVOKABLE void setDnd(const QVariant &start, const QVariant &end);
+    Q_INVOKABLE void setSoundEnabled(bool enabled);
+    Q_INVOKABLE void setThemeMode(zuvo::ZuvoTheme::Mode mode);
+    Q_INVOKABLE void setFontScale(double scale);
+    Q_INVOKABLE void ensureLastMessage(const QString &channelId);
+    Q_INVOKABLE void ensureFriendProfiles();
+
 signals:
     void instanceConfigChanged();
+    void stoatClientChanged();
     void eventClientChanged();
     void readyChanged();
     void connectionStateChanged();
@@ -120,6 +199,7 @@ private:
     const SessionOptions m_options;
 
     InstanceConfig m_instanceConfig;
+    StoatClient *m_stoatClient = nullptr;
     EventClient *m_eventClient = nullptr;
     AuthController *m_auth = nullptr;
     DerivedState *m_derived = nullptr;
@@ -127,6 +207,22 @@ private:
     EmbedProvider *m_embeds = nullptr;
     WsStatus m_connectionState = WsStatus::disconnected;
     std::optional<boost::json::object> m_lastEvent;
+    TypingController *m_typing = nullptr;
+    ContactsFriendsController *m_contactsFriends = nullptr;
+
+    // ---- Local and social controllers ----
+    void buildSessionControllers();
+
+    SnapshotLookups *m_lookups = nullptr;
+    DraftsController *m_drafts = nullptr;
+    PendingMessagesController *m_pendingMessages = nullptr;
+    FavoriteChannelsController *m_favorites = nullptr;
+    NotificationSettingsController *m_notificationSettings = nullptr;
+    ThemeModeController *m_themeMode = nullptr;
+    FontScaleController *m_fontScale = nullptr;
+    FriendsController *m_friends = nullptr;
+    UnreadController *m_unread = nullptr;
+    LastMessageController *m_lastMessage = nullptr;
 };
 
 } // namespace zuvo

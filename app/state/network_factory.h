@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/instance_config.h"
+#include "core/api/stoat_client.h"
 #include "core/ws/event_client.h"
 
 #include <QByteArray>
@@ -16,12 +17,14 @@ namespace zuvo {
 // in one that trusts the stand-in server and waits less.
 struct NetworkFactory
 {
+    std::function<StoatClient *(const InstanceConfig &config, QObject *parent)> stoatClient;
     std::function<EventClient *(const InstanceConfig &config, QObject *parent)> eventClient;
 
     // Clients that admit the built-in pinned certificate.
     static NetworkFactory standard();
     // Clients that admit a certificate by the given digest.
-    static NetworkFactory pinned(QByteArray pinnedSha256, EventClientTiming eventTiming = {});
+    static NetworkFactory pinned(QByteArray pinnedSha256, EventClientTiming eventTiming = {},
+                                 StoatClient::Timings httpTimings = {});
 };
 
 } // namespace zuvo

@@ -271,7 +271,6 @@ private:
     std::unique_ptr<StandinServer> m_default;
 };
 
-Q_DECLARE_METATYPE(zuvo::testing::StandinReply)
 
 QTEST_GUILESS_MAIN(TestInstanceResolver)
 #include "tst_instance_resolver.moc"

@@ -1,1 +1,6 @@
 zuvo_add_test(tst_app_state state/tst_app_state.cpp)
+zuvo_add_test(tst_ready_cache state/tst_ready_cache.cpp)
+zuvo_add_test(tst_auth_controller state/tst_auth_controller.cpp state/session_fixture.h)
+zuvo_add_test(tst_session_link state/tst_session_link.cpp state/session_fixture.h)
+zuvo_add_test(tst_demo_session state/tst_demo_session.cpp)
+zuvo_add_test(tst_app_state_wiring state/tst_app_state_wiring.cpp state/session_fixture.h state/social/social_fixture.h)

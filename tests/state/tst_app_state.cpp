@@ -109,13 +109,16 @@ private slots:
             QQmlComponent component(&harness.engine());
             component.setData("import QtQml\nimport Zuvo\nQtObject { property var s: AppState; "
                               "property string host: AppState.instanceConfig.host; "
-                              "property bool signedIn: AppState.auth.state.signedIn }",
+                              "property bool signedIn: AppState.auth.state.signedIn; "
+                              "property bool down: AppState.connectionState === WsLink.WsStatus.disconnected "
+                              "&& WsLink.WsStatus.connected !== WsLink.WsStatus.connecting }",
                               QUrl());
             std::unique_ptr<QObject> object(component.create());
             QVERIFY2(object, qPrintable(component.errorString()));
             QCOMPARE(object->property("s").value<QObject *>(), state.get());
             QCOMPARE(object->property("host").toString(), QStringLiteral("127.0.0.1:1"));
             QCOMPARE(object->property("signedIn").toBool(), false);
+            QCOMPARE(object->property("down").toBool(), true);
             ZUVO_VERIFY_NO_QML_WARNINGS(harness);
         }
         QVERIFY(AppState::instance() == state.get());

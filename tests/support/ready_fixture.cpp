@@ -20,7 +20,7 @@ QCoro::Task<void> nextTurn()
     co_await timer;
 }
 
-QCoro::Task<boost::json::object> memberList(std::shared_ptr<FakeChatServer> server, QString serverId)
+QCoro::Task<ServerMembersRaw> memberList(std::shared_ptr<FakeChatServer> server, QString serverId)
 {
     server->memberListRequests.append(serverId);
     co_await nextTurn();
@@ -52,6 +52,18 @@ ReadyData readyDataFromFile(const QString &path)
 boost::json::object jsonObject(const char *text)
 {
     return boost::json::parse(text).as_object();
+}
+
+ServerMembersRaw memberListOf(const char *members, const char *users)
+{
+    ServerMembersRaw raw;
+    const boost::json::value memberArray = boost::json::parse(members);
+    for (const boost::json::value &member : memberArray.as_array())
+        raw.members.append(member.as_object());
+    const boost::json::value userArray = boost::json::parse(users);
+    for (const boost::json::value &user : userArray.as_array())
+        raw.users.append(user.as_object());
+    return raw;
 }
 
 ReadySync::Fetchers FakeChatServer::fetchers(std::shared_ptr<FakeChatServer> server)

@@ -27,12 +27,14 @@ inline ReadyData readyFixture()
 #endif
 
 boost::json::object jsonObject(const char *text);
+// A member list answer from two JSON arrays of objects.
+ServerMembersRaw memberListOf(const char *members, const char *users);
 
 // Member lists and users that the sync fetches, answered on the next turn
 // of the event loop as the network would; every request is logged.
 struct FakeChatServer
 {
-    QHash<QString, boost::json::object> memberLists; // space id -> {"members", "users"}
+    QHash<QString, ServerMembersRaw> memberLists; // space id -> members and users
     QHash<QString, boost::json::object> users;       // user id -> user object
     bool failMemberLists = false;
     QStringList memberListRequests;

@@ -3,6 +3,7 @@
 #include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QHash>
+#include <QMetaType>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -120,3 +121,6 @@ private:
 };
 
 } // namespace zuvo::testing
+
+// Test tables carry scripted answers as rows.
+Q_DECLARE_METATYPE(zuvo::testing::StandinReply)

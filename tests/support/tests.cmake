@@ -1,1 +1,2 @@
 zuvo_add_test(tst_standin_server support/tst_standin_server.cpp)
+zuvo_add_test(tst_demo_server support/tst_demo_server.cpp)

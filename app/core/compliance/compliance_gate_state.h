@@ -5,7 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QQmlEngine>
+#include <QtQml/qqmlregistration.h>
 
 namespace zuvo {
 

@@ -2,3 +2,7 @@ list(APPEND ZUVO_SOURCES
     core/net/certificate_pin.h
     core/net/certificate_pin.cpp
 )
+list(APPEND ZUVO_SOURCES
+    core/net/connect_overrides.h
+    core/net/connect_overrides.cpp
+)

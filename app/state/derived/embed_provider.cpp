@@ -1,5 +1,7 @@
 #include "state/derived/embed_provider.h"
 
+#include "state/fire_and_forget.h"
+
 namespace zuvo {
 
 void EmbedEntry::finish(std::optional<boost::json::object> embed)
@@ -18,7 +20,7 @@ EmbedEntry *EmbedProvider::embed(const QString &url)
         return entry;
     entry = new EmbedEntry(url, this);
     if (m_fetch)
-        fetchTask(QPointer<EmbedEntry>(entry), m_fetch(url));
+        fireAndForget(fetchTask(QPointer<EmbedEntry>(entry), m_fetch(url)));
     else
         entry->finish(std::nullopt);
     return entry;

@@ -80,6 +80,12 @@ public:
 
     // Same objects in the same order.
     friend bool operator==(const ReadySnapshot &a, const ReadySnapshot &b);
+    // Holds what the lists hold, in their order (an id sent twice counts
+    // once, as above).
+    friend bool operator==(const ReadySnapshot &snapshot, const ReadyData &data)
+    {
+        return snapshot == fromReadyData(data);
+    }
 
 private:
     static const boost::json::object *object(const Objects &objects, const QString &id)

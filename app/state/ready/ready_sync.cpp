@@ -2,6 +2,7 @@
 
 #include "core/models/json_reader.h"
 #include "state/derived/derived_state.h"
+#include "state/fire_and_forget.h"
 
 #include <stdexcept>
 #include <string_view>
@@ -178,7 +179,7 @@ void ReadySync::hydrateServerMembers(const QString &serverId)
     if (m_hydrated.contains(serverId))
         return;
     m_hydrated.insert(serverId);
-    hydrateTask(QPointer<ReadySync>(this), serverId);
+    fireAndForget(hydrateTask(QPointer<ReadySync>(this), serverId));
 }
 
 QCoro::Task<void> ReadySync::hydrateTask(QPointer<ReadySync> self, QString serverId)
@@ -186,7 +187,7 @@ QCoro::Task<void> ReadySync::hydrateTask(QPointer<ReadySync> self, QString serve
     try {
         if (!self->m_fetchers.serverMembersRaw)
             throw std::runtime_error("no member list operation");
-        const boost::json::object answer = co_await self->m_fetchers.serverMembersRaw(serverId);
+        const ServerMembersRaw answer = co_await self->m_fetchers.serverMembersRaw(serverId);
         if (!self)
             co_return;
         self->mergeMembers(serverId, answer);
@@ -197,7 +198,7 @@ QCoro::Task<void> ReadySync::hydrateTask(QPointer<ReadySync> self, QString serve
     }
 }
 
-void ReadySync::mergeMembers(const QString &serverId, const boost::json::object &answer)
+void ReadySync::mergeMembers(const QString &serverId, const ServerMembersRaw &answer)
 {
     const std::optional<ReadySnapshot> &snapshot = m_state.ready();
     if (!snapshot || !snapshot->server(serverId)) {
@@ -208,14 +209,14 @@ void ReadySync::mergeMembers(const QString &serverId, const boost::json::object 
     // while the list was on its way are kept.
     ReadyEdit edit(*snapshot);
     bool appended = false;
-    for (const boost::json::object *member : json::objectList(answer, "members")) {
-        const boost::json::value *id = json::field(*member, "_id");
+    for (const boost::json::object &member : answer.members) {
+        const boost::json::value *id = json::field(member, "_id");
         if (!id || !id->is_object())
             continue;
         const std::optional<QString> userId = textAt(id->get_object(), "user");
         if (!userId || edit.snapshot().member(serverId, *userId))
             continue;
-        edit.setMember(std::make_shared<const boost::json::object>(*member));
+        edit.setMember(std::make_shared<const boost::json::object>(member));
         appended = true;
     }
     if (appended)
@@ -223,8 +224,8 @@ void ReadySync::mergeMembers(const QString &serverId, const boost::json::object 
 
     UserMap cache = m_state.userCache();
     bool added = false;
-    for (const boost::json::object *object : json::objectList(answer, "users")) {
-        const StoatUser user = StoatUser::fromJson(*object);
+    for (const boost::json::object &object : answer.users) {
+        const StoatUser user = StoatUser::fromJson(object);
         if (!cache.contains(user.id())) {
             cache.insert(user.id(), user);
             added = true;
@@ -490,7 +491,7 @@ bool ReadySync::memberJoin(ReadyEdit &edit, const boost::json::object &event)
     edit.setMember(std::make_shared<const boost::json::object>(
         member && member->is_object() ? member->get_object() : memberStub(*serverId, *userId)));
     if (!m_state.allUsers().contains(*userId))
-        fetchJoinedUserTask(QPointer<ReadySync>(this), *userId);
+        fireAndForget(fetchJoinedUserTask(QPointer<ReadySync>(this), *userId));
     return true;
 }
 

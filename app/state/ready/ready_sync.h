@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/space_records.h"
 #include "core/models/stoat_user.h"
 #include "state/ready/ready_edit.h"
 
@@ -31,8 +32,9 @@ public:
     // is current when they are called. A missing one fails every call.
     struct Fetchers
     {
-        // GET "/servers/" + id + "/members": {"members": [...], "users": [...]}.
-        std::function<QCoro::Task<boost::json::object>(QString serverId)> serverMembersRaw;
+        // StoatClient::fetchServerMembersRaw: the space's full member list
+        // and its users.
+        std::function<QCoro::Task<ServerMembersRaw>(QString serverId)> serverMembersRaw;
         std::function<QCoro::Task<StoatUser>(QString userId)> user;
     };
 
@@ -61,7 +63,7 @@ private:
     static QCoro::Task<void> fetchJoinedUserTask(QPointer<ReadySync> self, QString userId);
 
     void onReadyChanged();
-    void mergeMembers(const QString &serverId, const boost::json::object &answer);
+    void mergeMembers(const QString &serverId, const ServerMembersRaw &answer);
     void applyPresence(const boost::json::object &event);
 
     bool serverUpdate(ReadyEdit &edit, const boost::json::object &event);

@@ -1,5 +1,6 @@
 #include "core/permissions/channel_permission_set.h"
 #include "core/permissions/permission_bit.h"
+#include "permission_test_utils.h"
 
 #include "qml_harness.h"
 
@@ -8,6 +9,7 @@
 #include <QTest>
 
 using namespace zuvo;
+using zuvo::testing::bitsOf;
 
 namespace {
 
@@ -20,14 +22,6 @@ bool readGetter(const ChannelPermissionSet &set, const char *name)
     if (index < 0)
         qFatal("no property %s", name);
     return meta.property(index).readOnGadget(&set).toBool();
-}
-
-PermissionBits bitsOf(std::initializer_list<int> bitNumbers)
-{
-    PermissionBits bits;
-    for (int bit : bitNumbers)
-        bits |= PermissionBits::bit(bit);
-    return bits;
 }
 
 const char *const singleBitGetters[] = {

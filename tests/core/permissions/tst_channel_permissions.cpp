@@ -1,5 +1,6 @@
 #include "core/permissions/channel_permissions.h"
 #include "core/permissions/permission_bit.h"
+#include "permission_test_utils.h"
 
 #include <QTest>
 
@@ -7,16 +8,9 @@
 
 using namespace zuvo;
 using namespace Qt::StringLiterals;
+using zuvo::testing::bitsOf;
 
 namespace {
-
-PermissionBits bitsOf(std::initializer_list<int> bitNumbers)
-{
-    PermissionBits bits;
-    for (int bit : bitNumbers)
-        bits |= PermissionBits::bit(bit);
-    return bits;
-}
 
 QString decimal(std::initializer_list<int> bitNumbers)
 {

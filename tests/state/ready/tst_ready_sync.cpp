@@ -12,6 +12,7 @@
 using namespace zuvo;
 using zuvo::testing::FakeChatServer;
 using zuvo::testing::jsonObject;
+using zuvo::testing::memberListOf;
 using zuvo::testing::readyFixture;
 namespace json = boost::json;
 
@@ -46,11 +47,6 @@ struct Session
     std::shared_ptr<FakeChatServer> server = std::make_shared<FakeChatServer>();
     std::unique_ptr<ReadySync> sync;
 };
-
-json::object memberList(const char *members, const char *users)
-{
-    return jsonObject((QByteArray("{\"members\":") + members + ",\"users\":" + users + "}").constData());
-}
 
 } // namespace
 
@@ -184,7 +180,7 @@ private slots:
         Session session;
         session.server->memberLists.insert(
             QStringLiteral("s1"),
-            memberList(R"([{"_id":{"server":"s1","user":"u2"},"nickname":"other"},{"_id":"s1:u5"},)"
+            memberListOf(R"([{"_id":{"server":"s1","user":"u2"},"nickname":"other"},{"_id":"s1:u5"},)"
                        R"({"_id":{"server":"s1","user":"u5"},"roles":[]},{"_id":{"server":"s1","user":"u5"}}])",
                        R"([{"_id":"u2","username":"alice"},{"_id":"u5","username":"eve"}])"));
         session.start();
@@ -207,7 +203,7 @@ private slots:
         Session session;
         session.state.setSelectedServerId(QStringLiteral("s2"));
         session.server->memberLists.insert(QStringLiteral("s2"),
-                                           memberList(R"([{"_id":{"server":"s2","user":"u2"}}])", "[]"));
+                                           memberListOf(R"([{"_id":{"server":"s2","user":"u2"}}])", "[]"));
         ReadySync &sync = session.start();
         QCOMPARE(session.server->memberListRequests, QStringList{QStringLiteral("s2")});
         QTRY_VERIFY(session.state.ready()->member(QStringLiteral("s2"), QStringLiteral("u2")));
@@ -232,7 +228,7 @@ private slots:
         Session session;
         session.state.setSelectedServerId(QStringLiteral("s1"));
         session.server->memberLists.insert(QStringLiteral("s2"),
-                                           memberList(R"([{"_id":{"server":"s2","user":"u5"}}])", "[]"));
+                                           memberListOf(R"([{"_id":{"server":"s2","user":"u5"}}])", "[]"));
         session.start();
         session.state.setSelectedServerId(QStringLiteral("s2"));
         QTRY_VERIFY(session.state.ready()->member(QStringLiteral("s2"), QStringLiteral("u5")));
@@ -269,7 +265,7 @@ private slots:
         QTRY_VERIFY(session.sync->hydrated().isEmpty());
         session.server->failMemberLists = false;
         session.server->memberLists.insert(QStringLiteral("s1"),
-                                           memberList(R"([{"_id":{"server":"s1","user":"u5"}}])", "[]"));
+                                           memberListOf(R"([{"_id":{"server":"s1","user":"u5"}}])", "[]"));
         session.state.setSelectedServerId(QStringLiteral("s1"));
         QTRY_VERIFY(session.state.ready()->member(QStringLiteral("s1"), QStringLiteral("u5")));
         QCOMPARE(session.server->memberListRequests.size(), 2);
@@ -281,9 +277,9 @@ private slots:
     {
         Session session;
         session.server->memberLists.insert(QStringLiteral("s1"),
-                                           memberList(R"([{"_id":{"server":"s1","user":"u5"}}])", "[]"));
+                                           memberListOf(R"([{"_id":{"server":"s1","user":"u5"}}])", "[]"));
         session.server->memberLists.insert(QStringLiteral("s2"),
-                                           memberList(R"([{"_id":{"server":"s2","user":"u5"}}])", "[]"));
+                                           memberListOf(R"([{"_id":{"server":"s2","user":"u5"}}])", "[]"));
         ReadySync &sync = session.start();
         sync.applyEvent(jsonObject(R"({"type":"ChannelUpdate","id":"c1","data":{"name":"lobby"}})"));
         session.state.setSelectedServerId(QStringLiteral("s2"));

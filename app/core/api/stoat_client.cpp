@@ -1,0 +1,152 @@
+#include "core/api/stoat_client.h"
+
+#include "config/built_in_settings.h"
+
+#include <boost/json.hpp>
+
+namespace zuvo {
+
+namespace {
+
+const QString signInPath = QStringLiteral("/auth/session/login");
+const QString sessionPath = QStringLiteral("/auth/session");
+const QString phoneSignInSuffix = QStringLiteral("/auth/phone/login");
+
+boost::json::string jsonText(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return boost::json::string(boost::json::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+} // namespace
+
+StoatClient::StoatClient(InstanceConfig config, QObject *parent)
+    : StoatClient(std::move(config), settings::pinnedCertificateSha256(), Timings{}, parent)
+{
+}
+
+StoatClient::StoatClient(InstanceConfig config, QByteArray pinnedSha256, Timings timings,
+                         QObject *parent)
+    : QObject(parent)
+    , m_config(std::move(config))
+    , m_timings(timings)
+    , m_http(new HttpClient({apiBase(), m_timings.main, std::move(pinnedSha256)}, this))
+{
+    m_http->setRequestInterceptor([this](HttpRequest &request, const QUrl &url) {
+        interceptRequest(request, url);
+    });
+    m_http->setErrorInterceptor([this](const HttpRequest &request, const HttpError &error) {
+        interceptError(request, error);
+    });
+}
+
+StoatClient::~StoatClient() = default;
+
+QString StoatClient::apiBase() const
+{
+    return QStringLiteral("https://") + m_config.host() + QStringLiteral("/api");
+}
+
+HttpOptions StoatClient::auth() const
+{
+    HttpOptions options;
+    if (m_token)
+        options.withHeader("X-Session-Token", m_token->toUtf8());
+    return options;
+}
+
+std::unique_ptr<HttpClient> StoatClient::freshClient(HttpTimeouts timeouts) const
+{
+    return std::make_unique<HttpClient>(
+            HttpClient::Settings{apiBase(), timeouts, m_http->settings().pinnedSha256});
+}
+
+void StoatClient::interceptRequest(HttpRequest &request, const QUrl &url) const
+{
+    const QString path = url.path();
+    if (path.endsWith(signInPath) || path.endsWith(phoneSignInSuffix))
+        request.options.connectTimeout = m_timings.signIn.connect;
+}
+
+namespace {
+bool isInvalidCredentials(const HttpError &error)
+{
+    const boost::json::object *body = error.body().if_object();
+    const boost::json::value *type = body ? body->if_contains("type") : nullptr;
+    return type && type->is_string() && type->get_string() == "InvalidCredentials";
+}
+} // namespace
+
+void StoatClient::interceptError(const HttpRequest &request, const HttpError &error) const
+{
+    if (error.statusCode() != 401 || !m_onUnauthorized)
+        return;
+    // Sign-in and sign-out answer 401 for wrong credentials or a dead
+    // session; neither may end the session.
+    if (request.path.contains(sessionPath) || request.path.endsWith(phoneSignInSuffix))
+        return;
+    // A wrong password typed to confirm a change is refused with 401 too,
+    // while the session itself is fine.
+    if (isInvalidCredentials(error))
+        return;
+    // Only a refused session token ends the session: a request sent without
+    // it (QR ticket, SMS code, version check) or to another host (the admin
+    // API) says nothing about the session.
+    const std::optional<QByteArray> token = request.options.header("X-Session-Token");
+    if (!token || token->isEmpty() || !isOwnHost(error.url()))
+        return;
+    try {
+        m_onUnauthorized();
+    } catch (...) {
+    }
+}
+
+bool StoatClient::isOwnHost(const QUrl &url) const
+{
+    const QUrl own(QStringLiteral("https://") + m_config.host());
+    return url.host().compare(own.host(), Qt::CaseInsensitive) == 0
+            && url.port(443) == own.port(443);
+}
+
+QCoro::Task<Session> StoatClient::login(QString email, QString password)
+{
+    QPointer<StoatClient> self(this);
+    HttpRequest request{"POST", signInPath, {},
+                        boost::json::value(boost::json::object{{"email", jsonText(email)},
+                                                               {"password", jsonText(password)},
+                                                               {"friendly_name", "zuvo-app"}}),
+                        loginRequestOptions(m_timings.signIn)};
+    const QUrl url = m_http->resolve(signInPath);
+    std::function<QCoro::Task<HttpResponse>()> attempt = [client = QPointer<HttpClient>(m_http),
+                                                          request] {
+        return HttpClient::sendVia(client, request);
+    };
+    const HttpResponse response = co_await requestLogin(std::move(attempt), m_timings.signIn.retryDelay);
+
+    const boost::json::object *answer = response.data.if_object();
+    const Session session = answer ? Session::fromJson(*answer) : Session::fromJson(boost::json::object());
+    if (session.token().isEmpty()) {
+        throw HttpError(HttpErrorKind::other, "POST", signInPath, url, std::nullopt,
+                        QStringLiteral("登录响应缺少 token"));
+    }
+    if (self)
+        self->m_token = session.token();
+    co_return session;
+}
+
+QCoro::Task<void> StoatClient::logout()
+{
+    QPointer<StoatClient> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await m_http->deleteResource(sessionPath, auth());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self)
+        self->m_token.reset();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace zuvo

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/storage/safe_storage.h"
+#include "state/local/restore_gate.h"
+
+#include <QCoro/QCoroTask>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace zuvo {
+
+// The unsent text of each channel's composer (`draftsProvider`), kept across
+// restarts under "channel_drafts" as a JSON object channel id → text.
+class DraftsController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the application state")
+    // Channel id → draft text, for views.
+    Q_PROPERTY(QVariantMap state READ stateForViews NOTIFY stateChanged)
+
+public:
+    // Starts restoring the stored drafts at once; changes made before the
+    // restore ends wait for it.
+    explicit DraftsController(SafeStorage storage, QObject *parent = nullptr);
+
+    const QMap<QString, QString> &drafts() const { return m_drafts; }
+    // The channel's draft, or the empty text.
+    Q_INVOKABLE QString draft(const QString &channelId) const { return m_drafts.value(channelId); }
+    bool isRestored() const { return m_restore.isOpen(); }
+
+    // A text that is blank once trimmed removes the channel's draft; any
+    // other text is stored as it is, untrimmed. Publishes and writes even when
+    // nothing changed. False when the write failed (the published map stays).
+    QCoro::Task<bool> setDraft(QString channelId, QString text);
+    // Removes the channel's draft; nothing, and no write, when it has none.
+    QCoro::Task<bool> clear(QString channelId);
+
+Q_SIGNALS:
+    void stateChanged();
+    void restored();
+
+private:
+    QCoro::Task<void> restore();
+    void publish(QMap<QString, QString> drafts);
+    QCoro::Task<bool> persist();
+    QVariantMap stateForViews() const;
+
+    SafeStorage m_storage;
+    RestoreGate m_restore;
+    QMap<QString, QString> m_drafts;
+};
+
+} // namespace zuvo

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/storage/safe_storage.h"
+#include "state/local/notification_settings.h"
+#include "state/local/restore_gate.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+namespace zuvo {
+
+// The notification preferences (`notificationSettingsProvider`), stored as
+// JSON under "notification_settings". It decides whether a message counts as
+// unread and whether it may raise a banner, and derives the muted channels
+// (`mutedChannelsProvider`).
+//
+// Space ids are given as text; the empty text stands for no space (a
+// direct-message channel, which has only its own level).
+class NotificationSettingsController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the application state")
+    Q_PROPERTY(zuvo::NotificationSettings state READ state NOTIFY stateChanged)
+    // Ids of the channels whose own level is "none", in map order.
+    Q_PROPERTY(QStringList mutedChannels READ mutedChannels NOTIFY mutedChannelsChanged)
+
+public:
+    // Reports the sound flag to the server; its failure is ignored.
+    using SoundReport = std::function<QCoro::Task<void>(bool soundEnabled)>;
+    using Clock = std::function<QDateTime()>;
+
+    // Starts restoring (with the migration of the old muted list) at once;
+    // changes made before it ends wait for it. `clock` gives the local time
+    // for the do-not-disturb window.
+    NotificationSettingsController(SafeStorage storage, SoundReport reportSound, Clock clock = {},
+                                   QObject *parent = nullptr);
+
+    const NotificationSettings &state() const { return m_settings; }
+    const QStringList &mutedChannels() const { return m_muted; }
+    bool isRestored() const { return m_restore.isOpen(); }
+
+    // The channel's own level, else its space's, else "all".
+    Q_INVOKABLE QString effectiveLevel(const QString &channelId, const QString &spaceId) const;
+    // Whether a message counts as unread: not at "none", only mentions at
+    // "mentions", always otherwise (unknown levels included). The
+    // do-not-disturb window does not matter.
+    Q_INVOKABLE bool countUnread(const QString &channelId, bool mentioned, const QString &spaceId) const;
+    // Whether a message may raise a banner: never in the do-not-disturb
+    // window; at "all" always, at "mentions" when mentioned, else never.
+    Q_INVOKABLE bool shouldNotify(const QString &channelId, bool mentioned, const QString &spaceId) const;
+    // Whether the local time lies in the do-not-disturb window.
+    Q_INVOKABLE bool inDnd() const;
+
+    // Each publishes, then writes the whole settings; false when the write
+    // failed (the published settings stay). No level removes the entry.
+    QCoro::Task<bool> setChannelLevel(QString channelId, std::optional<QString> level);
+    QCoro::Task<bool> setServerLevel(QString spaceId, std::optional<QString> level);
+    QCoro::Task<bool> setDnd(std::optional<int> start, std::optional<int> end);
+    // After a successful write, reports the flag without waiting.
+    QCoro::Task<bool> setSoundEnabled(bool enabled);
+
+    // The window test on its own: minutes after midnight against the bounds.
+    static bool inWindow(int minuteOfDay, std::optional<int> start, std::optional<int> end);
+
+Q_SIGNALS:
+    void stateChanged();
+    void mutedChannelsChanged();
+    void restored();
+
+private:
+    QCoro::Task<void> restore();
+    QCoro::Task<void> migrateMutedChannels();
+    void publish(NotificationSettings settings);
+    QCoro::Task<bool> persist();
+    static QCoro::Task<void> reportSoundTask(SoundReport report, bool enabled);
+
+    SafeStorage m_storage;
+    SoundReport m_reportSound;
+    Clock m_clock;
+    RestoreGate m_restore;
+    NotificationSettings m_settings;
+    QStringList m_muted;
+};
+
+} // namespace zuvo

@@ -1,0 +1,85 @@
+#include "state/ready_cache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+namespace zuvo {
+
+ReadyCache::ReadyCache(QString folder)
+    : m_folder(folder.isEmpty() ? defaultFolder() : std::move(folder))
+{
+}
+
+QString ReadyCache::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+bool ReadyCache::isCacheableUserId(const QString &userId)
+{
+    if (userId.isEmpty())
+        return false;
+    for (const QChar c : userId) {
+        const bool allowed = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+                || c == u'-' || c == u'_';
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+QString ReadyCache::filePath(const QString &userId) const
+{
+    if (!isCacheableUserId(userId) || m_folder.isEmpty())
+        return {};
+    return m_folder + QStringLiteral("/ready_cache_") + userId + QStringLiteral(".json");
+}
+
+void ReadyCache::save(const QString &userId, const ReadyData &ready) const
+{
+    const QString path = filePath(userId);
+    if (path.isEmpty() || !QDir().mkpath(m_folder))
+        return;
+    const std::string text = boost::json::serialize(ready.toJson());
+    // Written beside the file and renamed over it, so overlapping saves
+    // never mix and the last one wins.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(text.data(), qint64(text.size()));
+    file.commit();
+}
+
+std::optional<ReadyData> ReadyCache::load(const QString &userId) const
+{
+    const QString path = filePath(userId);
+    if (path.isEmpty())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    boost::system::error_code error;
+    const boost::json::value value =
+            boost::json::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())), error);
+    if (error || !value.is_object())
+        return std::nullopt;
+    try {
+        return ReadyData::fromJson(value.get_object());
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+void ReadyCache::remove(const QString &userId) const
+{
+    const QString path = filePath(userId);
+    if (!path.isEmpty())
+        QFile::remove(path);
+}
+
+} // namespace zuvo

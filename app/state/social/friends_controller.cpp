@@ -1,0 +1,235 @@
+#include "state/social/friends_controller.h"
+
+#include "core/models/json_reader.h"
+#include "state/app_state.h"
+#include "state/social/server_event.h"
+
+#include <QPointer>
+
+namespace zuvo {
+
+namespace relationships {
+
+bool isKnown(const QString &value)
+{
+    return value == friendValue || value == incoming || value == outgoing || value == blocked
+        || value == blockedOther;
+}
+
+bool isBlocking(const QString &value)
+{
+    return value == blocked || value == blockedOther;
+}
+
+} // namespace relationships
+
+const QString FriendsController::blockFailedText = QStringLiteral("屏蔽失败，请重试");
+
+FriendsController::FriendsController(AppState &appState, Inputs inputs, QObject *parent)
+    : QObject(parent)
+    , m_inputs(std::move(inputs))
+{
+    AuthController *auth = appState.auth();
+    if (!m_inputs.signedInUser)
+        m_inputs.signedInUser = [auth] { return auth->state().user(); };
+    UserDirectory &users = m_inputs.users;
+    if (!users.inSnapshot)
+        users.inSnapshot = [](const QString &) { return false; };
+    if (!users.inCache)
+        users.inCache = [](const QString &) { return false; };
+    if (!users.cache)
+        users.cache = [](const StoatUser &) {};
+    rebuild(m_inputs.signedInUser());
+    connect(auth, &AuthController::stateChanged, this, &FriendsController::onSessionChanged);
+    connect(&appState, &AppState::eventPublished, this, &FriendsController::onEvent);
+}
+
+QStringList FriendsController::usersWith(const QString &relationship) const
+{
+    QStringList ids;
+    for (const auto &[userId, value] : m_relationships) {
+        if (value == relationship)
+            ids.append(userId);
+    }
+    return ids;
+}
+
+void FriendsController::onSessionChanged()
+{
+    const std::optional<StoatUser> user = m_inputs.signedInUser();
+    const QString userId = user ? user->id() : QString();
+    const OrderedMap<QString> relations = user ? user->relations() : OrderedMap<QString>();
+    // The same user with the same relations: a presence or status change,
+    // or a record the map already reflects.
+    if (userId == m_builtForUserId && relations.entries() == m_builtFromRelations)
+        return;
+    rebuild(user);
+}
+
+void FriendsController::rebuild(const std::optional<StoatUser> &user)
+{
+    m_builtForUserId = user ? user->id() : QString();
+    m_builtFromRelations = user ? user->relations().entries() : QList<QPair<QString, QString>>();
+    OrderedMap<QString> relationships;
+    for (const auto &[userId, value] : m_builtFromRelations) {
+        if (relationships::isKnown(value))
+            relationships.insert(userId, value);
+    }
+    publish(std::move(relationships));
+}
+
+void FriendsController::onEvent(const boost::json::object &event)
+{
+    const QString type = server_event::type(event);
+    if (type == QLatin1String("UserRelationship")) {
+        const boost::json::value *userValue = json::field(event, "user");
+        if (!userValue || !userValue->is_object())
+            return;
+        const boost::json::object &userObject = userValue->get_object();
+        const std::optional<QString> userId = json::convertedText(userObject, "_id");
+        const std::optional<QString> relationship = json::convertedText(userObject, "relationship");
+        if (!userId || !relationship)
+            return;
+        OrderedMap<QString> next = m_relationships;
+        if (relationships::isKnown(*relationship)) {
+            next.insert(*userId, *relationship);
+            // A user met this way joins the cache, but never replaces what
+            // the snapshot or the cache already hold.
+            if (!m_inputs.users.inSnapshot(*userId) && !m_inputs.users.inCache(*userId)) {
+                try {
+                    m_inputs.users.cache(StoatUser::fromJson(userObject));
+                } catch (const JsonTypeError &) {
+                    // The relationship still counts without the profile.
+                }
+            }
+        } else {
+            next.remove(*userId);
+        }
+        publish(std::move(next));
+    } else if (type == QLatin1String("UserPlatformWipe")) {
+        const boost::json::value *ids = json::field(event, "user_id");
+        if (!ids || !ids->is_array())
+            return;
+        OrderedMap<QString> next = m_relationships;
+        bool removed = false;
+        for (const boost::json::value &id : ids->get_array())
+            removed = next.remove(json::textOf(id)) || removed;
+        if (removed)
+            publish(std::move(next));
+    }
+}
+
+QCoro::Task<bool> FriendsController::accept(QString userId)
+{
+    QPointer<FriendsController> self(this);
+    std::optional<StoatUser> user;
+    try {
+        user = co_await m_inputs.operations.acceptFriend(userId);
+    } catch (...) {
+        co_return false;
+    }
+    if (self)
+        applyLocal(*user);
+    co_return true;
+}
+
+QCoro::Task<bool> FriendsController::remove(QString userId)
+{
+    QPointer<FriendsController> self(this);
+    try {
+        co_await m_inputs.operations.removeFriend(userId);
+    } catch (...) {
+        co_return false;
+    }
+    if (self && m_relationships.contains(userId)) {
+        OrderedMap<QString> next = m_relationships;
+        next.remove(userId);
+        publish(std::move(next));
+    }
+    co_return true;
+}
+
+QCoro::Task<std::optional<QString>> FriendsController::block(QString userId)
+{
+    QPointer<FriendsController> self(this);
+    std::optional<StoatUser> user;
+    try {
+        user = co_await m_inputs.operations.blockUser(userId);
+    } catch (...) {
+        co_return blockFailedText;
+    }
+    if (self)
+        applyLocal(*user);
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> FriendsController::unblock(QString userId)
+{
+    QPointer<FriendsController> self(this);
+    std::optional<StoatUser> user;
+    try {
+        user = co_await m_inputs.operations.unblockUser(userId);
+    } catch (...) {
+        co_return false;
+    }
+    if (self)
+        applyLocal(*user);
+    co_return true;
+}
+
+QCoro::Task<void> FriendsController::ensureProfiles()
+{
+    QPointer<FriendsController> self(this);
+    const QStringList userIds = m_relationships.keys();
+    for (const QString &userId : userIds) {
+        // Read afresh for every id: an earlier fetch may have cached it.
+        if (m_inputs.users.inSnapshot(userId) || m_inputs.users.inCache(userId))
+            continue;
+        if (m_requested.contains(userId))
+            continue;
+        // Marked before the fetch, so an overlapping run skips it.
+        m_requested.insert(userId);
+        std::optional<StoatUser> user;
+        try {
+            user = co_await m_inputs.operations.fetchUser(userId);
+        } catch (...) {
+            // Not asked again.
+        }
+        if (!self)
+            co_return;
+        if (user)
+            m_inputs.users.cache(*user);
+    }
+}
+
+void FriendsController::applyLocal(const StoatUser &user)
+{
+    OrderedMap<QString> next = m_relationships;
+    if (relationships::isKnown(user.relationship()))
+        next.insert(user.id(), user.relationship());
+    else
+        next.remove(user.id());
+    publish(std::move(next));
+    if (!m_inputs.users.inSnapshot(user.id()))
+        m_inputs.users.cache(user);
+}
+
+void FriendsController::publish(OrderedMap<QString> relationships)
+{
+    m_relationships = std::move(relationships);
+    QVariantMap forViews;
+    QStringList blocked;
+    for (const auto &[userId, value] : m_relationships) {
+        forViews.insert(userId, value);
+        if (relationships::isBlocking(value))
+            blocked.append(userId);
+    }
+    m_forViews = std::move(forViews);
+    const bool blockedChanged = blocked != m_blocked;
+    m_blocked = std::move(blocked);
+    Q_EMIT stateChanged();
+    if (blockedChanged)
+        Q_EMIT blockedUsersChanged();
+}
+
+} // namespace zuvo

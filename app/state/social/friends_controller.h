@@ -1,0 +1,142 @@
+#pragma once
+
+#include "core/models/ordered_map.h"
+#include "core/models/stoat_user.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <boost/json/object.hpp>
+
+#include <functional>
+#include <optional>
+
+namespace zuvo {
+
+class AppState;
+
+// The relationship of the signed-in user to another user. Any other value
+// the server sends means no relationship and is never stored.
+namespace relationships {
+inline const QString friendValue = QStringLiteral("Friend");
+inline const QString incoming = QStringLiteral("Incoming");   // the other user sent a request
+inline const QString outgoing = QStringLiteral("Outgoing");   // the signed-in user sent one
+inline const QString blocked = QStringLiteral("Blocked");     // blocked by the signed-in user
+inline const QString blockedOther = QStringLiteral("BlockedOther"); // blocked by the other user
+
+bool isKnown(const QString &value);
+bool isBlocking(const QString &value); // either side blocked
+} // namespace relationships
+
+// The users known outside the friends map: the snapshot's users
+// (`usersProvider`) and the user cache (`userCacheProvider`), which the
+// friends controller also writes.
+struct UserDirectory
+{
+    std::function<bool(const QString &userId)> inSnapshot;
+    std::function<bool(const QString &userId)> inCache;
+    // Publishes a copy of the cache with the user, replacing a cached copy.
+    std::function<void(const StoatUser &user)> cache;
+};
+
+// The chat server's relationship operations the controller calls. Each
+// answers with the other user as the server now sees it (removeFriend with
+// nothing) and throws on any failure.
+struct FriendOperations
+{
+    std::function<QCoro::Task<StoatUser>(QString userId)> acceptFriend;
+    std::function<QCoro::Task<void>(QString userId)> removeFriend;
+    std::function<QCoro::Task<StoatUser>(QString userId)> blockUser;
+    std::function<QCoro::Task<StoatUser>(QString userId)> unblockUser;
+    std::function<QCoro::Task<StoatUser>(QString userId)> fetchUser;
+};
+
+// The signed-in user's relationships (`friendsProvider`): user id → one of
+// the five relationship values, in the order they arrived, and the blocked
+// users derived from it (`blockedUsersProvider`).
+//
+// The map is built from the signed-in user's record and then follows the
+// server's relationship events and the user's own friend operations. A new
+// record of the same user rebuilds it only when its relations differ from
+// those it was last built from: a presence or status change copies the
+// record with the same relations and must not undo what happened since.
+class FriendsController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the application state")
+    // User id → relationship.
+    Q_PROPERTY(QVariantMap state READ stateForViews NOTIFY stateChanged)
+    // Ids at "Blocked" or "BlockedOther", in map order.
+    Q_PROPERTY(QStringList blockedUsers READ blockedUsers NOTIFY blockedUsersChanged)
+
+public:
+    struct Inputs
+    {
+        // The signed-in user's record; when not given, read from the session.
+        std::function<std::optional<StoatUser>()> signedInUser;
+        UserDirectory users;
+        FriendOperations operations;
+    };
+
+    // The answer of a block that failed.
+    static const QString blockFailedText;
+
+    // Builds the map from the signed-in user, then follows the session's
+    // changes and events.
+    FriendsController(AppState &appState, Inputs inputs, QObject *parent = nullptr);
+
+    const OrderedMap<QString> &relationships() const { return m_relationships; }
+    const QStringList &blockedUsers() const { return m_blocked; }
+
+    // The relationship to the user, or the empty text.
+    Q_INVOKABLE QString relationship(const QString &userId) const { return m_relationships.value(userId); }
+    // The users with the relationship, in map order.
+    Q_INVOKABLE QStringList usersWith(const QString &relationship) const;
+    Q_INVOKABLE bool isBlocked(const QString &userId) const { return m_blocked.contains(userId); }
+
+    // Sends or accepts a friend request; true when the server took it.
+    QCoro::Task<bool> accept(QString userId);
+    // Removes a friend or declines or cancels a request.
+    QCoro::Task<bool> remove(QString userId);
+    // None on success, else `blockFailedText`.
+    QCoro::Task<std::optional<QString>> block(QString userId);
+    QCoro::Task<bool> unblock(QString userId);
+    // Fetches, one at a time, the related users known neither to the
+    // snapshot nor to the cache. Each user is asked for at most once in the
+    // controller's life, so a failure is not retried. Never fails.
+    QCoro::Task<void> ensureProfiles();
+
+    // Follows a change of the session state. Connected to the session
+    // controller's change signal.
+    void onSessionChanged();
+
+Q_SIGNALS:
+    void stateChanged();
+    void blockedUsersChanged();
+
+private:
+    void onEvent(const boost::json::object &event);
+    void rebuild(const std::optional<StoatUser> &user);
+    void applyLocal(const StoatUser &user);
+    void publish(OrderedMap<QString> relationships);
+    QVariantMap stateForViews() const { return m_forViews; }
+
+    Inputs m_inputs;
+    OrderedMap<QString> m_relationships;
+    QStringList m_blocked;
+    QVariantMap m_forViews;
+    // The record the map was last built from: its user and relations.
+    QString m_builtForUserId;
+    QList<QPair<QString, QString>> m_builtFromRelations;
+    // Ids whose profile fetch ever started; never cleared.
+    QSet<QString> m_requested;
+};
+
+} // namespace zuvo

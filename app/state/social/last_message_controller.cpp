@@ -1,0 +1,86 @@
+#include "state/social/last_message_controller.h"
+
+#include "core/models/ulid.h"
+#include "state/app_state.h"
+#include "state/social/server_event.h"
+
+#include <QPointer>
+
+namespace zuvo {
+
+LastMessageController::LastMessageController(AppState &appState, FetchMessages fetchMessages, Clock clock,
+                                             QObject *parent)
+    : QObject(parent)
+    , m_fetchMessages(std::move(fetchMessages))
+    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+{
+    connect(&appState, &AppState::eventPublished, this, &LastMessageController::onEvent);
+}
+
+std::optional<LastMessage> LastMessageController::lastMessage(const QString &channelId) const
+{
+    const auto found = m_lastMessages.constFind(channelId);
+    if (found == m_lastMessages.cend())
+        return std::nullopt;
+    return *found;
+}
+
+void LastMessageController::setFromMessages(const QString &channelId, const QList<StoatMessage> &messages)
+{
+    if (messages.isEmpty())
+        return;
+    const StoatMessage &latest = messages.first();
+    m_lastAttempt.remove(channelId);
+    record(channelId, LastMessage(latest.authorId(), latest.content(), ulidToDate(latest.id())));
+}
+
+QCoro::Task<void> LastMessageController::ensure(QString channelId)
+{
+    if (m_lastMessages.contains(channelId) || m_inFlight.contains(channelId))
+        co_return;
+    const QDateTime now = m_clock();
+    const auto attempt = m_lastAttempt.constFind(channelId);
+    if (attempt != m_lastAttempt.cend() && now < attempt->addDuration(retryPause))
+        co_return;
+
+    m_inFlight.insert(channelId);
+    m_lastAttempt.insert(channelId, now);
+    QPointer<LastMessageController> self(this);
+    std::optional<QList<StoatMessage>> messages;
+    try {
+        messages = co_await m_fetchMessages(channelId);
+    } catch (...) {
+        // Nothing to show; the cool-down decides when to ask again.
+    }
+    if (!self)
+        co_return;
+    m_inFlight.remove(channelId);
+    // A live message or a history load that arrived while the fetch ran is
+    // newer than (or as new as) its answer.
+    if (messages && !m_lastMessages.contains(channelId))
+        setFromMessages(channelId, *messages);
+}
+
+void LastMessageController::onEvent(const boost::json::object &event)
+{
+    if (server_event::type(event) != QLatin1String("Message"))
+        return;
+    const std::optional<QString> channelId = server_event::channelId(event);
+    if (!channelId)
+        return;
+    m_lastAttempt.remove(*channelId);
+    record(*channelId, LastMessage(server_event::text(event, "author").value_or(QString()),
+                                   server_event::text(event, "content").value_or(QString()),
+                                   ulidToDate(server_event::text(event, "_id").value_or(QString()))));
+}
+
+void LastMessageController::record(const QString &channelId, LastMessage message)
+{
+    QHash<QString, LastMessage> lastMessages = m_lastMessages;
+    lastMessages.insert(channelId, message);
+    m_lastMessages = std::move(lastMessages);
+    m_forViews.insert(channelId, QVariant::fromValue(std::move(message)));
+    Q_EMIT stateChanged();
+}
+
+} // namespace zuvo

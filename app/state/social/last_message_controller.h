@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/models/stoat_message.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <boost/json/object.hpp>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace zuvo {
+
+class AppState;
+
+// The latest message of a channel as the channel lists preview it.
+class LastMessage
+{
+    Q_GADGET
+    Q_PROPERTY(QString authorId READ authorId CONSTANT)
+    Q_PROPERTY(QString content READ content CONSTANT)
+    // Invalid when the id carries no time.
+    Q_PROPERTY(QDateTime sentAt READ sentAtForViews CONSTANT)
+
+public:
+    LastMessage() = default;
+    LastMessage(QString authorId, QString content, std::optional<QDateTime> sentAt)
+        : m_authorId(std::move(authorId)), m_content(std::move(content)), m_sentAt(std::move(sentAt))
+    {
+    }
+
+    const QString &authorId() const { return m_authorId; }
+    const QString &content() const { return m_content; }
+    const std::optional<QDateTime> &sentAt() const { return m_sentAt; }
+
+    friend bool operator==(const LastMessage &, const LastMessage &) = default;
+
+private:
+    QDateTime sentAtForViews() const { return m_sentAt.value_or(QDateTime()); }
+
+    QString m_authorId;
+    QString m_content;
+    std::optional<QDateTime> m_sentAt;
+};
+
+// The latest message of each channel (`lastMessageProvider`), from live
+// "Message" events, the chat's history loads and fetches on demand. Memory
+// only; every received message counts, whoever wrote it.
+class LastMessageController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the application state")
+    // Channel id → LastMessage.
+    Q_PROPERTY(QVariantMap state READ stateForViews NOTIFY stateChanged)
+
+public:
+    using Clock = std::function<QDateTime()>;
+    // The channel's latest messages, newest first (the first page of its
+    // history). Failures throw.
+    using FetchMessages = std::function<QCoro::Task<QList<StoatMessage>>(QString channelId)>;
+
+    // A channel whose fetch failed or found nothing is not asked again
+    // sooner than this.
+    static constexpr std::chrono::seconds retryPause{5};
+
+    // Listens to the session's events from now on.
+    LastMessageController(AppState &appState, FetchMessages fetchMessages, Clock clock = {},
+                          QObject *parent = nullptr);
+
+    const QHash<QString, LastMessage> &lastMessages() const { return m_lastMessages; }
+    std::optional<LastMessage> lastMessage(const QString &channelId) const;
+
+    // Records the first of `messages` (newest first); an empty list changes
+    // nothing.
+    void setFromMessages(const QString &channelId, const QList<StoatMessage> &messages);
+
+    // Fetches the channel's latest message unless it has a preview, a fetch
+    // for it runs or the last attempt began less than `retryPause` ago.
+    // Never fails; the lists may call it for every channel at every rebuild.
+    QCoro::Task<void> ensure(QString channelId);
+
+Q_SIGNALS:
+    void stateChanged();
+
+private:
+    void onEvent(const boost::json::object &event);
+    void record(const QString &channelId, LastMessage message);
+    QVariantMap stateForViews() const { return m_forViews; }
+
+    FetchMessages m_fetchMessages;
+    Clock m_clock;
+    QHash<QString, LastMessage> m_lastMessages;
+    QVariantMap m_forViews;
+    // Kept for the controller's whole life.
+    QSet<QString> m_inFlight;
+    QHash<QString, QDateTime> m_lastAttempt;
+};
+
+} // namespace zuvo
+
+Q_DECLARE_METATYPE(zuvo::LastMessage)

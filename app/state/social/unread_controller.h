@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QDateTime>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <boost/json/object.hpp>
+
+#include <functional>
+#include <optional>
+
+namespace zuvo {
+
+class AppState;
+
+// Unread messages per channel (`unreadProvider`) and the send time of the
+// first of them (`unreadBoundaryProvider`), counted from the server's
+// "Message" events since the channel was last marked read. Memory only.
+//
+// The open channel, the user's own messages, blocked authors and channels
+// whose notification level leaves the message out are not counted.
+class UnreadController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the application state")
+    // Channel id → count (at least 1); a channel with nothing unread has no
+    // entry.
+    Q_PROPERTY(QVariantMap state READ stateForViews NOTIFY stateChanged)
+    // Channel id → send time of the first message counted since the last
+    // mark-read.
+    Q_PROPERTY(QVariantMap unreadBoundary READ boundaryForViews NOTIFY unreadBoundaryChanged)
+
+public:
+    // What the counter reads of the rest of the session, at each message.
+    // Ids are text; the empty text stands for none.
+    struct Inputs
+    {
+        // The open channel (`selectedChannelIdProvider`).
+        std::function<QString()> selectedChannelId;
+        // The signed-in user's id; when not given, read from the session.
+        std::function<QString()> signedInUserId;
+        // The space of a channel as the snapshot's channels know it; none for
+        // a direct message or an unknown channel.
+        std::function<QString(const QString &channelId)> channelSpaceId;
+        // The notification settings' verdict (countUnread); counts when not
+        // given.
+        std::function<bool(const QString &channelId, bool mentioned, const QString &spaceId)> countUnread;
+        // Whether the user is in `blockedUsersProvider`.
+        std::function<bool(const QString &userId)> isBlocked;
+    };
+
+    // Listens to the session's events from now on.
+    UnreadController(AppState &appState, Inputs inputs, QObject *parent = nullptr);
+
+    const QMap<QString, int> &counts() const { return m_counts; }
+    const QMap<QString, QDateTime> &boundaries() const { return m_boundaries; }
+
+    // The channel's count; 0 when it has none.
+    Q_INVOKABLE int count(const QString &channelId) const { return m_counts.value(channelId); }
+    // The channel's first-unread time, if one was recorded.
+    std::optional<QDateTime> boundary(const QString &channelId) const;
+
+    // Forgets the channel's count and first-unread time, publishing both
+    // maps; publishes nothing when it has neither.
+    Q_INVOKABLE void markRead(const QString &channelId);
+
+Q_SIGNALS:
+    void stateChanged();
+    void unreadBoundaryChanged();
+
+private:
+    void onEvent(const boost::json::object &event);
+    void publishCounts(QMap<QString, int> counts);
+    void publishBoundaries(QMap<QString, QDateTime> boundaries);
+    QVariantMap stateForViews() const { return m_countsForViews; }
+    QVariantMap boundaryForViews() const { return m_boundariesForViews; }
+
+    Inputs m_inputs;
+    QMap<QString, int> m_counts;
+    QMap<QString, QDateTime> m_boundaries;
+    QVariantMap m_countsForViews;
+    QVariantMap m_boundariesForViews;
+};
+
+} // namespace zuvo

@@ -1,0 +1,6 @@
+zuvo_add_test(tst_http_client core/api/tst_http_client.cpp)
+zuvo_add_test(tst_stoat_client core/api/tst_stoat_client.cpp)
+zuvo_add_test(tst_stoat_client_chat core/api/tst_stoat_client_chat.cpp)
+zuvo_add_test(tst_stoat_client_chat_flow core/api/tst_stoat_client_chat_flow.cpp)
+zuvo_add_test(tst_stoat_client_spaces core/api/tst_stoat_client_spaces.cpp)
+zuvo_add_test(tst_stoat_client_spaces_files core/api/tst_stoat_client_spaces_files.cpp)

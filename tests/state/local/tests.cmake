@@ -1,0 +1,4 @@
+zuvo_add_test(tst_drafts_controller state/local/tst_drafts_controller.cpp)
+zuvo_add_test(tst_pending_messages_controller state/local/tst_pending_messages_controller.cpp)
+zuvo_add_test(tst_notification_settings_controller state/local/tst_notification_settings_controller.cpp)
+zuvo_add_test(tst_preference_controllers state/local/tst_preference_controllers.cpp)

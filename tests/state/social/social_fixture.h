@@ -1,0 +1,72 @@
+#pragma once
+
+#include "standin_server.h"
+#include "state/app_state.h"
+#include "state/local/restore_gate.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QString>
+#include <boost/json.hpp>
+
+#include <memory>
+#include <optional>
+
+namespace zuvo::testing {
+
+// A session scope that nobody signs into: the social controllers take their
+// events from its `lastEvent` provider. The clock is a value tests move.
+struct SocialFixture
+{
+    std::unique_ptr<AppState> app = std::make_unique<AppState>(
+        InstanceConfig(QStringLiteral("127.0.0.1:1")), SafeStorage::inMemory(),
+        NetworkFactory::pinned(StandinServer::certificateSha256()));
+    QDateTime now{QDate(2024, 3, 1), QTime(12, 0)};
+
+    std::function<QDateTime()> clock()
+    {
+        return [this] { return now; };
+    }
+
+    void publish(const boost::json::object &event) { app->publishEvent(event); }
+    void advanceMs(qint64 ms) { now = now.addMSecs(ms); }
+};
+
+// A message id that carries the given send time, as the server makes them.
+inline QString ulidAt(const QDateTime &time, const QString &tail = QStringLiteral("0000000000000000"))
+{
+    static const QString alphabet = QStringLiteral("0123456789ABCDEFGHJKMNPQRSTVWXYZ");
+    qint64 ms = time.toMSecsSinceEpoch();
+    QString head(10, u'0');
+    for (int i = 9; i >= 0; --i) {
+        head[i] = alphabet.at(ms % 32);
+        ms /= 32;
+    }
+    return head + tail;
+}
+
+// A "Message" event as the server sends it; absent members are left out.
+inline boost::json::object messageEvent(const QString &channel, const std::optional<QString> &author,
+                                        const QString &id, const std::optional<QString> &content = std::nullopt)
+{
+    boost::json::object event{{"type", "Message"}, {"_id", id.toStdString()}, {"channel", channel.toStdString()}};
+    if (author)
+        event["author"] = author->toStdString();
+    if (content)
+        event["content"] = content->toStdString();
+    return event;
+}
+
+// Holds operations until released: each held call waits for `release()`.
+class Hold
+{
+public:
+    Hold() { m_gate.close(); }
+    void release() { m_gate.open(); }
+    RestoreGate::Awaiter wait() const { return m_gate.wait(); }
+
+private:
+    RestoreGate m_gate;
+};
+
+} // namespace zuvo::testing

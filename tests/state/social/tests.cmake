@@ -1,0 +1,4 @@
+zuvo_add_test(tst_unread_controller state/social/tst_unread_controller.cpp)
+zuvo_add_test(tst_typing_controller state/social/tst_typing_controller.cpp)
+zuvo_add_test(tst_last_message_controller state/social/tst_last_message_controller.cpp)
+zuvo_add_test(tst_friends_controller state/social/tst_friends_controller.cpp)

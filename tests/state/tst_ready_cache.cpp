@@ -1,0 +1,126 @@
+#include "state/ready_cache.h"
+#include "standin_events.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <boost/json.hpp>
+
+using zuvo::ReadyCache;
+using zuvo::ReadyData;
+namespace json = boost::json;
+
+class TestReadyCache : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void onlyPlainIdsGetAFile_data()
+    {
+        QTest::addColumn<QString>("userId");
+        QTest::addColumn<bool>("cacheable");
+        QTest::newRow("ulid") << QStringLiteral("01HUSERALICE0000000000000") << true;
+        QTest::newRow("dash and underscore") << QStringLiteral("a-b_C9") << true;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("parent folder") << QStringLiteral("../../x") << false;
+        QTest::newRow("slash") << QStringLiteral("a/b") << false;
+        QTest::newRow("backslash") << QStringLiteral("a\\b") << false;
+        QTest::newRow("dot") << QStringLiteral("a.b") << false;
+        QTest::newRow("space") << QStringLiteral("a b") << false;
+        QTest::newRow("non-latin letter") << QStringLiteral("用户") << false;
+    }
+    void onlyPlainIdsGetAFile()
+    {
+        QFETCH(QString, userId);
+        QFETCH(bool, cacheable);
+        QTemporaryDir dir;
+        ReadyCache cache(dir.path());
+        QCOMPARE(ReadyCache::isCacheableUserId(userId), cacheable);
+        QCOMPARE(cache.filePath(userId).isEmpty(), !cacheable);
+
+        ReadyData ready;
+        ready.users.append(json::object{{"_id", "u"}});
+        cache.save(userId, ready);
+        QCOMPARE(cache.load(userId).has_value(), cacheable);
+        // Nothing is written anywhere else.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), cacheable ? 1 : 0);
+    }
+
+    void keepsTheSnapshotAsItWas()
+    {
+        QTemporaryDir dir;
+        ReadyCache cache(dir.path() + QStringLiteral("/not/yet/there"));
+        const QString id = QStringLiteral("01HUSERALICE0000000000000");
+        const ReadyData ready = ReadyData::fromJson(zuvo::testing::sampleReadyFrame());
+
+        cache.save(id, ready);
+        const QString path = cache.filePath(id);
+        QCOMPARE(path, dir.path() + QStringLiteral("/not/yet/there/ready_cache_01HUSERALICE0000000000000.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const json::object stored = json::parse(file.readAll().toStdString()).as_object();
+        QStringList keys;
+        for (const auto &entry : stored)
+            keys.append(QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size())));
+        QCOMPARE(keys, (QStringList{QStringLiteral("users"), QStringLiteral("servers"),
+                                    QStringLiteral("channels"), QStringLiteral("members")}));
+
+        const auto loaded = cache.load(id);
+        QVERIFY(loaded);
+        QVERIFY(*loaded == ready);
+
+        // A later save replaces the file whole.
+        ReadyData smaller;
+        smaller.servers.append(json::object{{"_id", "s"}});
+        cache.save(id, smaller);
+        QVERIFY(*cache.load(id) == smaller);
+
+        cache.remove(id);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!cache.load(id));
+    }
+
+    void unreadableFilesGiveNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not JSON") << QByteArray("{\"users\": [");
+        QTest::newRow("array") << QByteArray("[]");
+        QTest::newRow("servers as object") << QByteArray(R"({"servers": {}})");
+    }
+    void unreadableFilesGiveNothing()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        ReadyCache cache(dir.path());
+        QFile file(cache.filePath(QStringLiteral("u1")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QVERIFY(!cache.load(QStringLiteral("u1")));
+    }
+
+    void missingArraysAreEmpty()
+    {
+        QTemporaryDir dir;
+        ReadyCache cache(dir.path());
+        QFile file(cache.filePath(QStringLiteral("u1")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"users": null, "members": [1, {"_id": {"server": "s", "user": "u"}}]})");
+        file.close();
+        const auto loaded = cache.load(QStringLiteral("u1"));
+        QVERIFY(loaded);
+        QVERIFY(loaded->users.isEmpty() && loaded->servers.isEmpty() && loaded->channels.isEmpty());
+        QCOMPARE(loaded->members.size(), 1);
+    }
+
+    void livesInTheApplicationDataFolder()
+    {
+        QCOMPARE(ReadyCache().filePath(QStringLiteral("u1")),
+                 QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                         + QStringLiteral("/ready_cache_u1.json"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReadyCache)
+#include "tst_ready_cache.moc"
