@@ -17,8 +17,16 @@ AppState::AppState(InstanceConfig config, SafeStorage storage, NetworkFactory ne
       m_options(std::move(options)),
       m_instanceConfig(std::move(config))
 {
+    m_derived = new DerivedState(this);
+    m_embeds = new EmbedProvider(this);
+    m_embeds->setFetch([this](QString address) { return m_stoatClient->fetchEmbed(std::move(address)); });
+    connect(m_derived, &DerivedState::readyChanged, this, &AppState::readyChanged);
     buildClients();
     m_auth = new AuthController(*this, m_storage, m_options, this);
+    connect(m_auth, &AuthController::stateChanged, m_derived, [this] {
+        const std::optional<StoatUser> &user = m_auth->state().user();
+        m_derived->setSelfId(user ? std::optional<QString>(user->id()) : std::nullopt);
+    });
     m_typing = new TypingController(*this, {}, this);
     m_contactsFriends = new ContactsFriendsController(this);
     buildSessionControllers();
@@ -73,8 +81,23 @@ void AppState::buildClients()
 
 void AppState::setReady(std::optional<ReadyData> ready)
 {
-    m_ready = std::move(ready);
-    emit readyChanged();
+    m_derived->setReady(ready ? std::optional<ReadySnapshot>(ReadySnapshot::fromReadyData(std::move(*ready)))
+                              : std::nullopt);
+}
+
+ReadySync *AppState::readySync()
+{
+    if (!m_readySync) {
+        // Each fetch goes to the client that is current when it starts.
+        ReadySync::Fetchers fetchers;
+        fetchers.serverMembersRaw = [this](QString serverId) {
+            return m_stoatClient->fetchServerMembersRaw(std::move(serverId));
+        };
+        fetchers.user = [this](QString userId) { return m_stoatClient->fetchUser(std::move(userId)); };
+        m_readySync = new ReadySync(*m_derived, std::move(fetchers), m_derived);
+        connect(this, &AppState::eventPublished, m_readySync, &ReadySync::applyEvent);
+    }
+    return m_readySync;
 }
 
 void AppState::setConnectionState(WsStatus state)

@@ -5,6 +5,10 @@
 #include "core/storage/safe_storage.h"
 #include "core/ws/event_client.h"
 #include "state/auth_controller.h"
+#include "state/derived/derived_state.h"
+#include "state/derived/embed_provider.h"
+#include "state/ready/ready_snapshot.h"
+#include "state/ready/ready_sync.h"
 #include "state/network_factory.h"
 #include "state/session_options.h"
 #include "state/social/contacts_friends_controller.h"
@@ -60,10 +64,12 @@ class AppState : public QObject
     Q_PROPERTY(zuvo::StoatClient *stoatClient READ stoatClient NOTIFY stoatClientChanged)
     Q_PROPERTY(zuvo::EventClient *eventClient READ eventClient NOTIFY eventClientChanged)
     Q_PROPERTY(zuvo::AuthController *auth READ auth CONSTANT)
-    Q_PROPERTY(std::optional<zuvo::ReadyData> ready READ ready NOTIFY readyChanged)
+    Q_PROPERTY(std::optional<zuvo::ReadySnapshot> ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(bool hasReady READ hasReady NOTIFY readyChanged)
     Q_PROPERTY(zuvo::WsStatus connectionState READ connectionState NOTIFY connectionStateChanged)
     Q_PROPERTY(std::optional<boost::json::object> lastEvent READ lastEvent NOTIFY lastEventChanged)
+    Q_PROPERTY(zuvo::DerivedState *derived READ derived CONSTANT)
+    Q_PROPERTY(zuvo::EmbedProvider *embeds READ embeds CONSTANT)
     Q_PROPERTY(zuvo::TypingController *typing READ typing CONSTANT)
     Q_PROPERTY(zuvo::ContactsFriendsController *contactsFriends READ contactsFriends CONSTANT)
 
@@ -107,10 +113,19 @@ public:
     AuthController *auth() const { return m_auth; }
 
     // readyProvider: the Ready snapshot, none until the first one (or the
-    // cached one) arrives.
-    const std::optional<ReadyData> &ready() const { return m_ready; }
-    bool hasReady() const { return m_ready.has_value(); }
+    // cached one) arrives. Kept by the derived state; setReady replaces it
+    // whole, the sync publishes edits (derived()->publish).
+    const std::optional<ReadySnapshot> &ready() const { return m_derived->ready(); }
+    bool hasReady() const { return m_derived->ready().has_value(); }
     void setReady(std::optional<ReadyData> ready);
+
+    // The providers derived from the snapshot, the user cache and the
+    // selections.
+    DerivedState *derived() const { return m_derived; }
+    // readySyncProvider: the first call starts the sync.
+    ReadySync *readySync();
+    // embedProvider.
+    EmbedProvider *embeds() const { return m_embeds; }
 
     // connectionStateProvider. Written by the session controller.
     WsStatus connectionState() const { return m_connectionState; }
@@ -187,7 +202,9 @@ private:
     StoatClient *m_stoatClient = nullptr;
     EventClient *m_eventClient = nullptr;
     AuthController *m_auth = nullptr;
-    std::optional<ReadyData> m_ready;
+    DerivedState *m_derived = nullptr;
+    ReadySync *m_readySync = nullptr;
+    EmbedProvider *m_embeds = nullptr;
     WsStatus m_connectionState = WsStatus::disconnected;
     std::optional<boost::json::object> m_lastEvent;
     TypingController *m_typing = nullptr;

@@ -341,20 +341,15 @@ QCoro::Task<void> AuthController::loadReadyCache(QString userId)
 
 std::optional<StoatUser> AuthController::selfFromReadyCache(const QString &userId) const
 {
-    const std::optional<ReadyData> &ready = m_appState.ready();
-    if (!ready)
+    const std::optional<ReadySnapshot> &ready = m_appState.ready();
+    const boost::json::object *object = ready ? ready->user(userId) : nullptr;
+    if (!object)
         return std::nullopt;
-    for (const boost::json::object &object : ready->users) {
-        const boost::json::value *id = object.if_contains("_id");
-        if (!id || !id->is_string() || QString::fromStdString(std::string(id->get_string())) != userId)
-            continue;
-        try {
-            return StoatUser::fromJson(object);
-        } catch (...) {
-            return std::nullopt;
-        }
+    try {
+        return StoatUser::fromJson(*object);
+    } catch (...) {
+        return std::nullopt;
     }
-    return std::nullopt;
 }
 
 // ---- the event link ---------------------------------------------------------

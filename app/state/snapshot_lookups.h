@@ -2,9 +2,7 @@
 
 #include "core/models/stoat_user.h"
 
-#include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 namespace zuvo {
@@ -12,9 +10,7 @@ namespace zuvo {
 class AppState;
 
 // What the session controllers look up in the snapshot, the user cache and
-// the selection, in one place. Until the snapshot has keyed maps, the user
-// cache and the selected channel of its own, it reads the raw Ready lists:
-// no channel is selected and no user is cached.
+// the selection, in one place: the derived state's keyed maps.
 class SnapshotLookups : public QObject
 {
     Q_OBJECT
@@ -23,27 +19,19 @@ public:
     explicit SnapshotLookups(AppState &appState, QObject *parent = nullptr);
 
     // selectedChannelIdProvider; empty while no channel is open.
-    QString selectedChannelId() const { return {}; }
+    QString selectedChannelId() const;
     // The space of a snapshot channel; empty for a direct message or an
     // unknown channel.
-    QString channelSpaceId(const QString &channelId) const
-    {
-        return m_channelSpace.value(channelId);
-    }
+    QString channelSpaceId(const QString &channelId) const;
     // usersProvider holds the user.
-    bool userInSnapshot(const QString &userId) const { return m_users.contains(userId); }
+    bool userInSnapshot(const QString &userId) const;
     // userCacheProvider holds the user.
     bool userInCache(const QString &userId) const;
     // Publishes a copy of userCacheProvider with the user.
     void cacheUser(const StoatUser &user);
 
 private:
-    void reindex();
-
     AppState &m_appState;
-    // Recomputed once per snapshot rather than scanned at every message.
-    QHash<QString, QString> m_channelSpace;
-    QSet<QString> m_users;
 };
 
 } // namespace zuvo

@@ -184,6 +184,9 @@ private Q_SLOTS:
             s.publishEvent(
                 json::object { { "type", "UserRelationship" },
                                { "user", { { "_id", "u9" }, { "relationship", "Incoming" } } } });
+            // The event's user object went into the cache; without it the
+            // profile is fetched.
+            s.derived()->setUserCache({});
             s.ensureFriendProfiles();
         }) << QByteArray("GET") << u"/api/users/u9"_s;
         QTest::newRow("last message")

@@ -55,7 +55,7 @@ private slots:
         QCOMPARE(f.link.received("Authenticate").size(), 1);
         QCOMPARE(f.link.received("Authenticate").at(0).at("token").as_string(), token.toStdString());
         QVERIFY(f.state->ready());
-        QCOMPARE(f.state->ready()->servers.size(), 1);
+        QCOMPARE(f.state->ready()->servers().size(), 1);
         // The snapshot is kept for the next start.
         QTRY_VERIFY(QFile::exists(f.cacheFile()));
         QVERIFY(*ReadyCache(f.cacheDir.path()).load(SessionFixture::aliceId) == *f.state->ready());

@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(state.auth()->state().user()->id(), demo.userId);
         QTRY_COMPARE(state.connectionState(), WsStatus::connected);
 
-        const ReadyData &ready = *state.ready();
+        const ReadyData ready = state.ready()->toReadyData();
         QCOMPARE(ready.servers.size(), 2);
         QVERIFY(ready.channels.size() >= 6);
         QVERIFY(ready.users.size() >= 3);

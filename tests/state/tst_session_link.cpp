@@ -192,7 +192,7 @@ private slots:
         frame["servers"] = json::array{};
         f.link.readyFrame = frame;
         QCoro::waitFor(f.auth().refreshReady());
-        QVERIFY(f.state->ready()->servers.isEmpty());
+        QVERIFY(f.state->ready()->servers().isEmpty());
         QCOMPARE(f.server.webSocketsOpened(), 2);
         QCOMPARE(f.state->connectionState(), WsStatus::connected);
     }

@@ -35,6 +35,17 @@ QList<boost::json::object> readObjects(const boost::json::object &frame, std::st
     return list;
 }
 
+// The same, moving the objects out of a frame that is no longer needed.
+QList<boost::json::object> takeObjects(boost::json::object &frame, std::string_view key)
+{
+    const QList<const boost::json::object *> objects = json::objectList(frame, key);
+    QList<boost::json::object> list;
+    list.reserve(objects.size());
+    for (const boost::json::object *object : objects)
+        list.append(std::move(*const_cast<boost::json::object *>(object)));
+    return list;
+}
+
 boost::json::array toArray(const QList<boost::json::object> &list)
 {
     boost::json::array array;
@@ -96,6 +107,16 @@ ReadyData ReadyData::fromJson(const boost::json::object &frame)
     ready.servers = readObjects(frame, "servers");
     ready.channels = readObjects(frame, "channels");
     ready.members = readObjects(frame, "members");
+    return ready;
+}
+
+ReadyData ReadyData::fromJson(boost::json::object &&frame)
+{
+    ReadyData ready;
+    ready.users = takeObjects(frame, "users");
+    ready.servers = takeObjects(frame, "servers");
+    ready.channels = takeObjects(frame, "channels");
+    ready.members = takeObjects(frame, "members");
     return ready;
 }
 
@@ -331,7 +352,7 @@ void EventClient::onFrame(quint64 socketId, boost::json::object frame)
         OneShot<ReadyData> readyWait = *m_readyCompleter;
         ReadyData ready;
         try {
-            ready = ReadyData::fromJson(frame);
+            ready = ReadyData::fromJson(std::move(frame));
         } catch (const std::exception &error) {
             readyWait.reject(EventLinkError(EventLinkError::Kind::badReady, QString::fromUtf8(error.what())));
             return;

@@ -47,6 +47,9 @@ struct ReadyData
     // missing or null one is empty, elements that are not objects are
     // skipped, and any other kind of value throws JsonTypeError.
     static ReadyData fromJson(const boost::json::object &frame);
+    // The same for a frame that is no longer needed: its objects are moved,
+    // not copied (a large account's Ready is tens of megabytes).
+    static ReadyData fromJson(boost::json::object &&frame);
     // {"users", "servers", "channels", "members"} in that order.
     boost::json::object toJson() const;
 

@@ -1,0 +1,486 @@
+#include "state/derived/derived_state.h"
+
+#include "core/permissions/channel_permissions.h"
+#include "state/derived/member_display.h"
+
+#include <exception>
+
+namespace zuvo {
+
+struct DerivedState::Pending
+{
+    bool users = false;
+    bool channels = false;
+    bool servers = false;
+    bool members = false;
+    bool userCache = false;
+    bool allUsers = false;
+    QList<ServerChannelsEntry *> serverChannels;
+    QList<MemberIdsEntry *> memberIds;
+    QList<PermissionsEntry *> permissions;
+};
+
+namespace {
+
+// The value object of one server object; none when it does not read (such
+// an object is left out of the derived maps).
+template <typename Model>
+std::optional<Model> read(const boost::json::object &object)
+{
+    try {
+        return Model::fromJson(object);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+template <typename Model>
+bool sameEntries(const KeyedMap<Model> &a, const KeyedMap<Model> &b)
+{
+    if (a.isSharedWith(b))
+        return true;
+    if (a.size() != b.size())
+        return false;
+    for (auto left = a.begin(), right = b.begin(); left != a.end(); ++left, ++right) {
+        if (left.key() != right.key() || !left.value().isSameAs(right.value()))
+            return false;
+    }
+    return true;
+}
+
+// Rebuilds `map` from `objects` in their order. The value object of an
+// object equal to the previous snapshot's object under the same key is
+// kept, so unchanged entries keep their identity. True when the map
+// changed.
+template <typename Model>
+bool rebuildMap(KeyedMap<Model> &map, const ReadySnapshot::Objects *objects,
+                const ReadySnapshot::Objects *previous)
+{
+    KeyedMap<Model> fresh;
+    if (objects) {
+        fresh = objects->mapValues<Model>([&](const QString &key, const JsonObjectPtr &object) -> std::optional<Model> {
+            if (previous) {
+                const JsonObjectPtr *before = previous->find(key);
+                const Model *model = map.find(key);
+                if (before && model && (*before == object || **before == *object))
+                    return *model;
+            }
+            return read<Model>(*object);
+        });
+    }
+    if (sameEntries(fresh, map))
+        return false;
+    map = std::move(fresh);
+    return true;
+}
+
+// Rereads one key of `map` from `objects`. True when the map changed.
+template <typename Model>
+bool updateEntry(KeyedMap<Model> &map, const QString &key, const ReadySnapshot::Objects &objects)
+{
+    if (const JsonObjectPtr *object = objects.find(key)) {
+        if (std::optional<Model> model = read<Model>(**object)) {
+            map.insert(key, std::move(*model));
+            return true;
+        }
+    }
+    return map.remove(key);
+}
+
+template <typename Entry>
+void removeFrom(QHash<QString, QList<Entry *>> &index, const QString &key, Entry *entry)
+{
+    auto it = index.find(key);
+    if (it == index.end())
+        return;
+    it->removeAll(entry);
+    if (it->isEmpty())
+        index.erase(it);
+}
+
+} // namespace
+
+DerivedState::DerivedState(QObject *parent) : QObject(parent) {}
+
+DerivedState::~DerivedState() = default;
+
+void DerivedState::setReady(std::optional<ReadySnapshot> snapshot)
+{
+    apply(std::move(snapshot), ReadyChange::everything());
+}
+
+void DerivedState::publish(const ReadyEdit &edit)
+{
+    apply(edit.snapshot(), edit.change());
+}
+
+void DerivedState::apply(std::optional<ReadySnapshot> next, const ReadyChange &change)
+{
+    std::optional<ReadySnapshot> previous = std::move(m_ready);
+    m_ready = std::move(next);
+    Pending pending;
+    if (change.whole || !previous || !m_ready)
+        rebuild(previous, pending);
+    else
+        update(change, pending);
+    refreshFamilies(change.whole || !previous || !m_ready ? ReadyChange::everything() : change, pending);
+    emitPending(pending, &change);
+}
+
+void DerivedState::rebuild(const std::optional<ReadySnapshot> &previous, Pending &pending)
+{
+    const ReadySnapshot *now = m_ready ? &*m_ready : nullptr;
+    const ReadySnapshot *before = previous ? &*previous : nullptr;
+    pending.users = rebuildMap(m_users, now ? &now->users() : nullptr, before ? &before->users() : nullptr);
+    pending.channels =
+        rebuildMap(m_channels, now ? &now->channels() : nullptr, before ? &before->channels() : nullptr);
+    pending.servers =
+        rebuildMap(m_servers, now ? &now->servers() : nullptr, before ? &before->servers() : nullptr);
+    pending.members =
+        rebuildMap(m_members, now ? &now->members() : nullptr, before ? &before->members() : nullptr);
+    if (pending.users)
+        rebuildAllUsers(pending);
+}
+
+void DerivedState::update(const ReadyChange &change, Pending &pending)
+{
+    const ReadySnapshot &now = *m_ready;
+    for (const QString &id : change.users) {
+        if (updateEntry(m_users, id, now.users())) {
+            pending.users = true;
+            updateAllUsers(id, pending);
+        }
+    }
+    for (const QString &id : change.channels)
+        pending.channels |= updateEntry(m_channels, id, now.channels());
+    for (const QString &id : change.servers)
+        pending.servers |= updateEntry(m_servers, id, now.servers());
+    for (const QString &key : change.members)
+        pending.members |= updateEntry(m_members, key, now.members());
+}
+
+void DerivedState::rebuildAllUsers(Pending &pending)
+{
+    if (m_userCache.isEmpty()) {
+        if (!m_allUsers.isSharedWith(m_users)) {
+            m_allUsers = m_users;
+            pending.allUsers = true;
+        }
+        return;
+    }
+    UserMap all = m_userCache;
+    for (auto it = m_users.begin(); it != m_users.end(); ++it)
+        all.insert(it.key(), it.value());
+    if (sameEntries(all, m_allUsers))
+        return;
+    m_allUsers = std::move(all);
+    pending.allUsers = true;
+}
+
+void DerivedState::updateAllUsers(const QString &id, Pending &pending)
+{
+    if (const StoatUser *user = m_users.find(id))
+        m_allUsers.insert(id, *user);
+    else if (const StoatUser *cached = m_userCache.find(id))
+        m_allUsers.insert(id, *cached);
+    else
+        m_allUsers.remove(id);
+    pending.allUsers = true;
+}
+
+void DerivedState::setUserCache(UserMap cache)
+{
+    if (cache.isSharedWith(m_userCache))
+        return;
+    // A new cached user takes its place among the cached ones, before the
+    // users only the snapshot holds: the order changes, so all is rebuilt.
+    // Replaced values only replace their entries.
+    QSet<QString> changed;
+    bool keysChanged = false;
+    cache.forEachChange(m_userCache, [&](const QString &id) {
+        changed.insert(id);
+        if (!keysChanged && (!cache.contains(id) || !m_userCache.contains(id)))
+            keysChanged = true;
+    });
+    const UserMap before = std::exchange(m_userCache, std::move(cache));
+    Pending pending;
+    pending.userCache = true;
+    if (keysChanged) {
+        rebuildAllUsers(pending);
+    } else {
+        for (const QString &id : std::as_const(changed)) {
+            if (!m_users.contains(id) && !m_userCache.find(id)->isSameAs(*before.find(id)))
+                updateAllUsers(id, pending);
+        }
+    }
+    emitPending(pending, nullptr);
+}
+
+void DerivedState::setSelectedServerId(std::optional<QString> id)
+{
+    if (id == m_selectedServerId)
+        return;
+    m_selectedServerId = std::move(id);
+    emit selectedServerIdChanged();
+}
+
+void DerivedState::setSelectedChannelId(std::optional<QString> id)
+{
+    if (id == m_selectedChannelId)
+        return;
+    m_selectedChannelId = std::move(id);
+    emit selectedChannelIdChanged();
+}
+
+void DerivedState::qmlSetSelectedServerId(const QString &id)
+{
+    setSelectedServerId(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
+}
+
+void DerivedState::qmlSetSelectedChannelId(const QString &id)
+{
+    setSelectedChannelId(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
+}
+
+void DerivedState::setSelfId(std::optional<QString> id)
+{
+    if (id == m_selfId)
+        return;
+    m_selfId = std::move(id);
+    Pending pending;
+    for (PermissionsEntry *entry : std::as_const(m_serverPermissions)) {
+        if (computeServerPermissions(entry))
+            pending.permissions.append(entry);
+    }
+    for (PermissionsEntry *entry : std::as_const(m_channelPermissions)) {
+        if (computeChannelPermissions(entry))
+            pending.permissions.append(entry);
+    }
+    emitPending(pending, nullptr);
+}
+
+ServerChannelsEntry *DerivedState::serverChannelsEntry(const QString &serverId)
+{
+    ServerChannelsEntry *&entry = m_serverChannels[serverId];
+    if (!entry) {
+        entry = new ServerChannelsEntry(serverId, this);
+        computeServerChannels(entry);
+    }
+    return entry;
+}
+
+MemberIdsEntry *DerivedState::serverMemberIdsEntry(const QString &serverId)
+{
+    MemberIdsEntry *&entry = m_memberIds[serverId];
+    if (!entry) {
+        entry = new MemberIdsEntry(serverId, this);
+        computeMemberIds(entry);
+    }
+    return entry;
+}
+
+PermissionsEntry *DerivedState::serverPermissionsEntry(const QString &serverId)
+{
+    PermissionsEntry *&entry = m_serverPermissions[serverId];
+    if (!entry) {
+        entry = new PermissionsEntry(serverId, this);
+        computeServerPermissions(entry);
+    }
+    return entry;
+}
+
+PermissionsEntry *DerivedState::channelPermissionsEntry(const QString &channelId)
+{
+    PermissionsEntry *&entry = m_channelPermissions[channelId];
+    if (!entry) {
+        entry = new PermissionsEntry(channelId, this);
+        computeChannelPermissions(entry);
+    }
+    return entry;
+}
+
+QString DerivedState::displayName(const QString &serverId, const QString &userId) const
+{
+    return memberDisplayName(m_members, m_allUsers,
+                             serverId.isEmpty() ? std::nullopt : std::optional<QString>(serverId), userId);
+}
+
+QColor DerivedState::roleColor(const QString &serverId, const QString &userId) const
+{
+    return memberRoleColor(m_servers, m_members,
+                           serverId.isEmpty() ? std::nullopt : std::optional<QString>(serverId), userId)
+        .value_or(QColor());
+}
+
+void DerivedState::refreshFamilies(const ReadyChange &change, Pending &pending)
+{
+    if (change.whole) {
+        refreshAllFamilies(pending);
+        return;
+    }
+    for (const QString &serverId : change.servers)
+        refreshServerFamilies(serverId, pending);
+    for (const QString &channelId : change.channels) {
+        if (PermissionsEntry *entry = m_channelPermissions.value(channelId); entry && computeChannelPermissions(entry))
+            pending.permissions.append(entry);
+        const QList<ServerChannelsEntry *> listing = m_listedBy.value(channelId);
+        for (ServerChannelsEntry *entry : listing) {
+            if (computeServerChannels(entry))
+                pending.serverChannels.append(entry);
+        }
+    }
+    if (m_selfId && !m_selfId->isEmpty()) {
+        const QString suffix = u':' + *m_selfId;
+        for (const QString &key : change.members) {
+            if (!key.endsWith(suffix))
+                continue;
+            const QString serverId = key.left(key.size() - suffix.size());
+            if (PermissionsEntry *entry = m_serverPermissions.value(serverId);
+                entry && computeServerPermissions(entry)) {
+                pending.permissions.append(entry);
+            }
+            const QList<PermissionsEntry *> channels = m_channelPermissionsIn.value(serverId);
+            for (PermissionsEntry *entry : channels) {
+                if (computeChannelPermissions(entry))
+                    pending.permissions.append(entry);
+            }
+        }
+    }
+    for (const QString &serverId : change.memberSpaces) {
+        if (MemberIdsEntry *entry = m_memberIds.value(serverId); entry && computeMemberIds(entry))
+            pending.memberIds.append(entry);
+    }
+}
+
+void DerivedState::refreshAllFamilies(Pending &pending)
+{
+    for (ServerChannelsEntry *entry : std::as_const(m_serverChannels)) {
+        if (computeServerChannels(entry))
+            pending.serverChannels.append(entry);
+    }
+    for (MemberIdsEntry *entry : std::as_const(m_memberIds)) {
+        if (computeMemberIds(entry))
+            pending.memberIds.append(entry);
+    }
+    for (PermissionsEntry *entry : std::as_const(m_serverPermissions)) {
+        if (computeServerPermissions(entry))
+            pending.permissions.append(entry);
+    }
+    for (PermissionsEntry *entry : std::as_const(m_channelPermissions)) {
+        if (computeChannelPermissions(entry))
+            pending.permissions.append(entry);
+    }
+}
+
+void DerivedState::refreshServerFamilies(const QString &serverId, Pending &pending)
+{
+    if (ServerChannelsEntry *entry = m_serverChannels.value(serverId); entry && computeServerChannels(entry))
+        pending.serverChannels.append(entry);
+    if (MemberIdsEntry *entry = m_memberIds.value(serverId); entry && computeMemberIds(entry))
+        pending.memberIds.append(entry);
+    if (PermissionsEntry *entry = m_serverPermissions.value(serverId); entry && computeServerPermissions(entry))
+        pending.permissions.append(entry);
+    const QList<PermissionsEntry *> channels = m_channelPermissionsIn.value(serverId);
+    for (PermissionsEntry *entry : channels) {
+        if (computeChannelPermissions(entry))
+            pending.permissions.append(entry);
+    }
+}
+
+void DerivedState::emitPending(const Pending &pending, const ReadyChange *change)
+{
+    if (change)
+        emit readyChanged(*change);
+    if (pending.users)
+        emit usersChanged();
+    if (pending.channels)
+        emit channelsChanged();
+    if (pending.servers)
+        emit serversChanged();
+    if (pending.members)
+        emit membersChanged();
+    if (pending.userCache)
+        emit userCacheChanged();
+    if (pending.allUsers)
+        emit allUsersChanged();
+    for (ServerChannelsEntry *entry : pending.serverChannels)
+        emit entry->changed();
+    for (MemberIdsEntry *entry : pending.memberIds)
+        emit entry->changed();
+    for (PermissionsEntry *entry : pending.permissions)
+        emit entry->changed();
+}
+
+bool DerivedState::computeServerChannels(ServerChannelsEntry *entry)
+{
+    QList<StoatChannel> channels;
+    QStringList listed;
+    if (const StoatServer *server = m_servers.find(entry->serverId())) {
+        listed = server->channelIds();
+        channels.reserve(listed.size());
+        for (const QString &channelId : listed) {
+            if (const StoatChannel *channel = m_channels.find(channelId))
+                channels.append(*channel);
+        }
+    }
+    if (listed != entry->m_listed) {
+        for (const QString &channelId : std::as_const(entry->m_listed))
+            removeFrom(m_listedBy, channelId, entry);
+        for (const QString &channelId : std::as_const(listed)) {
+            QList<ServerChannelsEntry *> &listing = m_listedBy[channelId];
+            if (!listing.contains(entry))
+                listing.append(entry);
+        }
+        entry->m_listed = std::move(listed);
+    }
+    return entry->assign(std::move(channels));
+}
+
+bool DerivedState::computeMemberIds(MemberIdsEntry *entry)
+{
+    QStringList userIds;
+    if (m_ready) {
+        if (const ReadySnapshot::UserIds *ids = m_ready->spaceMembers().find(entry->serverId()))
+            userIds = ids->keys();
+    }
+    if (const StoatServer *server = m_servers.find(entry->serverId())) {
+        const QString &owner = server->ownerId();
+        if (!owner.isEmpty() && !userIds.contains(owner))
+            userIds.append(owner);
+    }
+    return entry->assign(std::move(userIds));
+}
+
+std::optional<StoatMember> DerivedState::selfMember(const QString &serverId) const
+{
+    if (const StoatMember *member = m_members.find(ReadySnapshot::memberKey(serverId, *m_selfId)))
+        return *member;
+    return std::nullopt;
+}
+
+bool DerivedState::computeServerPermissions(PermissionsEntry *entry)
+{
+    const StoatServer *server = m_servers.find(entry->key());
+    if (!server || !m_selfId || m_selfId->isEmpty())
+        return entry->assign(ChannelPermissionSet::unknown());
+    return entry->assign(resolveServerPermissions(*m_selfId, selfMember(entry->key()), *server));
+}
+
+bool DerivedState::computeChannelPermissions(PermissionsEntry *entry)
+{
+    const StoatChannel *channel = m_channels.find(entry->key());
+    const QString spaceId = channel ? channel->serverId().value_or(QString()) : QString();
+    if (spaceId != entry->m_spaceId) {
+        if (!entry->m_spaceId.isEmpty())
+            removeFrom(m_channelPermissionsIn, entry->m_spaceId, entry);
+        if (!spaceId.isEmpty())
+            m_channelPermissionsIn[spaceId].append(entry);
+        entry->m_spaceId = spaceId;
+    }
+    const StoatServer *server = channel && channel->serverId() ? m_servers.find(*channel->serverId()) : nullptr;
+    if (!server || !m_selfId || m_selfId->isEmpty())
+        return entry->assign(ChannelPermissionSet::unknown());
+    return entry->assign(resolveChannelPermissions(*channel, *m_selfId, selfMember(spaceId), *server));
+}
+
+} // namespace zuvo

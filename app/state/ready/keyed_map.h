@@ -1,0 +1,605 @@
+#pragma once
+
+#include <QHashFunctions>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace zuvo {
+
+namespace detail {
+
+// Persistent vector: a 32-way radix trie. Copies share every node; a write
+// copies only the nodes on its path that another copy still holds, so a
+// write costs a handful of small node copies however long the vector is,
+// and building a new vector writes in place.
+template <typename T>
+class PersistentVector
+{
+    static constexpr int bits = 5;
+    static constexpr qsizetype width = qsizetype(1) << bits;
+    static constexpr qsizetype mask = width - 1;
+
+    struct Node
+    {
+        std::vector<std::shared_ptr<Node>> children; // inner nodes
+        std::vector<T> items;                        // leaves
+    };
+    using NodePtr = std::shared_ptr<Node>;
+
+public:
+    qsizetype size() const { return m_size; }
+
+    const T &at(qsizetype index) const { return leaf(index)[index & mask]; }
+
+    // The items of the leaf that holds `index`; its first index is
+    // index & ~31. For reading in order without a walk per item.
+    const std::vector<T> &leaf(qsizetype index) const
+    {
+        const Node *node = m_root.get();
+        for (int shift = m_shift; shift > 0; shift -= bits)
+            node = node->children[std::size_t((index >> shift) & mask)].get();
+        return node->items;
+    }
+
+    T &mutableAt(qsizetype index)
+    {
+        Node *node = unique(m_root);
+        for (int shift = m_shift; shift > 0; shift -= bits)
+            node = unique(node->children[std::size_t((index >> shift) & mask)]);
+        return node->items[std::size_t(index & mask)];
+    }
+
+    void append(T value)
+    {
+        if (!m_root) {
+            m_root = std::make_shared<Node>();
+        } else if (m_size == (qsizetype(1) << (m_shift + bits))) {
+            auto root = std::make_shared<Node>();
+            root->children.push_back(std::move(m_root));
+            m_root = std::move(root);
+            m_shift += bits;
+        }
+        Node *node = unique(m_root);
+        for (int shift = m_shift; shift > 0; shift -= bits) {
+            const auto slot = std::size_t((m_size >> shift) & mask);
+            if (slot == node->children.size()) {
+                node->children.push_back(std::make_shared<Node>());
+                if (shift == bits)
+                    node->children.back()->items.reserve(std::size_t(width));
+            }
+            node = unique(node->children[slot]);
+        }
+        node->items.push_back(std::move(value));
+        ++m_size;
+    }
+
+    bool isSharedWith(const PersistentVector &other) const { return m_root == other.m_root; }
+
+    // Calls report(index) for every index whose item may differ from
+    // `before`'s: nodes that both versions share are skipped, so a version
+    // made from `before` by a few writes costs a few leaves to compare.
+    template <typename Report>
+    void forEachDifference(const PersistentVector &before, Report report) const
+    {
+        const qsizetype common = std::min(m_size, before.m_size);
+        if (m_root && before.m_root && m_shift == before.m_shift) {
+            walk(m_root.get(), before.m_root.get(), m_shift, 0, common, report);
+        } else {
+            for (qsizetype i = 0; i < common; ++i)
+                report(i);
+        }
+        for (qsizetype i = common; i < std::max(m_size, before.m_size); ++i)
+            report(i);
+    }
+
+private:
+    static Node *unique(NodePtr &node)
+    {
+        if (node.use_count() != 1)
+            node = std::make_shared<Node>(*node);
+        return node.get();
+    }
+
+    template <typename Report>
+    static void walk(const Node *a, const Node *b, int shift, qsizetype base, qsizetype limit, Report &report)
+    {
+        if (a == b)
+            return;
+        if (shift == 0) {
+            for (qsizetype i = base; i < std::min(limit, base + width); ++i)
+                report(i);
+            return;
+        }
+        for (std::size_t k = 0; k < std::size_t(width); ++k) {
+            const qsizetype childBase = base + (qsizetype(k) << shift);
+            if (childBase >= limit)
+                return;
+            const Node *left = k < a->children.size() ? a->children[k].get() : nullptr;
+            const Node *right = k < b->children.size() ? b->children[k].get() : nullptr;
+            if (left && right) {
+                walk(left, right, shift - bits, childBase, limit, report);
+            } else {
+                const qsizetype end = std::min(limit, childBase + (qsizetype(1) << shift));
+                for (qsizetype i = childBase; i < end; ++i)
+                    report(i);
+            }
+        }
+    }
+
+    NodePtr m_root;
+    qsizetype m_size = 0;
+    int m_shift = 0;
+};
+
+// Whether two values are the same one: identity for shared value objects,
+// equality for the rest.
+template <typename V>
+bool sameValue(const V &a, const V &b)
+{
+    if constexpr (requires { a.isSameAs(b); })
+        return a.isSameAs(b);
+    else if constexpr (requires { a.isSharedWith(b); })
+        return a.isSharedWith(b);
+    else
+        return a == b;
+}
+
+// Persistent hash map from text to V: a hash array mapped trie. Like
+// PersistentVector, copies share nodes and a write copies its path.
+template <typename V>
+class HashTrie
+{
+    static constexpr int bits = 5;
+
+    struct Node;
+    using NodePtr = std::shared_ptr<Node>;
+    struct Slot
+    {
+        NodePtr child; // set: a deeper node; else an entry
+        QString key;
+        quint32 hash = 0;
+        V value{};
+    };
+    // Below the last hash bits a node is a plain list of colliding keys.
+    struct Node
+    {
+        quint32 bitmap = 0;
+        std::vector<Slot> entries;
+    };
+
+    // The position of `bit`'s entry among the node's entries. Counted by
+    // hand: without a popcount instruction in the target, std::popcount is
+    // a library call.
+    static std::size_t slotIndex(quint32 bitmap, quint32 bit)
+    {
+        quint32 x = bitmap & (bit - 1);
+        x = x - ((x >> 1) & 0x55555555u);
+        x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+        x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+        return std::size_t((x * 0x01010101u) >> 24);
+    }
+
+public:
+    static quint32 hashOf(const QString &key)
+    {
+        const size_t hash = qHash(key, size_t(0));
+        return quint32(hash ^ (quint64(hash) >> 32));
+    }
+
+    const V *find(const QString &key, quint32 hash) const
+    {
+        const Node *node = m_root.get();
+        int shift = 0;
+        while (node) {
+            if (shift >= 32) {
+                for (const Slot &slot : node->entries) {
+                    if (slot.key == key)
+                        return &slot.value;
+                }
+                return nullptr;
+            }
+            const quint32 bit = quint32(1) << ((hash >> shift) & 31);
+            if (!(node->bitmap & bit))
+                return nullptr;
+            const Slot &slot = node->entries[slotIndex(node->bitmap, bit)];
+            if (!slot.child)
+                return slot.hash == hash && slot.key == key ? &slot.value : nullptr;
+            node = slot.child.get();
+            shift += bits;
+        }
+        return nullptr;
+    }
+
+    // True when the key is new.
+    bool insert(const QString &key, quint32 hash, V value)
+    {
+        if (!m_root) {
+            m_root = std::make_shared<Node>();
+            m_root->entries.reserve(32);
+        }
+        return insertAt(m_root, 0, key, hash, std::move(value));
+    }
+
+    // Adds the key when it is missing (nullptr) in one walk; otherwise
+    // leaves the trie as it is and returns the present value. Copies the
+    // path of a shared trie even when the key is present: callers that
+    // mostly rewrite keys of shared tries look them up first.
+    const V *insertIfAbsent(const QString &key, quint32 hash, V value)
+    {
+        if (!m_root) {
+            m_root = std::make_shared<Node>();
+            m_root->entries.reserve(32);
+        }
+        return insertIfAbsentAt(m_root, 0, key, hash, std::move(value));
+    }
+
+    bool isShared() const { return m_root && m_root.use_count() > 1; }
+
+    // True when the key was there.
+    bool erase(const QString &key, quint32 hash)
+    {
+        if (!find(key, hash))
+            return false;
+        eraseAt(m_root, 0, key, hash);
+        return true;
+    }
+
+private:
+    static Node *unique(NodePtr &node)
+    {
+        if (node.use_count() != 1)
+            node = std::make_shared<Node>(*node);
+        return node.get();
+    }
+
+    static bool insertAt(NodePtr &nodePtr, int shift, const QString &key, quint32 hash, V &&value)
+    {
+        Node *node = unique(nodePtr);
+        if (shift >= 32) {
+            for (Slot &slot : node->entries) {
+                if (slot.key == key) {
+                    slot.value = std::move(value);
+                    return false;
+                }
+            }
+            node->entries.push_back(Slot{{}, key, hash, std::move(value)});
+            return true;
+        }
+        const quint32 bit = quint32(1) << ((hash >> shift) & 31);
+        const auto index = slotIndex(node->bitmap, bit);
+        if (!(node->bitmap & bit)) {
+            node->entries.insert(node->entries.begin() + std::ptrdiff_t(index), Slot{{}, key, hash, std::move(value)});
+            node->bitmap |= bit;
+            return true;
+        }
+        Slot &slot = node->entries[index];
+        if (slot.child)
+            return insertAt(slot.child, shift + bits, key, hash, std::move(value));
+        if (slot.hash == hash && slot.key == key) {
+            slot.value = std::move(value);
+            return false;
+        }
+        // Two keys share this position: push both one level down.
+        Slot existing = std::move(slot);
+        NodePtr childPtr = std::make_shared<Node>();
+        childPtr->entries.reserve(4);
+        insertAt(childPtr, shift + bits, existing.key, existing.hash, std::move(existing.value));
+        slot = Slot{std::move(childPtr), QString(), 0, V{}};
+        return insertAt(slot.child, shift + bits, key, hash, std::move(value));
+    }
+
+    static const V *insertIfAbsentAt(NodePtr &nodePtr, int shift, const QString &key, quint32 hash, V &&value)
+    {
+        Node *node = unique(nodePtr);
+        if (shift >= 32) {
+            for (const Slot &slot : node->entries) {
+                if (slot.key == key)
+                    return &slot.value;
+            }
+            node->entries.push_back(Slot{{}, key, hash, std::move(value)});
+            return nullptr;
+        }
+        const quint32 bit = quint32(1) << ((hash >> shift) & 31);
+        const auto index = slotIndex(node->bitmap, bit);
+        if (!(node->bitmap & bit)) {
+            node->entries.insert(node->entries.begin() + std::ptrdiff_t(index), Slot{{}, key, hash, std::move(value)});
+            node->bitmap |= bit;
+            return nullptr;
+        }
+        Slot &slot = node->entries[index];
+        if (slot.child)
+            return insertIfAbsentAt(slot.child, shift + bits, key, hash, std::move(value));
+        if (slot.hash == hash && slot.key == key)
+            return &slot.value;
+        insertAt(nodePtr, shift, key, hash, std::move(value));
+        return nullptr;
+    }
+
+    static void eraseAt(NodePtr &nodePtr, int shift, const QString &key, quint32 hash)
+    {
+        Node *node = unique(nodePtr);
+        if (shift >= 32) {
+            for (auto it = node->entries.begin(); it != node->entries.end(); ++it) {
+                if (it->key == key) {
+                    node->entries.erase(it);
+                    return;
+                }
+            }
+            return;
+        }
+        const quint32 bit = quint32(1) << ((hash >> shift) & 31);
+        const auto index = slotIndex(node->bitmap, bit);
+        Slot &slot = node->entries[index];
+        if (slot.child) {
+            eraseAt(slot.child, shift + bits, key, hash);
+            Node *child = slot.child.get();
+            if (child->entries.size() > 1 || (child->entries.size() == 1 && child->entries.front().child))
+                return;
+            if (child->entries.size() == 1) {
+                // A lone entry moves back up.
+                Slot entry = std::move(child->entries.front());
+                slot = std::move(entry);
+                return;
+            }
+        }
+        node->entries.erase(node->entries.begin() + std::ptrdiff_t(index));
+        node->bitmap &= ~bit;
+    }
+
+    NodePtr m_root;
+};
+
+} // namespace detail
+
+// A text-keyed map that keeps the order in which keys first arrived, with
+// value semantics and structural sharing: a copy costs a few pointers, and a
+// write to a copy costs O(log n) however many entries the map holds, never a
+// copy of the whole map. Writing a key that is present keeps its position;
+// a new key goes to the end. Not thread-safe (everything runs on the UI
+// thread).
+template <typename V>
+class KeyedMap
+{
+    struct Slot
+    {
+        QString key;
+        V value{};
+        bool live = false;
+    };
+
+public:
+    KeyedMap() = default;
+
+    qsizetype size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+
+    bool contains(const QString &key) const { return find(key) != nullptr; }
+
+    // The value under `key`, or nullptr. Valid until this map is written.
+    const V *find(const QString &key) const
+    {
+        const qsizetype *position = m_index.find(key, Index::hashOf(key));
+        return position ? &m_slots.at(*position).value : nullptr;
+    }
+
+    V value(const QString &key, const V &fallback = V()) const
+    {
+        const V *found = find(key);
+        return found ? *found : fallback;
+    }
+
+    // The value under `key` for writing in place, or nullptr. Other
+    // copies of the map keep their value.
+    V *findForWrite(const QString &key)
+    {
+        const qsizetype *position = m_index.find(key, Index::hashOf(key));
+        return position ? &m_slots.mutableAt(*position).value : nullptr;
+    }
+
+    // True when the key is new.
+    bool insert(const QString &key, V value)
+    {
+        const quint32 hash = Index::hashOf(key);
+        const qsizetype *position = nullptr;
+        if (m_index.isShared()) {
+            // Most writes to a shared map rewrite a key: look first, so
+            // that a rewrite leaves the index alone.
+            position = m_index.find(key, hash);
+            if (!position)
+                m_index.insert(key, hash, m_slots.size());
+        } else {
+            position = m_index.insertIfAbsent(key, hash, m_slots.size());
+        }
+        if (position) {
+            m_slots.mutableAt(*position).value = std::move(value);
+            return false;
+        }
+        m_slots.append(Slot{key, std::move(value), true});
+        ++m_count;
+        return true;
+    }
+
+    // True when the key was there.
+    bool remove(const QString &key)
+    {
+        const quint32 hash = Index::hashOf(key);
+        const qsizetype *position = m_index.find(key, hash);
+        if (!position)
+            return false;
+        m_slots.mutableAt(*position) = Slot{};
+        m_index.erase(key, hash);
+        --m_count;
+        // Removed entries leave holes; closing them now and then keeps
+        // walks proportional to the live entries.
+        const qsizetype holes = m_slots.size() - m_count;
+        if (holes > 64 && holes > m_count)
+            compact();
+        return true;
+    }
+
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using difference_type = std::ptrdiff_t;
+        using value_type = V;
+        using pointer = const V *;
+        using reference = const V &;
+
+        const_iterator() = default;
+
+        const QString &key() const { return slot().key; }
+        const V &value() const { return slot().value; }
+        const V &operator*() const { return slot().value; }
+        const V *operator->() const { return &slot().value; }
+
+        const_iterator &operator++()
+        {
+            ++m_position;
+            skipHoles();
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        friend bool operator==(const const_iterator &a, const const_iterator &b)
+        {
+            return a.m_position == b.m_position;
+        }
+
+    private:
+        friend class KeyedMap;
+        const_iterator(const detail::PersistentVector<Slot> *storage, qsizetype position)
+            : m_slots(storage), m_position(position)
+        {
+            skipHoles();
+        }
+
+        const Slot &slot() const { return (*m_leaf)[std::size_t(m_position & 31)]; }
+
+        void skipHoles()
+        {
+            while (m_position < m_slots->size()) {
+                if (!m_leaf || (m_position & 31) == 0)
+                    m_leaf = &m_slots->leaf(m_position);
+                if (slot().live)
+                    return;
+                ++m_position;
+            }
+        }
+
+        const detail::PersistentVector<Slot> *m_slots = nullptr;
+        const std::vector<Slot> *m_leaf = nullptr;
+        qsizetype m_position = 0;
+    };
+
+    const_iterator begin() const { return const_iterator(&m_slots, 0); }
+    const_iterator end() const { return const_iterator(&m_slots, m_slots.size()); }
+
+    QStringList keys() const
+    {
+        QStringList result;
+        result.reserve(m_count);
+        for (auto it = begin(); it != end(); ++it)
+            result.append(it.key());
+        return result;
+    }
+
+    QList<V> values() const
+    {
+        QList<V> result;
+        result.reserve(m_count);
+        for (const V &value : *this)
+            result.append(value);
+        return result;
+    }
+
+    // A map with the same keys in the same order and the values that
+    // `convert` makes of this map's (a std::optional; none leaves the key
+    // out). The key index is shared with this map, so building it costs
+    // the conversions and not a new index.
+    template <typename U, typename Convert>
+    KeyedMap<U> mapValues(Convert convert) const
+    {
+        KeyedMap<U> mapped;
+        mapped.m_index = m_index;
+        QStringList skipped;
+        for (qsizetype position = 0; position < m_slots.size(); ++position) {
+            const Slot &slot = m_slots.at(position);
+            std::optional<U> value;
+            if (slot.live) {
+                value = convert(slot.key, slot.value);
+                if (!value)
+                    skipped.append(slot.key);
+            }
+            if (value) {
+                mapped.m_slots.append(typename KeyedMap<U>::Slot{slot.key, std::move(*value), true});
+                ++mapped.m_count;
+            } else {
+                mapped.m_slots.append(typename KeyedMap<U>::Slot{});
+            }
+        }
+        for (const QString &key : std::as_const(skipped))
+            mapped.m_index.erase(key, Index::hashOf(key));
+        return mapped;
+    }
+
+    // Calls report(key) for every key that this map and `before` may hold
+    // differently (written, added or removed; a key can come more than
+    // once). Costs in proportion to the writes between the two versions
+    // when one was made from the other.
+    template <typename Report>
+    void forEachChange(const KeyedMap &before, Report report) const
+    {
+        m_slots.forEachDifference(before.m_slots, [&](qsizetype position) {
+            const Slot *now = position < m_slots.size() ? &m_slots.at(position) : nullptr;
+            const Slot *then = position < before.m_slots.size() ? &before.m_slots.at(position) : nullptr;
+            if (now && then && now->live == then->live && now->key == then->key
+                && (!now->live || detail::sameValue(now->value, then->value))) {
+                return;
+            }
+            if (then && then->live)
+                report(then->key);
+            if (now && now->live)
+                report(now->key);
+        });
+    }
+
+    // Whether both maps are the same version, sharing all their storage.
+    bool isSharedWith(const KeyedMap &other) const
+    {
+        return m_slots.isSharedWith(other.m_slots) && m_count == other.m_count;
+    }
+
+private:
+    template <typename U>
+    friend class KeyedMap;
+    using Index = detail::HashTrie<qsizetype>;
+
+    void compact()
+    {
+        KeyedMap fresh;
+        for (auto it = begin(); it != end(); ++it)
+            fresh.insert(it.key(), it.value());
+        *this = std::move(fresh);
+    }
+
+    detail::PersistentVector<Slot> m_slots;
+    Index m_index;
+    qsizetype m_count = 0;
+};
+
+} // namespace zuvo

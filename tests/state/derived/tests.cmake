@@ -1,0 +1,1 @@
+zuvo_add_test(tst_derived_state state/derived/tst_derived_state.cpp)

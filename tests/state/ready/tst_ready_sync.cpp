@@ -1,0 +1,295 @@
+#include "ready_fixture.h"
+#include "state/derived/derived_state.h"
+#include "state/ready/ready_sync.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <boost/json.hpp>
+
+#include <memory>
+
+using namespace zuvo;
+using zuvo::testing::FakeChatServer;
+using zuvo::testing::jsonObject;
+using zuvo::testing::memberListOf;
+using zuvo::testing::readyFixture;
+namespace json = boost::json;
+
+namespace {
+
+QByteArray listText(const QList<json::object> &objects)
+{
+    json::array array;
+    for (const json::object &object : objects)
+        array.emplace_back(object);
+    return QByteArray::fromStdString(json::serialize(array));
+}
+
+// The derived state with the fixture snapshot, u1 signed in, and the sync
+// on a fake chat server.
+struct Session
+{
+    explicit Session(bool withSnapshot = true)
+    {
+        state.setSelfId(QStringLiteral("u1"));
+        if (withSnapshot)
+            state.setReady(ReadySnapshot::fromReadyData(readyFixture()));
+    }
+
+    ReadySync &start()
+    {
+        sync = std::make_unique<ReadySync>(state, FakeChatServer::fetchers(server));
+        return *sync;
+    }
+
+    DerivedState state;
+    std::shared_ptr<FakeChatServer> server = std::make_shared<FakeChatServer>();
+    std::unique_ptr<ReadySync> sync;
+};
+
+} // namespace
+
+class TestReadySync : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // tests/data/ready/events.json: each event applied to the fixture,
+    // whether a snapshot is published, and the lists it changes as they
+    // must be afterwards (the others must stay as they were).
+    void eachEventKind_data()
+    {
+        QTest::addColumn<QByteArray>("event");
+        QTest::addColumn<bool>("published");
+        QTest::addColumn<QByteArray>("expected");
+        QFile file(QStringLiteral(ZUVO_TEST_DATA_DIR "/ready/events.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const json::value rows = json::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        for (const json::value &row : rows.as_array()) {
+            const json::object &fields = row.as_object();
+            QTest::newRow(fields.at("name").as_string().c_str())
+                << QByteArray::fromStdString(json::serialize(fields.at("event"))) << fields.at("published").as_bool()
+                << QByteArray::fromStdString(json::serialize(fields.at("expected")));
+        }
+    }
+
+    void eachEventKind()
+    {
+        QFETCH(QByteArray, event);
+        QFETCH(bool, published);
+        QFETCH(QByteArray, expected);
+
+        Session session;
+        ReadySync &sync = session.start();
+        const ReadyData before = session.state.ready()->toReadyData();
+        QSignalSpy spy(&session.state, &DerivedState::readyChanged);
+
+        sync.applyEvent(jsonObject(event.constData()));
+
+        QCOMPARE(spy.count(), published ? 1 : 0);
+        const ReadyData after = session.state.ready()->toReadyData();
+        const json::object lists = jsonObject(expected.constData());
+        const auto expectedList = [&](const char *key, const QList<json::object> &unchanged) {
+            return lists.contains(key) ? QByteArray::fromStdString(json::serialize(lists.at(key))) : listText(unchanged);
+        };
+        QCOMPARE(listText(after.users), expectedList("users", before.users));
+        QCOMPARE(listText(after.servers), expectedList("servers", before.servers));
+        QCOMPARE(listText(after.channels), expectedList("channels", before.channels));
+        QCOMPARE(listText(after.members), expectedList("members", before.members));
+    }
+
+    // Without a snapshot nothing happens, the user cache included.
+    void eventsWithoutSnapshotChangeNothing()
+    {
+        Session session(false);
+        UserMap cache;
+        cache.insert(QStringLiteral("u7"), StoatUser::fromJson(jsonObject(R"({"_id":"u7","online":false})")));
+        session.state.setUserCache(cache);
+        ReadySync &sync = session.start();
+        QSignalSpy ready(&session.state, &DerivedState::readyChanged);
+        QSignalSpy users(&session.state, &DerivedState::userCacheChanged);
+        sync.applyEvent(jsonObject(R"({"type":"Presence","id":"u7","online":true})"));
+        sync.applyEvent(jsonObject(R"({"type":"ServerDelete","id":"s1"})"));
+        QCOMPARE(ready.count(), 0);
+        QCOMPARE(users.count(), 0);
+        QVERIFY(!session.state.ready());
+    }
+
+    // One presence change rewrites one user; the other lists are the
+    // previous snapshot's own.
+    void presenceSharesTheOtherLists()
+    {
+        Session session;
+        ReadySync &sync = session.start();
+        const ReadySnapshot before = *session.state.ready();
+        sync.applyEvent(jsonObject(R"({"type":"Presence","id":"u2","online":true})"));
+        const ReadySnapshot &after = *session.state.ready();
+        QVERIFY(after.servers().isSharedWith(before.servers()));
+        QVERIFY(after.channels().isSharedWith(before.channels()));
+        QVERIFY(after.members().isSharedWith(before.members()));
+        QVERIFY(!after.users().isSharedWith(before.users()));
+        QVERIFY(before.user(QStringLiteral("u1")) == after.user(QStringLiteral("u1")));
+        QCOMPARE(before.user(QStringLiteral("u2"))->at("online"), json::value(false)); // the old one is untouched
+    }
+
+    void presenceOfCachedUserUpdatesTheCache()
+    {
+        Session session;
+        UserMap cache;
+        cache.insert(QStringLiteral("u7"), StoatUser::fromJson(jsonObject(R"({"_id":"u7","username":"gone"})")));
+        session.state.setUserCache(cache);
+        ReadySync &sync = session.start();
+        QSignalSpy ready(&session.state, &DerivedState::readyChanged);
+        QSignalSpy users(&session.state, &DerivedState::userCacheChanged);
+        QSignalSpy all(&session.state, &DerivedState::allUsersChanged);
+
+        sync.applyEvent(jsonObject(R"({"type":"Presence","id":"u7","online":true})"));
+        QCOMPARE(ready.count(), 0);
+        QCOMPARE(users.count(), 1);
+        QCOMPARE(all.count(), 1);
+        QVERIFY(session.state.userCache().value(QStringLiteral("u7")).online());
+        QVERIFY(session.state.allUsers().value(QStringLiteral("u7")).online());
+        QCOMPARE(session.state.userCache().value(QStringLiteral("u7")).username(), QStringLiteral("gone"));
+
+        sync.applyEvent(jsonObject(R"({"type":"Presence","id":"u7","online":true})"));
+        QCOMPARE(users.count(), 1);
+    }
+
+    // A joining user that nobody knows is fetched into the cache; a known
+    // one is not fetched.
+    void joinFetchesUnknownUsers()
+    {
+        Session session;
+        session.server->users.insert(QStringLiteral("u8"), jsonObject(R"({"_id":"u8","username":"newbie"})"));
+        ReadySync &sync = session.start();
+        sync.applyEvent(jsonObject(R"({"type":"ServerMemberJoin","id":"s1","user":"u8"})"));
+        sync.applyEvent(jsonObject(R"({"type":"ServerMemberJoin","id":"s2","user":"u2"})"));
+        QVERIFY(session.state.ready()->member(QStringLiteral("s1"), QStringLiteral("u8")));
+        QTRY_COMPARE(session.state.allUsers().value(QStringLiteral("u8")).username(), QStringLiteral("newbie"));
+        QCOMPARE(session.server->userRequests, QStringList{QStringLiteral("u8")});
+        QVERIFY(session.state.userCache().contains(QStringLiteral("u8")));
+    }
+
+    // Building the sync fetches the first space (nothing selected); the
+    // answer's new members are appended, known ones and those without an
+    // object "_id" skipped, and all its users go to the cache unless there.
+    void memberListOfTheCurrentSpaceIsMerged()
+    {
+        Session session;
+        session.server->memberLists.insert(
+            QStringLiteral("s1"),
+            memberListOf(R"([{"_id":{"server":"s1","user":"u2"},"nickname":"other"},{"_id":"s1:u5"},)"
+                       R"({"_id":{"server":"s1","user":"u5"},"roles":[]},{"_id":{"server":"s1","user":"u5"}}])",
+                       R"([{"_id":"u2","username":"alice"},{"_id":"u5","username":"eve"}])"));
+        session.start();
+        QCOMPARE(session.sync->hydrated(), QSet<QString>{QStringLiteral("s1")});
+        QTRY_VERIFY(session.state.ready()->member(QStringLiteral("s1"), QStringLiteral("u5")));
+
+        const ReadyData data = session.state.ready()->toReadyData();
+        QCOMPARE(data.members.size(), 5);
+        QCOMPARE(data.members.last(), jsonObject(R"({"_id":{"server":"s1","user":"u5"},"roles":[]})"));
+        QCOMPARE(data.members.at(1), readyFixture().members.at(1));
+        QCOMPARE(session.state.userCache().keys(), (QStringList{QStringLiteral("u2"), QStringLiteral("u5")}));
+        QCOMPARE(session.state.serverMemberIds(QStringLiteral("s1")),
+                 (QStringList{QStringLiteral("u1"), QStringLiteral("u2"), QStringLiteral("u5")}));
+        QCOMPARE(session.server->memberListRequests, QStringList{QStringLiteral("s1")});
+        QCOMPARE(session.sync->hydrated(), QSet<QString>{QStringLiteral("s1")});
+    }
+
+    void selectionDecidesWhichSpaceIsFetched()
+    {
+        Session session;
+        session.state.setSelectedServerId(QStringLiteral("s2"));
+        session.server->memberLists.insert(QStringLiteral("s2"),
+                                           memberListOf(R"([{"_id":{"server":"s2","user":"u2"}}])", "[]"));
+        ReadySync &sync = session.start();
+        QCOMPARE(session.server->memberListRequests, QStringList{QStringLiteral("s2")});
+        QTRY_VERIFY(session.state.ready()->member(QStringLiteral("s2"), QStringLiteral("u2")));
+
+        // The same space again: no second fetch.
+        session.state.setSelectedServerId(std::nullopt);
+        session.state.setSelectedServerId(QStringLiteral("s2"));
+        // A channel selects its space.
+        session.state.setSelectedChannelId(QStringLiteral("c1"));
+        QCOMPARE(session.server->memberListRequests, (QStringList{QStringLiteral("s2"), QStringLiteral("s1")}));
+        // A DM has no space.
+        session.state.setSelectedChannelId(QStringLiteral("d1"));
+        QCOMPARE(session.server->memberListRequests.size(), 2);
+        QVERIFY(sync.hydrated().contains(QStringLiteral("s1")));
+    }
+
+    // A fresh Ready without the other members of a fetched space forgets
+    // it; the current one is fetched again at once, another one only when
+    // it becomes current.
+    void freshReadyWithoutMembersFetchesAgain()
+    {
+        Session session;
+        session.state.setSelectedServerId(QStringLiteral("s1"));
+        session.server->memberLists.insert(QStringLiteral("s2"),
+                                           memberListOf(R"([{"_id":{"server":"s2","user":"u5"}}])", "[]"));
+        session.start();
+        session.state.setSelectedServerId(QStringLiteral("s2"));
+        QTRY_VERIFY(session.state.ready()->member(QStringLiteral("s2"), QStringLiteral("u5")));
+        session.state.setSelectedServerId(QStringLiteral("s1"));
+        QCOMPARE(session.server->memberListRequests, (QStringList{QStringLiteral("s1"), QStringLiteral("s2")}));
+
+        // s1 keeps u2 and stays fetched; s2 has only the user left.
+        ReadyData fresh = readyFixture();
+        const QList<json::object> members = fresh.members; // s1:u1, s1:u2, s2:u1, s2:u3
+        fresh.members = {members.at(0), members.at(1), members.at(2)};
+        session.state.setReady(ReadySnapshot::fromReadyData(fresh));
+        QCOMPARE(session.sync->hydrated(), QSet<QString>{QStringLiteral("s1")});
+        QCOMPARE(session.server->memberListRequests.size(), 2);
+
+        // s1 loses its other member: fetched again at once.
+        fresh.members = {members.at(0), members.at(2)};
+        session.state.setReady(ReadySnapshot::fromReadyData(fresh));
+        QCOMPARE(session.server->memberListRequests.last(), QStringLiteral("s1"));
+        QCOMPARE(session.server->memberListRequests.size(), 3);
+
+        session.state.setSelectedServerId(QStringLiteral("s2"));
+        QCOMPARE(session.server->memberListRequests.last(), QStringLiteral("s2"));
+
+        // Sign-out forgets everything.
+        session.state.setReady(std::nullopt);
+        QVERIFY(session.sync->hydrated().isEmpty());
+    }
+
+    void failedFetchIsRetriedOnTheNextTrigger()
+    {
+        Session session;
+        session.server->failMemberLists = true;
+        session.start();
+        QTRY_VERIFY(session.sync->hydrated().isEmpty());
+        session.server->failMemberLists = false;
+        session.server->memberLists.insert(QStringLiteral("s1"),
+                                           memberListOf(R"([{"_id":{"server":"s1","user":"u5"}}])", "[]"));
+        session.state.setSelectedServerId(QStringLiteral("s1"));
+        QTRY_VERIFY(session.state.ready()->member(QStringLiteral("s1"), QStringLiteral("u5")));
+        QCOMPARE(session.server->memberListRequests.size(), 2);
+    }
+
+    // The answer merges into the snapshot current when it arrives: events
+    // applied meanwhile stay. A space deleted meanwhile is forgotten.
+    void memberListMergesIntoTheCurrentSnapshot()
+    {
+        Session session;
+        session.server->memberLists.insert(QStringLiteral("s1"),
+                                           memberListOf(R"([{"_id":{"server":"s1","user":"u5"}}])", "[]"));
+        session.server->memberLists.insert(QStringLiteral("s2"),
+                                           memberListOf(R"([{"_id":{"server":"s2","user":"u5"}}])", "[]"));
+        ReadySync &sync = session.start();
+        sync.applyEvent(jsonObject(R"({"type":"ChannelUpdate","id":"c1","data":{"name":"lobby"}})"));
+        session.state.setSelectedServerId(QStringLiteral("s2"));
+        sync.applyEvent(jsonObject(R"({"type":"ServerDelete","id":"s2"})"));
+        QTRY_VERIFY(session.state.ready()->member(QStringLiteral("s1"), QStringLiteral("u5")));
+        QCOMPARE(session.state.channels().value(QStringLiteral("c1")).name(), QStringLiteral("lobby"));
+        QTRY_VERIFY(!sync.hydrated().contains(QStringLiteral("s2")));
+        QVERIFY(!session.state.ready()->member(QStringLiteral("s2"), QStringLiteral("u5")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReadySync)
+#include "tst_ready_sync.moc"

@@ -1,0 +1,51 @@
+#include "ready_fixture.h"
+#include "standin_server.h"
+#include "state/app_state.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace zuvo;
+using zuvo::testing::jsonObject;
+using zuvo::testing::readyFixture;
+using zuvo::testing::StandinServer;
+
+// The session scope carries the snapshot through the derived state, and
+// the sync, once started, applies the events it publishes.
+class TestReadyWiring : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void snapshotAndEventsReachTheDerivedState()
+    {
+        AppState state(InstanceConfig(QStringLiteral("127.0.0.1:1")), SafeStorage::inMemory(),
+                       NetworkFactory::pinned(StandinServer::certificateSha256()));
+        QSignalSpy ready(&state, &AppState::readyChanged);
+        QSignalSpy users(state.derived(), &DerivedState::usersChanged);
+
+        // Before the sync starts, events leave the snapshot alone.
+        state.setReady(readyFixture());
+        state.publishEvent(jsonObject(R"({"type":"Presence","id":"u2","online":true})"));
+        QCOMPARE(ready.count(), 1);
+        QCOMPARE(users.count(), 1);
+        QVERIFY(state.hasReady());
+        QCOMPARE(state.derived()->users().keys(),
+                 (QStringList{QStringLiteral("u1"), QStringLiteral("u2"), QStringLiteral("u3")}));
+        QVERIFY(!state.derived()->users().value(QStringLiteral("u2")).online());
+
+        ReadySync *sync = state.readySync();
+        QCOMPARE(state.readySync(), sync);
+        state.publishEvent(jsonObject(R"({"type":"Presence","id":"u2","online":true})"));
+        QCOMPARE(ready.count(), 2);
+        QVERIFY(state.derived()->users().value(QStringLiteral("u2")).online());
+        QCOMPARE(state.ready()->toReadyData().users.at(1).at("online"), boost::json::value(true));
+
+        state.setReady(std::nullopt);
+        QVERIFY(!state.hasReady());
+        QVERIFY(state.derived()->users().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestReadyWiring)
+#include "tst_ready_wiring.moc"

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/models/stoat_user.h"
+#include "core/ws/event_client.h"
+#include "state/ready/ready_sync.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <boost/json/object.hpp>
+
+#include <memory>
+
+namespace zuvo::testing {
+
+ReadyData readyDataFromFile(const QString &path);
+
+// The small snapshot of tests/data/ready/snapshot.json: users u1 (the
+// signed-in user), u2, u3; spaces s1 (owned by u1) and s2; channels c1, c2
+// (s1), c3 and c4 (s2, c4 not listed by it), the DM d1; members s1:u1,
+// s1:u2, s2:u1, s2:u3. Inline: the data folder is known to test programs.
+#ifdef ZUVO_TEST_DATA_DIR
+inline ReadyData readyFixture()
+{
+    return readyDataFromFile(QStringLiteral(ZUVO_TEST_DATA_DIR "/ready/snapshot.json"));
+}
+#endif
+
+boost::json::object jsonObject(const char *text);
+// A member list answer from two JSON arrays of objects.
+ServerMembersRaw memberListOf(const char *members, const char *users);
+
+// Member lists and users that the sync fetches, answered on the next turn
+// of the event loop as the network would; every request is logged.
+struct FakeChatServer
+{
+    QHash<QString, ServerMembersRaw> memberLists; // space id -> members and users
+    QHash<QString, boost::json::object> users;       // user id -> user object
+    bool failMemberLists = false;
+    QStringList memberListRequests;
+    QStringList userRequests;
+
+    static ReadySync::Fetchers fetchers(std::shared_ptr<FakeChatServer> server);
+};
+
+} // namespace zuvo::testing
