@@ -17,8 +17,12 @@ void HomePageState::setAppState(AppState *appState)
 {
     disconnect(m_readyConnection);
     m_appState = appState;
-    if (appState)
+    if (appState) {
         m_readyConnection = connect(appState, &AppState::readyChanged, this, &HomePageState::readyChanged);
+        // The signed-in screen is what keeps the snapshot following the
+        // server's change events; the first call starts the sync.
+        appState->readySync();
+    }
     emit readyChanged();
 }
 

@@ -24,7 +24,8 @@ class HomePageState : public QObject
 public:
     explicit HomePageState(QObject *parent = nullptr);
 
-    // Defaults to AppState's instance; set before the page is shown.
+    // Defaults to AppState's instance; set before the page is shown. Starts
+    // the Ready snapshot's sync with the server's events.
     void setAppState(AppState *appState);
 
     bool ready() const;

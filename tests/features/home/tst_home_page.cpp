@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 #include <QQmlComponent>
 #include <QTemporaryDir>
+#include <boost/json.hpp>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -81,8 +82,14 @@ private slots:
         QVERIFY(findItem(window.get(), QStringLiteral("homeProgress"))->isVisible());
         QVERIFY(!findItem(window.get(), QStringLiteral("homePlaceholder"))->isVisible());
 
-        appState.setReady(zuvo::ReadyData{});
+        zuvo::ReadyData snapshot;
+        snapshot.users.append(boost::json::object{{"_id", "u9"}, {"username", "小九"}, {"online", false}});
+        appState.setReady(snapshot);
         QVERIFY(state->ready());
+        // The snapshot follows the server's events while the home screen exists.
+        appState.publishEvent(boost::json::object{{"type", "UserUpdate"}, {"id", "u9"},
+                                                  {"data", boost::json::object{{"online", true}}}});
+        QVERIFY(appState.ready()->user(QStringLiteral("u9"))->at("online").as_bool());
         QVERIFY(!findItem(window.get(), QStringLiteral("homeProgress"))->isVisible());
         QVERIFY(findItem(window.get(), QStringLiteral("homePlaceholder"))->isVisible());
 
