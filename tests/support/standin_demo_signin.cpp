@@ -12,6 +12,7 @@
 #include <QUuid>
 #include <boost/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -73,6 +74,16 @@ DemoSignInOptions demoSignInOptions(const QStringList &arguments)
 {
     DemoSignInOptions options;
     options.requireUpdate = arguments.contains(QStringLiteral("--require-update"));
+    // "--qr-confirm-after=SECONDS" leaves time to try the other ways in.
+    const QString confirmPrefix = QStringLiteral("--qr-confirm-after=");
+    for (const QString &argument : arguments) {
+        bool ok = false;
+        const int seconds = argument.startsWith(confirmPrefix) ? argument.mid(confirmPrefix.size()).toInt(&ok) : 0;
+        if (ok && seconds > 0) {
+            options.qrConfirmedAfterMs = seconds * 1000;
+            options.qrScannedAfterMs = std::min(options.qrScannedAfterMs, options.qrConfirmedAfterMs / 2);
+        }
+    }
     return options;
 }
 

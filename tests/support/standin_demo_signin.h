@@ -13,7 +13,8 @@ struct DemoSignInOptions
     // the forced-update page shows ("--require-update").
     bool requireUpdate = false;
     // A new QR ticket counts as scanned, then as confirmed by the demo
-    // account's phone, this long after it was created.
+    // account's phone, this long after it was created
+    // ("--qr-confirm-after=SECONDS" sets the latter).
     int qrScannedAfterMs = 3000;
     int qrConfirmedAfterMs = 6000;
 };
