@@ -245,6 +245,30 @@ public:
 
     bool isShared() const { return m_root && m_root.use_count() > 1; }
 
+    // Builds the trie of keys[i] -> i in one pass per level instead of one
+    // walk per key (an index: V is a position). A key given more than once
+    // is entered with its first index; duplicateOf[i] is set to that first
+    // index for the later ones (and to i otherwise).
+    static HashTrie build(const std::vector<QString> &keys, const std::vector<quint32> &hashes,
+                          std::vector<qsizetype> &duplicateOf)
+    {
+        HashTrie trie;
+        const std::size_t count = keys.size();
+        duplicateOf.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            duplicateOf[i] = qsizetype(i);
+        if (count == 0)
+            return trie;
+        std::vector<std::uint32_t> order(count);
+        for (std::size_t i = 0; i < count; ++i)
+            order[i] = std::uint32_t(i);
+        std::vector<std::uint32_t> scratch(count);
+        trie.m_root = std::make_shared<Node>();
+        Builder builder{keys, hashes, duplicateOf, scratch, order.data()};
+        builder.fill(*trie.m_root, order.data(), count, 0);
+        return trie;
+    }
+
     // True when the key was there.
     bool erase(const QString &key, quint32 hash)
     {
@@ -255,6 +279,84 @@ public:
     }
 
 private:
+    struct Builder
+    {
+        const std::vector<QString> &keys;
+        const std::vector<quint32> &hashes;
+        std::vector<qsizetype> &duplicateOf;
+        std::vector<std::uint32_t> &scratch;
+        const std::uint32_t *base;
+
+        Slot entry(std::uint32_t i) const { return Slot{{}, keys[i], hashes[i], V(i)}; }
+
+        // Enters items[0..count) (indices in input order) into `node`.
+        void fill(Node &node, std::uint32_t *items, std::size_t count, int shift)
+        {
+            if (shift >= 32) {
+                // Same hash throughout: a list of distinct keys.
+                for (std::size_t k = 0; k < count; ++k) {
+                    const std::uint32_t i = items[k];
+                    bool seen = false;
+                    for (const Slot &slot : node.entries) {
+                        if (slot.key == keys[i]) {
+                            duplicateOf[i] = qsizetype(slot.value);
+                            seen = true;
+                            break;
+                        }
+                    }
+                    if (!seen)
+                        node.entries.push_back(entry(i));
+                }
+                return;
+            }
+            std::size_t counts[33] = {};
+            for (std::size_t k = 0; k < count; ++k)
+                ++counts[((hashes[items[k]] >> shift) & 31) + 1];
+            for (int b = 0; b < 32; ++b)
+                counts[b + 1] += counts[b];
+            std::uint32_t *sorted = scratch.data() + (items - base);
+            {
+                std::size_t next[32];
+                std::copy(counts, counts + 32, next);
+                for (std::size_t k = 0; k < count; ++k) {
+                    const std::uint32_t i = items[k];
+                    sorted[next[(hashes[i] >> shift) & 31]++] = i;
+                }
+            }
+            std::copy(sorted, sorted + count, items);
+            int used = 0;
+            for (int b = 0; b < 32; ++b)
+                used += counts[b + 1] != counts[b];
+            node.entries.reserve(std::size_t(used));
+            for (int b = 0; b < 32; ++b) {
+                const std::size_t begin = counts[b], end = counts[b + 1];
+                if (begin == end)
+                    continue;
+                node.bitmap |= quint32(1) << b;
+                if (end - begin == 1 || sameKey(items + begin, end - begin)) {
+                    const std::uint32_t first = items[begin];
+                    for (std::size_t k = begin + 1; k < end; ++k)
+                        duplicateOf[items[k]] = first;
+                    node.entries.push_back(entry(first));
+                    continue;
+                }
+                auto child = std::make_shared<Node>();
+                fill(*child, items + begin, end - begin, shift + bits);
+                node.entries.push_back(Slot{std::move(child), QString(), 0, V{}});
+            }
+        }
+
+        bool sameKey(const std::uint32_t *items, std::size_t count) const
+        {
+            const std::uint32_t first = items[0];
+            for (std::size_t k = 1; k < count; ++k) {
+                if (hashes[items[k]] != hashes[first] || keys[items[k]] != keys[first])
+                    return false;
+            }
+            return true;
+        }
+    };
+
     static Node *unique(NodePtr &node)
     {
         if (node.use_count() != 1)
@@ -379,6 +481,33 @@ class KeyedMap
 
 public:
     KeyedMap() = default;
+
+    // A map of the given entries in their order, built in one go (an id
+    // given twice keeps the place of its first entry and the value of its
+    // last, as with insert()). Cheaper than inserting them one by one.
+    static KeyedMap fromEntries(std::vector<QString> keys, std::vector<V> values)
+    {
+        KeyedMap map;
+        std::vector<quint32> hashes(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            hashes[i] = Index::hashOf(keys[i]);
+        std::vector<qsizetype> duplicateOf;
+        map.m_index = Index::build(keys, hashes, duplicateOf);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const auto first = std::size_t(duplicateOf[i]);
+            if (first != i)
+                values[first] = std::move(values[i]);
+        }
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (std::size_t(duplicateOf[i]) == i) {
+                map.m_slots.append(Slot{std::move(keys[i]), std::move(values[i]), true});
+                ++map.m_count;
+            } else {
+                map.m_slots.append(Slot{});
+            }
+        }
+        return map;
+    }
 
     qsizetype size() const { return m_count; }
     bool isEmpty() const { return m_count == 0; }

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <vector>
+
 namespace zuvo {
 
 namespace {
@@ -46,36 +48,53 @@ bool sameObjects(const ReadySnapshot::Objects &a, const ReadySnapshot::Objects &
 
 ReadySnapshot ReadySnapshot::fromReadyData(ReadyData data)
 {
+    // A whole frame is indexed in one go per map rather than key by key.
+    const auto index = [](QList<boost::json::object> &list) {
+        std::vector<QString> ids;
+        std::vector<JsonObjectPtr> objects;
+        ids.reserve(std::size_t(list.size()));
+        objects.reserve(std::size_t(list.size()));
+        takeObjects(list, [&](JsonObjectPtr object) {
+            ids.push_back(idOf(*object));
+            objects.push_back(std::move(object));
+        });
+        return Objects::fromEntries(std::move(ids), std::move(objects));
+    };
     ReadySnapshot snapshot;
-    takeObjects(data.users, [&](JsonObjectPtr object) {
-        const QString id = idOf(*object);
-        snapshot.m_users.insert(id, std::move(object));
-    });
-    takeObjects(data.servers, [&](JsonObjectPtr object) {
-        const QString id = idOf(*object);
-        snapshot.m_servers.insert(id, std::move(object));
-    });
-    takeObjects(data.channels, [&](JsonObjectPtr object) {
-        const QString id = idOf(*object);
-        snapshot.m_channels.insert(id, std::move(object));
-    });
+    snapshot.m_users = index(data.users);
+    snapshot.m_servers = index(data.servers);
+    snapshot.m_channels = index(data.channels);
     // Members come grouped by space: the per-space index is gathered in a
     // plain hash first and stored once per space.
-    QHash<QString, UserIds> spaceMembers;
+    std::vector<QString> keys;
+    std::vector<JsonObjectPtr> members;
+    keys.reserve(std::size_t(data.members.size()));
+    members.reserve(std::size_t(data.members.size()));
+    QHash<QString, std::vector<QString>> spaceMembers;
     QList<QString> spaceOrder;
     takeObjects(data.members, [&](JsonObjectPtr object) {
-        const MemberId id = memberIdOf(*object);
-        if (!snapshot.m_members.insert(id.key(), std::move(object)))
-            return;
+        MemberId id = memberIdOf(*object);
+        keys.push_back(id.key());
+        members.push_back(std::move(object));
         auto space = spaceMembers.find(id.serverId);
         if (space == spaceMembers.end()) {
-            space = spaceMembers.insert(id.serverId, UserIds());
+            space = spaceMembers.insert(id.serverId, {});
             spaceOrder.append(id.serverId);
         }
-        space->insert(id.userId, true);
+        space->push_back(std::move(id.userId));
     });
-    for (const QString &serverId : std::as_const(spaceOrder))
-        snapshot.m_spaceMembers.insert(serverId, spaceMembers.take(serverId));
+    snapshot.m_members = Objects::fromEntries(std::move(keys), std::move(members));
+    std::vector<QString> spaceIds;
+    std::vector<UserIds> userIds;
+    spaceIds.reserve(std::size_t(spaceOrder.size()));
+    userIds.reserve(std::size_t(spaceOrder.size()));
+    for (const QString &serverId : std::as_const(spaceOrder)) {
+        std::vector<QString> ids = spaceMembers.take(serverId);
+        std::vector<bool> present(ids.size(), true);
+        spaceIds.push_back(serverId);
+        userIds.push_back(UserIds::fromEntries(std::move(ids), std::move(present)));
+    }
+    snapshot.m_spaceMembers = KeyedMap<UserIds>::fromEntries(std::move(spaceIds), std::move(userIds));
     return snapshot;
 }
 

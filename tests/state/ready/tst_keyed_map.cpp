@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <vector>
+
 using zuvo::KeyedMap;
 
 namespace {
@@ -124,6 +126,40 @@ private slots:
         QVERIFY(map.isEmpty());
         QVERIFY(map.begin() == map.end());
         QVERIFY(!map.contains(QStringLiteral("k1")));
+    }
+
+    // A map built in one go holds what inserting the same entries one by
+    // one gives (repeated keys: first place, last value), including keys
+    // whose whole hash collides, and takes further writes the same way.
+    void builtInOneGoMatchesInsertedOneByOne()
+    {
+        QRandomGenerator random(20261217);
+        std::vector<QString> keys;
+        std::vector<int> values;
+        KeyedMap<int> expected;
+        for (int i = 0; i < 200000; ++i) {
+            // Some keys come more than once, some many times.
+            const int n = i % 10 == 0 ? random.bounded(50) : i;
+            keys.push_back(QStringLiteral("k%1").arg(n));
+            values.push_back(i);
+            expected.insert(keys.back(), i);
+        }
+        KeyedMap<int> map = KeyedMap<int>::fromEntries(keys, values);
+        QCOMPARE(map.size(), expected.size());
+        QCOMPARE(contentOf(map), contentOf(expected));
+        for (const QString &key : keys)
+            QCOMPARE(map.value(key, -1), expected.value(key, -2));
+        QVERIFY(!map.contains(QStringLiteral("k200000")));
+        for (int step = 0; step < 20000; ++step) {
+            const QString key = QStringLiteral("k%1").arg(random.bounded(210000));
+            if (step % 2 == 0) {
+                QCOMPARE(map.remove(key), expected.remove(key));
+            } else {
+                QCOMPARE(map.insert(key, step), expected.insert(key, step));
+            }
+        }
+        QCOMPARE(contentOf(map), contentOf(expected));
+        QVERIFY(KeyedMap<int>::fromEntries({}, {}).isEmpty());
     }
 
     void copiesShareUntilWritten()
