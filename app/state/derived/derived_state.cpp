@@ -259,44 +259,38 @@ void DerivedState::setSelfId(std::optional<QString> id)
     emitPending(pending, nullptr);
 }
 
-ServerChannelsEntry *DerivedState::serverChannelsEntry(const QString &serverId)
+namespace {
+// The entry of one key, made and computed on first use; the state owns it.
+template<typename Entry, typename Compute>
+Entry *entryFor(QHash<QString, Entry *> &entries, const QString &key, DerivedState *owner, Compute compute)
 {
-    ServerChannelsEntry *&entry = m_serverChannels[serverId];
+    Entry *&entry = entries[key];
     if (!entry) {
-        entry = new ServerChannelsEntry(serverId, this);
-        computeServerChannels(entry);
+        entry = new Entry(key, owner);
+        (owner->*compute)(entry);
     }
     return entry;
+}
+} // namespace
+
+ServerChannelsEntry *DerivedState::serverChannelsEntry(const QString &serverId)
+{
+    return entryFor(m_serverChannels, serverId, this, &DerivedState::computeServerChannels);
 }
 
 MemberIdsEntry *DerivedState::serverMemberIdsEntry(const QString &serverId)
 {
-    MemberIdsEntry *&entry = m_memberIds[serverId];
-    if (!entry) {
-        entry = new MemberIdsEntry(serverId, this);
-        computeMemberIds(entry);
-    }
-    return entry;
+    return entryFor(m_memberIds, serverId, this, &DerivedState::computeMemberIds);
 }
 
 PermissionsEntry *DerivedState::serverPermissionsEntry(const QString &serverId)
 {
-    PermissionsEntry *&entry = m_serverPermissions[serverId];
-    if (!entry) {
-        entry = new PermissionsEntry(serverId, this);
-        computeServerPermissions(entry);
-    }
-    return entry;
+    return entryFor(m_serverPermissions, serverId, this, &DerivedState::computeServerPermissions);
 }
 
 PermissionsEntry *DerivedState::channelPermissionsEntry(const QString &channelId)
 {
-    PermissionsEntry *&entry = m_channelPermissions[channelId];
-    if (!entry) {
-        entry = new PermissionsEntry(channelId, this);
-        computeChannelPermissions(entry);
-    }
-    return entry;
+    return entryFor(m_channelPermissions, channelId, this, &DerivedState::computeChannelPermissions);
 }
 
 QString DerivedState::displayName(const QString &serverId, const QString &userId) const
