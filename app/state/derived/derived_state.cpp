@@ -248,14 +248,7 @@ void DerivedState::setSelfId(std::optional<QString> id)
         return;
     m_selfId = std::move(id);
     Pending pending;
-    for (PermissionsEntry *entry : std::as_const(m_serverPermissions)) {
-        if (computeServerPermissions(entry))
-            pending.permissions.append(entry);
-    }
-    for (PermissionsEntry *entry : std::as_const(m_channelPermissions)) {
-        if (computeChannelPermissions(entry))
-            pending.permissions.append(entry);
-    }
+    refreshPermissionFamilies(pending);
     emitPending(pending, nullptr);
 }
 
@@ -356,6 +349,11 @@ void DerivedState::refreshAllFamilies(Pending &pending)
         if (computeMemberIds(entry))
             pending.memberIds.append(entry);
     }
+    refreshPermissionFamilies(pending);
+}
+
+void DerivedState::refreshPermissionFamilies(Pending &pending)
+{
     for (PermissionsEntry *entry : std::as_const(m_serverPermissions)) {
         if (computeServerPermissions(entry))
             pending.permissions.append(entry);

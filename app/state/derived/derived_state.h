@@ -130,6 +130,7 @@ private:
     void updateAllUsers(const QString &id, Pending &pending);
     void refreshFamilies(const ReadyChange &change, Pending &pending);
     void refreshAllFamilies(Pending &pending);
+    void refreshPermissionFamilies(Pending &pending);
     void refreshServerFamilies(const QString &serverId, Pending &pending);
     void emitPending(const Pending &pending, const ReadyChange *change);
 
