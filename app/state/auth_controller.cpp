@@ -391,9 +391,13 @@ QCoro::Task<void> AuthController::connectOnce()
             co_return;
         if (sameSession()) {
             m_retryAttempt = 0;
-            m_appState.setReady(ready);
+            // The cache's text is taken first so that the frame can be
+            // moved into the snapshot rather than copied object by object.
+            const std::string cacheText =
+                    ReadyCache::isCacheableUserId(userId) ? ReadyCache::textOf(ready) : std::string();
+            m_appState.setReady(std::move(ready));
             m_appState.setConnectionState(eventLink->currentStatus());
-            m_readyCache.save(userId, ready);
+            m_readyCache.save(userId, cacheText);
 
             std::optional<StoatUser> user = selfFromReadyCache(userId);
             if (!user) {

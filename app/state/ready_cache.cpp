@@ -39,12 +39,33 @@ QString ReadyCache::filePath(const QString &userId) const
     return m_folder + QStringLiteral("/ready_cache_") + userId + QStringLiteral(".json");
 }
 
-void ReadyCache::save(const QString &userId, const ReadyData &ready) const
+std::string ReadyCache::textOf(const ReadyData &ready)
+{
+    std::string text;
+    const auto appendArray = [&text](std::string_view key, const QList<boost::json::object> &objects) {
+        text += text.empty() ? "{\"" : ",\"";
+        text += key;
+        text += "\":[";
+        for (qsizetype i = 0; i < objects.size(); ++i) {
+            if (i > 0)
+                text += ',';
+            text += boost::json::serialize(objects.at(i));
+        }
+        text += ']';
+    };
+    appendArray("users", ready.users);
+    appendArray("servers", ready.servers);
+    appendArray("channels", ready.channels);
+    appendArray("members", ready.members);
+    text += '}';
+    return text;
+}
+
+void ReadyCache::save(const QString &userId, const std::string &text) const
 {
     const QString path = filePath(userId);
     if (path.isEmpty() || !QDir().mkpath(m_folder))
         return;
-    const std::string text = boost::json::serialize(ready.toJson());
     // Written beside the file and renamed over it, so overlapping saves
     // never mix and the last one wins.
     QSaveFile file(path);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 namespace zuvo {
 
@@ -27,9 +28,13 @@ public:
     // folder + "/ready_cache_" + id + ".json"; empty for an id without a file.
     QString filePath(const QString &userId) const;
 
-    // Replaces the user's file with {"users", "servers", "channels",
-    // "members"}. A save that is cut short leaves the previous file whole.
-    void save(const QString &userId, const ReadyData &ready) const;
+    // The file's text: {"users", "servers", "channels", "members"}. Written
+    // object by object, so a large snapshot is never copied for it.
+    static std::string textOf(const ReadyData &ready);
+
+    // Replaces the user's file with that text. A save that is cut short
+    // leaves the previous file whole.
+    void save(const QString &userId, const std::string &text) const;
     // The stored snapshot, or none when there is no readable one.
     std::optional<ReadyData> load(const QString &userId) const;
     void remove(const QString &userId) const;

@@ -71,7 +71,7 @@ private slots:
         f.server.respond("GET", QStringLiteral("/api/users/@me"), StandinReply::dropped());
         f.link.answerAuthenticate = false;
         ReadyData cached = ReadyData::fromJson(zuvo::testing::sampleReadyFrame());
-        ReadyCache(f.cacheDir.path()).save(SessionFixture::aliceId, cached);
+        ReadyCache(f.cacheDir.path()).save(SessionFixture::aliceId, ReadyCache::textOf(cached));
 
         QSignalSpy readySpy(f.state.get(), &AppState::readyChanged);
         QCoro::waitFor(f.auth().restore());
@@ -175,7 +175,7 @@ private slots:
         f.link.answerAuthenticate = false;
         ReadyData cached;
         cached.servers.append(json::object{{"_id", "cached-space"}});
-        ReadyCache(f.cacheDir.path()).save(SessionFixture::aliceId, cached);
+        ReadyCache(f.cacheDir.path()).save(SessionFixture::aliceId, ReadyCache::textOf(cached));
         QVERIFY(QCoro::waitFor(f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
         QVERIFY(f.state->ready() && *f.state->ready() == cached);
     }

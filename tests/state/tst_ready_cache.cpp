@@ -41,7 +41,7 @@ private slots:
 
         ReadyData ready;
         ready.users.append(json::object{{"_id", "u"}});
-        cache.save(userId, ready);
+        cache.save(userId, ReadyCache::textOf(ready));
         QCOMPARE(cache.load(userId).has_value(), cacheable);
         // Nothing is written anywhere else.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), cacheable ? 1 : 0);
@@ -54,7 +54,7 @@ private slots:
         const QString id = QStringLiteral("01HUSERALICE0000000000000");
         const ReadyData ready = ReadyData::fromJson(zuvo::testing::sampleReadyFrame());
 
-        cache.save(id, ready);
+        cache.save(id, ReadyCache::textOf(ready));
         const QString path = cache.filePath(id);
         QCOMPARE(path, dir.path() + QStringLiteral("/not/yet/there/ready_cache_01HUSERALICE0000000000000.json"));
         QFile file(path);
@@ -73,7 +73,7 @@ private slots:
         // A later save replaces the file whole.
         ReadyData smaller;
         smaller.servers.append(json::object{{"_id", "s"}});
-        cache.save(id, smaller);
+        cache.save(id, ReadyCache::textOf(smaller));
         QVERIFY(*cache.load(id) == smaller);
 
         cache.remove(id);

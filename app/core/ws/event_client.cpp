@@ -46,15 +46,6 @@ QList<boost::json::object> takeObjects(boost::json::object &frame, std::string_v
     return list;
 }
 
-boost::json::array toArray(const QList<boost::json::object> &list)
-{
-    boost::json::array array;
-    array.reserve(std::size_t(list.size()));
-    for (const boost::json::object &object : list)
-        array.emplace_back(object);
-    return array;
-}
-
 // "null" for a member that is missing or not an array, as the log line shows it.
 QString arrayLength(const boost::json::object &frame, std::string_view key)
 {
@@ -128,16 +119,6 @@ bool operator==(const ReadyData &a, const ReadyData &b)
     };
     return equal(a.users, b.users) && equal(a.servers, b.servers) && equal(a.channels, b.channels)
             && equal(a.members, b.members);
-}
-
-boost::json::object ReadyData::toJson() const
-{
-    boost::json::object json;
-    json["users"] = toArray(users);
-    json["servers"] = toArray(servers);
-    json["channels"] = toArray(channels);
-    json["members"] = toArray(members);
-    return json;
 }
 
 EventLinkError::EventLinkError(Kind kind, const QString &message)

@@ -50,8 +50,6 @@ struct ReadyData
     // The same for a frame that is no longer needed: its objects are moved,
     // not copied (a large account's Ready is tens of megabytes).
     static ReadyData fromJson(boost::json::object &&frame);
-    // {"users", "servers", "channels", "members"} in that order.
-    boost::json::object toJson() const;
 
     friend bool operator==(const ReadyData &a, const ReadyData &b);
 };

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 #include <boost/json.hpp>
 
 #include <memory>
@@ -538,16 +540,15 @@ private slots:
         QCOMPARE(client.currentStatus(), WsStatus::connected);
     }
 
-    void readyDataRoundTrip()
+    void readyDataReading()
     {
-        const ReadyData ready = ReadyData::fromJson(zuvo::testing::sampleReadyFrame());
-        const json::object json = ready.toJson();
-        QStringList keys;
-        for (const auto &member : json)
-            keys.append(QString::fromStdString(std::string(member.key())));
-        QCOMPARE(keys, (QStringList{QStringLiteral("users"), QStringLiteral("servers"),
-                                    QStringLiteral("channels"), QStringLiteral("members")}));
-        QCOMPARE(ReadyData::fromJson(json), ready);
+        const json::object frame = zuvo::testing::sampleReadyFrame();
+        const ReadyData ready = ReadyData::fromJson(frame);
+        QCOMPARE(ready.users.size(), qsizetype(frame.at("users").as_array().size()));
+        // Members that are not objects are skipped.
+        const json::array &members = frame.at("members").as_array();
+        QCOMPARE(ready.members.size(),
+                 qsizetype(std::count_if(members.begin(), members.end(), [](const json::value &v) { return v.is_object(); })));
         QCOMPARE(ReadyData::fromJson({}), ReadyData());
         QVERIFY_THROWS_EXCEPTION(zuvo::JsonTypeError, ReadyData::fromJson({{"members", "none"}}));
     }
