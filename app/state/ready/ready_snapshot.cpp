@@ -44,6 +44,69 @@ bool sameObjects(const ReadySnapshot::Objects &a, const ReadySnapshot::Objects &
     return true;
 }
 
+// "_id"."server" and "_id"."user" of a member; nullptr when missing.
+std::pair<const boost::json::value *, const boost::json::value *> memberIdValues(const boost::json::object &member)
+{
+    const boost::json::value *id = json::field(member, "_id");
+    if (!id || !id->is_object())
+        return {nullptr, nullptr};
+    return {json::field(id->get_object(), "server"), json::field(id->get_object(), "user")};
+}
+
+QString textOrEmpty(const boost::json::value *value)
+{
+    return value ? json::textOf(*value) : QString();
+}
+
+// The user ids of a frame's members by space, gathered in a plain table and
+// indexed once per space. Members come grouped by space, so a member naming
+// the space of the one before shares its id text instead of reading and
+// looking it up again.
+class SpaceMembers
+{
+public:
+    ReadySnapshot::MemberId add(const boost::json::object &member)
+    {
+        const auto [server, user] = memberIdValues(member);
+        if (!server || !m_lastServer || *server != *m_lastServer) {
+            m_last = positionOf(textOrEmpty(server));
+            m_lastServer = server;
+        }
+        ReadySnapshot::MemberId id{m_spaceIds[m_last], textOrEmpty(user)};
+        m_userIds[m_last].push_back(id.userId);
+        return id;
+    }
+
+    KeyedMap<ReadySnapshot::UserIds> index() &&
+    {
+        std::vector<ReadySnapshot::UserIds> userIds;
+        userIds.reserve(m_userIds.size());
+        for (std::vector<QString> &ids : m_userIds) {
+            std::vector<bool> present(ids.size(), true);
+            userIds.push_back(ReadySnapshot::UserIds::fromEntries(std::move(ids), std::move(present)));
+        }
+        return KeyedMap<ReadySnapshot::UserIds>::fromEntries(std::move(m_spaceIds), std::move(userIds));
+    }
+
+private:
+    std::size_t positionOf(const QString &serverId)
+    {
+        auto found = m_positions.constFind(serverId);
+        if (found != m_positions.constEnd())
+            return *found;
+        m_positions.insert(serverId, m_spaceIds.size());
+        m_spaceIds.push_back(serverId);
+        m_userIds.emplace_back();
+        return m_spaceIds.size() - 1;
+    }
+
+    std::vector<QString> m_spaceIds;
+    std::vector<std::vector<QString>> m_userIds;
+    QHash<QString, std::size_t> m_positions;
+    const boost::json::value *m_lastServer = nullptr;
+    std::size_t m_last = 0;
+};
+
 } // namespace
 
 ReadySnapshot ReadySnapshot::fromReadyData(ReadyData data)
@@ -64,37 +127,17 @@ ReadySnapshot ReadySnapshot::fromReadyData(ReadyData data)
     snapshot.m_users = index(data.users);
     snapshot.m_servers = index(data.servers);
     snapshot.m_channels = index(data.channels);
-    // Members come grouped by space: the per-space index is gathered in a
-    // plain hash first and stored once per space.
     std::vector<QString> keys;
     std::vector<JsonObjectPtr> members;
     keys.reserve(std::size_t(data.members.size()));
     members.reserve(std::size_t(data.members.size()));
-    QHash<QString, std::vector<QString>> spaceMembers;
-    QList<QString> spaceOrder;
+    SpaceMembers spaceMembers;
     takeObjects(data.members, [&](JsonObjectPtr object) {
-        MemberId id = memberIdOf(*object);
-        keys.push_back(id.key());
+        keys.push_back(spaceMembers.add(*object).key());
         members.push_back(std::move(object));
-        auto space = spaceMembers.find(id.serverId);
-        if (space == spaceMembers.end()) {
-            space = spaceMembers.insert(id.serverId, {});
-            spaceOrder.append(id.serverId);
-        }
-        space->push_back(std::move(id.userId));
     });
     snapshot.m_members = Objects::fromEntries(std::move(keys), std::move(members));
-    std::vector<QString> spaceIds;
-    std::vector<UserIds> userIds;
-    spaceIds.reserve(std::size_t(spaceOrder.size()));
-    userIds.reserve(std::size_t(spaceOrder.size()));
-    for (const QString &serverId : std::as_const(spaceOrder)) {
-        std::vector<QString> ids = spaceMembers.take(serverId);
-        std::vector<bool> present(ids.size(), true);
-        spaceIds.push_back(serverId);
-        userIds.push_back(UserIds::fromEntries(std::move(ids), std::move(present)));
-    }
-    snapshot.m_spaceMembers = KeyedMap<UserIds>::fromEntries(std::move(spaceIds), std::move(userIds));
+    snapshot.m_spaceMembers = std::move(spaceMembers).index();
     return snapshot;
 }
 
@@ -143,16 +186,8 @@ QString ReadySnapshot::idOf(const boost::json::object &object)
 
 ReadySnapshot::MemberId ReadySnapshot::memberIdOf(const boost::json::object &member)
 {
-    MemberId id;
-    const boost::json::value *value = json::field(member, "_id");
-    if (value && value->is_object()) {
-        const boost::json::object &pair = value->get_object();
-        if (const boost::json::value *server = json::field(pair, "server"))
-            id.serverId = json::textOf(*server);
-        if (const boost::json::value *user = json::field(pair, "user"))
-            id.userId = json::textOf(*user);
-    }
-    return id;
+    const auto [server, user] = memberIdValues(member);
+    return MemberId{textOrEmpty(server), textOrEmpty(user)};
 }
 
 bool operator==(const ReadySnapshot &a, const ReadySnapshot &b)
