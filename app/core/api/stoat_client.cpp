@@ -1,6 +1,7 @@
 #include "core/api/stoat_client.h"
 
 #include "config/built_in_settings.h"
+#include "core/models/json_reader.h"
 
 #include <boost/json.hpp>
 
@@ -11,12 +12,6 @@ namespace {
 const QString signInPath = QStringLiteral("/auth/session/login");
 const QString sessionPath = QStringLiteral("/auth/session");
 const QString phoneSignInSuffix = QStringLiteral("/auth/phone/login");
-
-boost::json::string jsonText(const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    return boost::json::string(boost::json::string_view(utf8.constData(), size_t(utf8.size())));
-}
 
 } // namespace
 
@@ -112,8 +107,8 @@ QCoro::Task<Session> StoatClient::login(QString email, QString password)
 {
     QPointer<StoatClient> self(this);
     HttpRequest request{"POST", signInPath, {},
-                        boost::json::value(boost::json::object{{"email", jsonText(email)},
-                                                               {"password", jsonText(password)},
+                        boost::json::value(boost::json::object{{"email", json::toJsonString(email)},
+                                                               {"password", json::toJsonString(password)},
                                                                {"friendly_name", "zuvo-app"}}),
                         loginRequestOptions(m_timings.signIn)};
     const QUrl url = m_http->resolve(signInPath);
