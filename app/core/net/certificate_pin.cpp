@@ -16,24 +16,30 @@ bool matchesPinnedCertificate(const QSslCertificate &certificate, const QByteArr
     return digest == pinnedSha256Hex.trimmed().toLower();
 }
 
+namespace {
+
+// A request and an event link report certificate failures the same way.
+template<typename Link>
+void admitOnDigestMatch(Link *link, const QByteArray &pinnedSha256Hex)
+{
+    QObject::connect(link, &Link::sslErrors, link,
+                     [link, pinnedSha256Hex](const QList<QSslError> &errors) {
+                         if (matchesPinnedCertificate(link->sslConfiguration().peerCertificate(),
+                                                      pinnedSha256Hex))
+                             link->ignoreSslErrors(errors);
+                     });
+}
+
+} // namespace
+
 void admitPinnedCertificate(QNetworkReply *reply, const QByteArray &pinnedSha256Hex)
 {
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply,
-                     [reply, pinnedSha256Hex](const QList<QSslError> &errors) {
-                         if (matchesPinnedCertificate(reply->sslConfiguration().peerCertificate(),
-                                                      pinnedSha256Hex))
-                             reply->ignoreSslErrors(errors);
-                     });
+    admitOnDigestMatch(reply, pinnedSha256Hex);
 }
 
 void admitPinnedCertificate(QWebSocket *socket, const QByteArray &pinnedSha256Hex)
 {
-    QObject::connect(socket, &QWebSocket::sslErrors, socket,
-                     [socket, pinnedSha256Hex](const QList<QSslError> &errors) {
-                         if (matchesPinnedCertificate(socket->sslConfiguration().peerCertificate(),
-                                                      pinnedSha256Hex))
-                             socket->ignoreSslErrors(errors);
-                     });
+    admitOnDigestMatch(socket, pinnedSha256Hex);
 }
 
 } // namespace zuvo
