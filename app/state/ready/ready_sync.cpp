@@ -76,6 +76,16 @@ void applyPatch(boost::json::object &target, const boost::json::object &event)
     }
 }
 
+// The object under `key`, to edit in place; any other value becomes an
+// empty object, and a missing key is added last.
+boost::json::object &objectAt(boost::json::object &object, std::string_view key)
+{
+    boost::json::value &value = object[key];
+    if (!value.is_object())
+        value = boost::json::object();
+    return value.get_object();
+}
+
 JsonObjectPtr patched(const boost::json::object &original, const boost::json::object &event)
 {
     auto copy = std::make_shared<boost::json::object>(original);
@@ -535,17 +545,8 @@ bool ReadySync::roleUpdate(ReadyEdit &edit, const boost::json::object &event)
     const boost::json::object *server = serverId ? edit.snapshot().server(*serverId) : nullptr;
     if (!server || !roleId)
         return false;
-    const std::string roleKey = keyOf(*roleId);
-    boost::json::object roles;
-    if (const boost::json::value *current = json::field(*server, "roles"); current && current->is_object())
-        roles = current->get_object();
-    boost::json::object role;
-    if (const boost::json::value *current = json::field(roles, roleKey); current && current->is_object())
-        role = current->get_object();
-    applyPatch(role, event);
-    roles[roleKey] = std::move(role);
     auto copy = std::make_shared<boost::json::object>(*server);
-    (*copy)["roles"] = std::move(roles);
+    applyPatch(objectAt(objectAt(*copy, "roles"), keyOf(*roleId)), event);
     edit.setServer(*serverId, std::move(copy));
     return true;
 }
@@ -557,12 +558,8 @@ bool ReadySync::roleDelete(ReadyEdit &edit, const boost::json::object &event)
     const boost::json::object *server = serverId ? edit.snapshot().server(*serverId) : nullptr;
     if (!server || !roleId)
         return false;
-    boost::json::object roles;
-    if (const boost::json::value *current = json::field(*server, "roles"); current && current->is_object())
-        roles = current->get_object();
-    eraseKeepingOrder(roles, keyOf(*roleId));
     auto copy = std::make_shared<boost::json::object>(*server);
-    (*copy)["roles"] = std::move(roles);
+    eraseKeepingOrder(objectAt(*copy, "roles"), keyOf(*roleId));
     edit.setServer(*serverId, std::move(copy));
     return true;
 }
