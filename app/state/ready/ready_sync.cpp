@@ -140,6 +140,15 @@ bool holdsText(const boost::json::object &object, std::string_view key, const QS
     return false;
 }
 
+bool anyCategoryHolds(const boost::json::array &categories, const QString &id, const std::string &utf8)
+{
+    for (const boost::json::value &element : categories) {
+        if (element.is_object() && holdsText(element.get_object(), "channels", id, utf8))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 ReadySync::ReadySync(DerivedState &state, Fetchers fetchers, QObject *parent)
@@ -466,23 +475,21 @@ bool ReadySync::channelDelete(ReadyEdit &edit, const boost::json::object &event)
             copy = std::make_shared<boost::json::object>(server);
             changed |= removeFirstText(*copy, "channels", *id);
         }
+        // Categories are rebuilt only for a space where one of them lists
+        // the channel; elements that are not objects go only then.
         const boost::json::value *categories = json::field(server, "categories");
-        if (categories && categories->is_array()) {
+        if (categories && categories->is_array() && anyCategoryHolds(categories->get_array(), *id, utf8)) {
             boost::json::array kept;
-            bool lost = false;
             for (const boost::json::value &element : categories->get_array()) {
                 if (!element.is_object())
                     continue;
                 boost::json::object category = element.get_object();
-                lost |= removeFirstText(category, "channels", *id);
+                removeFirstText(category, "channels", *id);
                 kept.emplace_back(std::move(category));
             }
-            // Elements that are not objects go only when a category changed.
-            if (lost) {
-                if (!copy)
-                    copy = std::make_shared<boost::json::object>(server);
-                (*copy)["categories"] = std::move(kept);
-            }
+            if (!copy)
+                copy = std::make_shared<boost::json::object>(server);
+            (*copy)["categories"] = std::move(kept);
         }
         if (copy)
             edit.setServer(it.key(), std::move(copy));
