@@ -76,6 +76,16 @@ void applyPatch(boost::json::object &target, const boost::json::object &event)
     }
 }
 
+// The object under `key`, to edit in place; any other value becomes an
+// empty object, and a missing key is added last.
+boost::json::object &objectAt(boost::json::object &object, std::string_view key)
+{
+    boost::json::value &value = object[key];
+    if (!value.is_object())
+        value = boost::json::object();
+    return value.get_object();
+}
+
 JsonObjectPtr patched(const boost::json::object &original, const boost::json::object &event)
 {
     auto copy = std::make_shared<boost::json::object>(original);
@@ -125,6 +135,15 @@ bool holdsText(const boost::json::object &object, std::string_view key, const QS
         return false;
     for (const boost::json::value &element : value->get_array()) {
         if (element.is_string() ? std::string_view(element.get_string()) == utf8 : json::textOf(element) == id)
+            return true;
+    }
+    return false;
+}
+
+bool anyCategoryHolds(const boost::json::array &categories, const QString &id, const std::string &utf8)
+{
+    for (const boost::json::value &element : categories) {
+        if (element.is_object() && holdsText(element.get_object(), "channels", id, utf8))
             return true;
     }
     return false;
@@ -456,23 +475,21 @@ bool ReadySync::channelDelete(ReadyEdit &edit, const boost::json::object &event)
             copy = std::make_shared<boost::json::object>(server);
             changed |= removeFirstText(*copy, "channels", *id);
         }
+        // Categories are rebuilt only for a space where one of them lists
+        // the channel; elements that are not objects go only then.
         const boost::json::value *categories = json::field(server, "categories");
-        if (categories && categories->is_array()) {
+        if (categories && categories->is_array() && anyCategoryHolds(categories->get_array(), *id, utf8)) {
             boost::json::array kept;
-            bool lost = false;
             for (const boost::json::value &element : categories->get_array()) {
                 if (!element.is_object())
                     continue;
                 boost::json::object category = element.get_object();
-                lost |= removeFirstText(category, "channels", *id);
+                removeFirstText(category, "channels", *id);
                 kept.emplace_back(std::move(category));
             }
-            // Elements that are not objects go only when a category changed.
-            if (lost) {
-                if (!copy)
-                    copy = std::make_shared<boost::json::object>(server);
-                (*copy)["categories"] = std::move(kept);
-            }
+            if (!copy)
+                copy = std::make_shared<boost::json::object>(server);
+            (*copy)["categories"] = std::move(kept);
         }
         if (copy)
             edit.setServer(it.key(), std::move(copy));
@@ -535,17 +552,8 @@ bool ReadySync::roleUpdate(ReadyEdit &edit, const boost::json::object &event)
     const boost::json::object *server = serverId ? edit.snapshot().server(*serverId) : nullptr;
     if (!server || !roleId)
         return false;
-    const std::string roleKey = keyOf(*roleId);
-    boost::json::object roles;
-    if (const boost::json::value *current = json::field(*server, "roles"); current && current->is_object())
-        roles = current->get_object();
-    boost::json::object role;
-    if (const boost::json::value *current = json::field(roles, roleKey); current && current->is_object())
-        role = current->get_object();
-    applyPatch(role, event);
-    roles[roleKey] = std::move(role);
     auto copy = std::make_shared<boost::json::object>(*server);
-    (*copy)["roles"] = std::move(roles);
+    applyPatch(objectAt(objectAt(*copy, "roles"), keyOf(*roleId)), event);
     edit.setServer(*serverId, std::move(copy));
     return true;
 }
@@ -557,12 +565,8 @@ bool ReadySync::roleDelete(ReadyEdit &edit, const boost::json::object &event)
     const boost::json::object *server = serverId ? edit.snapshot().server(*serverId) : nullptr;
     if (!server || !roleId)
         return false;
-    boost::json::object roles;
-    if (const boost::json::value *current = json::field(*server, "roles"); current && current->is_object())
-        roles = current->get_object();
-    eraseKeepingOrder(roles, keyOf(*roleId));
     auto copy = std::make_shared<boost::json::object>(*server);
-    (*copy)["roles"] = std::move(roles);
+    eraseKeepingOrder(objectAt(*copy, "roles"), keyOf(*roleId));
     edit.setServer(*serverId, std::move(copy));
     return true;
 }
