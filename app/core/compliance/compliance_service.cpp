@@ -1,5 +1,7 @@
 #include "core/compliance/compliance_service.h"
 
+#include "core/platform/web_address.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -8,18 +10,6 @@ namespace zuvo {
 namespace {
 
 QPointer<ComplianceService> sharedService;
-
-QUrl pageUrl(const QString &officialHost, const QString &path)
-{
-    // The host is a built-in setting; anything but a bare host makes no page.
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setAuthority(officialHost, QUrl::StrictMode);
-    url.setPath(path);
-    if (officialHost.isEmpty() || !url.isValid() || url.host().isEmpty())
-        return {};
-    return url;
-}
 
 } // namespace
 
@@ -58,12 +48,12 @@ QCoro::Task<void> ComplianceService::agree()
 
 QUrl ComplianceService::termsUrl(const QString &officialHost)
 {
-    return pageUrl(officialHost, QStringLiteral("/terms/"));
+    return httpsPageUrl(officialHost, QStringLiteral("/terms/"));
 }
 
 QUrl ComplianceService::privacyUrl(const QString &officialHost)
 {
-    return pageUrl(officialHost, QStringLiteral("/privacy/"));
+    return httpsPageUrl(officialHost, QStringLiteral("/privacy/"));
 }
 
 } // namespace zuvo

@@ -5,4 +5,6 @@ list(APPEND ZUVO_SOURCES
     core/platform/platform_utils.cpp
     core/platform/quick_file_dialogs.h
     core/platform/quick_file_dialogs.cpp
+    core/platform/web_address.h
+    core/platform/web_address.cpp
 )

@@ -2,6 +2,7 @@
 
 #include "core/app_version.h"
 #include "core/compliance/compliance_service.h"
+#include "core/platform/web_address.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDebug>
@@ -70,15 +71,7 @@ QString RootViewState::forceUpdateMessage() const
 
 QUrl RootViewState::downloadUrl() const
 {
-    // The host goes in as the authority only; a host text that would change
-    // the address's shape gives no address.
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setAuthority(m_instanceHost, QUrl::StrictMode);
-    url.setPath(QStringLiteral("/download/"));
-    if (m_instanceHost.isEmpty() || !url.isValid() || url.host().isEmpty())
-        return {};
-    return url;
+    return httpsPageUrl(m_instanceHost, QStringLiteral("/download/"));
 }
 
 bool RootViewState::versionLowerThan(const QString &a, const QString &b)
