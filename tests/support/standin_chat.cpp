@@ -428,13 +428,20 @@ bool StandinChat::isBlocked(const QString &content) const
     });
 }
 
-StandinReply StandinChat::createMessage(const StandinRequest &request)
+std::optional<StandinReply> StandinChat::rejectChannelBody(const StandinRequest &request) const
 {
-    const QString channelId = request.params.value(QStringLiteral("channel"));
-    if (channel(channelId).empty())
+    if (channel(request.params.value(QStringLiteral("channel"))).empty())
         return notFound();
     if (!request.json.is_object())
         return invalid();
+    return std::nullopt;
+}
+
+StandinReply StandinChat::createMessage(const StandinRequest &request)
+{
+    if (std::optional<StandinReply> rejected = rejectChannelBody(request))
+        return *rejected;
+    const QString channelId = request.params.value(QStringLiteral("channel"));
     const Json &body = request.json.get_object();
 
     const json::value *content = body.if_contains("content");
@@ -596,11 +603,9 @@ StandinReply StandinChat::pin(const StandinRequest &request, bool pinned)
 
 StandinReply StandinChat::search(const StandinRequest &request)
 {
+    if (std::optional<StandinReply> rejected = rejectChannelBody(request))
+        return *rejected;
     const QString channelId = request.params.value(QStringLiteral("channel"));
-    if (channel(channelId).empty())
-        return notFound();
-    if (!request.json.is_object())
-        return invalid();
     const Json &body = request.json.get_object();
 
     const json::value *query = body.if_contains("query");

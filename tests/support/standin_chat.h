@@ -10,6 +10,7 @@
 #include <boost/json/object.hpp>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zuvo::testing {
 
@@ -91,6 +92,9 @@ private:
     StandinReply unblock(const StandinRequest &request);
     StandinReply openDm(const StandinRequest &request);
     StandinReply listMessages(const StandinRequest &request);
+    // The rejection of a request whose channel is unknown or whose body is
+    // not a JSON object; none when it may go on.
+    std::optional<StandinReply> rejectChannelBody(const StandinRequest &request) const;
     StandinReply createMessage(const StandinRequest &request);
     StandinReply editMessage(const StandinRequest &request);
     StandinReply deleteMessage(const StandinRequest &request);
