@@ -77,12 +77,8 @@ QCoro::Task<std::optional<QString>> StoatClient::sendMessage(QString channelId, 
     boost::json::object body{{"content", json::toJsonString(content)},
                              {"nonce", json::toJsonString(nonce)},
                              {"replies", std::move(replyList)}};
-    if (!attachmentIds.isEmpty()) {
-        boost::json::array ids;
-        for (const QString &id : attachmentIds)
-            ids.push_back(json::toJsonString(id));
-        body["attachments"] = std::move(ids);
-    }
+    if (!attachmentIds.isEmpty())
+        body["attachments"] = json::toJsonArray(attachmentIds);
 
     const HttpResponse response = co_await m_http->post(channelPath(channelId) + QStringLiteral("/messages"),
                                                         boost::json::value(std::move(body)), auth());

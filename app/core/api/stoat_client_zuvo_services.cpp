@@ -74,9 +74,7 @@ QCoro::Task<QString> StoatClient::setupServerFromTemplate(QString name,
 
 QCoro::Task<QList<StoatUser>> StoatClient::matchContacts(QStringList phones)
 {
-    boost::json::array phoneList;
-    for (const QString &phone : phones)
-        phoneList.push_back(json::toJsonString(phone));
+    boost::json::array phoneList = json::toJsonArray(phones);
     const QString url = answers::zuvoUrl(config(), u"/contacts/match"_s);
     boost::json::value body = boost::json::object{{"phones", std::move(phoneList)}};
     const HttpResponse response = co_await zuvoCall(http().post(url, std::move(body), auth()));

@@ -71,6 +71,15 @@ boost::json::string toJsonString(const QString &text)
     return boost::json::string(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
+boost::json::array toJsonArray(const QStringList &texts)
+{
+    boost::json::array array;
+    array.reserve(std::size_t(texts.size()));
+    for (const QString &text : texts)
+        array.emplace_back(toJsonString(text));
+    return array;
+}
+
 QString textOf(const boost::json::value &value)
 {
     switch (value.kind()) {

@@ -77,6 +77,8 @@ std::optional<qint64> truncatedInteger(const boost::json::value &value);
 // UTF-8 string of a JSON string value.
 QString toQString(const boost::json::string &text);
 boost::json::string toJsonString(const QString &text);
+// A JSON array of strings, in the list's order.
+boost::json::array toJsonArray(const QStringList &texts);
 
 } // namespace json
 } // namespace zuvo

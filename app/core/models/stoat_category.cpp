@@ -33,14 +33,10 @@ StoatCategory StoatCategory::fromJson(const boost::json::value &json)
 
 boost::json::object StoatCategory::toJson() const
 {
-    boost::json::array channels;
-    channels.reserve(size_t(d->channelIds.size()));
-    for (const QString &channelId : d->channelIds)
-        channels.emplace_back(json::toJsonString(channelId));
     boost::json::object object;
     object["id"] = json::toJsonString(d->id);
     object["title"] = json::toJsonString(d->title);
-    object["channels"] = std::move(channels);
+    object["channels"] = json::toJsonArray(d->channelIds);
     return object;
 }
 

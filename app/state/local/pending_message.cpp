@@ -6,19 +6,6 @@
 
 namespace zuvo {
 
-namespace {
-
-boost::json::array textArray(const QStringList &texts)
-{
-    boost::json::array array;
-    array.reserve(std::size_t(texts.size()));
-    for (const QString &text : texts)
-        array.emplace_back(json::toJsonString(text));
-    return array;
-}
-
-} // namespace
-
 PendingMessage::PendingMessage()
 {
     static const std::shared_ptr<const Fields> empty = std::make_shared<const Fields>();
@@ -53,8 +40,8 @@ boost::json::object PendingMessage::toJson() const
     object["channelId"] = json::toJsonString(d->channelId);
     object["content"] = json::toJsonString(d->content);
     object["nonce"] = json::toJsonString(d->nonce);
-    object["replies"] = textArray(d->replies);
-    object["attachmentIds"] = textArray(d->attachmentIds);
+    object["replies"] = json::toJsonArray(d->replies);
+    object["attachmentIds"] = json::toJsonArray(d->attachmentIds);
     if (!d->authorId.isEmpty())
         object["authorId"] = json::toJsonString(d->authorId);
     return object;

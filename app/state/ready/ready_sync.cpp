@@ -93,15 +93,6 @@ JsonObjectPtr patched(const boost::json::object &original, const boost::json::ob
     return copy;
 }
 
-boost::json::array textArray(const QStringList &texts)
-{
-    boost::json::array array;
-    array.reserve(std::size_t(texts.size()));
-    for (const QString &text : texts)
-        array.emplace_back(json::toJsonString(text));
-    return array;
-}
-
 boost::json::object memberStub(const QString &serverId, const QString &userId)
 {
     boost::json::object id;
@@ -121,7 +112,7 @@ bool removeFirstText(boost::json::object &object, std::string_view key, const QS
     if (index < 0)
         return false;
     texts.removeAt(index);
-    object[key] = textArray(texts);
+    object[key] = json::toJsonArray(texts);
     return true;
 }
 
@@ -443,7 +434,7 @@ bool ReadySync::channelCreate(ReadyEdit &edit, const boost::json::object &event)
         if (!channelIds.contains(*id)) {
             channelIds.append(*id);
             auto copy = std::make_shared<boost::json::object>(*server);
-            (*copy)["channels"] = textArray(channelIds);
+            (*copy)["channels"] = json::toJsonArray(channelIds);
             edit.setServer(*serverId, std::move(copy));
         }
     }
