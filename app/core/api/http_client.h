@@ -46,6 +46,14 @@ struct HttpOptions
         headers.append({std::move(name), std::move(value)});
         return *this;
     }
+    // All three limits of a service that has its own.
+    HttpOptions &withTimeouts(const HttpTimeouts &timeouts)
+    {
+        connectTimeout = timeouts.connect;
+        sendTimeout = timeouts.send;
+        receiveTimeout = timeouts.receive;
+        return *this;
+    }
     // The value of a header set here (name in any letter case), or none.
     std::optional<QByteArray> header(QByteArrayView name) const;
 };

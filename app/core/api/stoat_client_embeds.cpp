@@ -39,9 +39,7 @@ QCoro::Task<std::optional<bj::object>> readPreview([[maybe_unused]] std::unique_
 QCoro::Task<std::optional<boost::json::object>> StoatClient::fetchEmbed(QString address)
 {
     HttpOptions options = auth();
-    options.connectTimeout = fileServiceTimeouts.embed.connect;
-    options.sendTimeout = fileServiceTimeouts.embed.send;
-    options.receiveTimeout = fileServiceTimeouts.embed.receive;
+    options.withTimeouts(fileServiceTimeouts.embed);
     // No interceptors: a 401 here says nothing about the session.
     std::unique_ptr<HttpClient> client = freshClient({});
     QCoro::Task<HttpResponse> request = client->get(config().januaryBase() + QStringLiteral("/embed"),

@@ -78,9 +78,7 @@ QCoro::Task<QString> uploadTo(const StoatClient &stoat, const QString &tag, cons
     form->append(part);
 
     HttpOptions options = stoat.auth();
-    options.connectTimeout = stoat.fileServiceTimeouts.upload.connect;
-    options.sendTimeout = stoat.fileServiceTimeouts.upload.send;
-    options.receiveTimeout = stoat.fileServiceTimeouts.upload.receive;
+    options.withTimeouts(stoat.fileServiceTimeouts.upload);
     // No interceptors: a 401 here says nothing about the session.
     std::unique_ptr<HttpClient> client = stoat.freshClient({});
     QCoro::Task<HttpResponse> request = client->post(stoat.config().autumnBase() + QLatin1Char('/') + tag,
