@@ -14,10 +14,9 @@
 #include "state/ready/ready_sync.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <boost/json.hpp>
-
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -30,10 +29,10 @@ using namespace zuvo;
 namespace {
 
 constexpr int spaceCount = 200;
-constexpr int channelsPerSpace = 25;   // 5,000 channels
+constexpr int channelsPerSpace = 25; // 5,000 channels
 constexpr int userCount = 20000;
-constexpr int membersPerSpace = 500;   // 100,000 members
-constexpr int rolesPerSpace = 10;      // 2,000 roles
+constexpr int membersPerSpace = 500; // 100,000 members
+constexpr int rolesPerSpace = 10; // 2,000 roles
 
 // Ids shaped like the server's: 26 characters.
 std::string ulid(char kind, int number)
@@ -43,11 +42,26 @@ std::string ulid(char kind, int number)
     return buffer;
 }
 
-std::string spaceId(int space) { return ulid('S', space); }
-std::string channelId(int space, int channel) { return ulid('C', space * channelsPerSpace + channel); }
-std::string roleId(int space, int role) { return ulid('R', space * rolesPerSpace + role); }
-std::string userId(int user) { return ulid('U', user); }
-int memberUser(int space, int member) { return (space * 97 + member * 31) % userCount; }
+std::string spaceId(int space)
+{
+    return ulid('S', space);
+}
+std::string channelId(int space, int channel)
+{
+    return ulid('C', space * channelsPerSpace + channel);
+}
+std::string roleId(int space, int role)
+{
+    return ulid('R', space * rolesPerSpace + role);
+}
+std::string userId(int user)
+{
+    return ulid('U', user);
+}
+int memberUser(int space, int member)
+{
+    return (space * 97 + member * 31) % userCount;
+}
 
 // The Ready frame of a large account, as text.
 std::string buildReadyFrame()
@@ -62,13 +76,16 @@ std::string buildReadyFrame()
         user["username"] = "user_" + std::to_string(u);
         user["discriminator"] = std::to_string(1000 + u % 9000);
         if (u % 3 == 0) {
-            user["avatar"] = json::object{{"_id", ulid('A', u)}, {"tag", "avatars"}, {"filename", "avatar.png"},
-                                          {"content_type", "image/png"}, {"size", 20481}};
+            user["avatar"] = json::object { { "_id", ulid('A', u) },
+                                            { "tag", "avatars" },
+                                            { "filename", "avatar.png" },
+                                            { "content_type", "image/png" },
+                                            { "size", 20481 } };
         }
         user["relationship"] = u % 50 == 0 ? "Friend" : "None";
         user["online"] = u % 4 == 0;
         if (u % 5 == 0)
-            user["status"] = json::object{{"text", "在线摸鱼中"}, {"presence", "Idle"}};
+            user["status"] = json::object { { "text", "在线摸鱼中" }, { "presence", "Idle" } };
         users.push_back(std::move(user));
     }
 
@@ -90,16 +107,19 @@ std::string buildReadyFrame()
             json::array inCategory;
             for (int c = k * 5; c < k * 5 + 5; ++c)
                 inCategory.push_back(json::string(channelId(s, c)));
-            categories.push_back(json::object{{"id", ulid('K', s * 5 + k)}, {"title", "分类"}, {"channels", inCategory}});
+            categories.push_back(json::object {
+                { "id", ulid('K', s * 5 + k) }, { "title", "分类" }, { "channels", inCategory } });
         }
         server["categories"] = std::move(categories);
         json::object roles;
         for (int r = 0; r < rolesPerSpace; ++r) {
-            roles[roleId(s, r)] = json::object{{"name", "角色 " + std::to_string(r)},
-                                               {"permissions", json::object{{"a", 4194304 + r}, {"d", 0}}},
-                                               {"colour", "#3366FF"},
-                                               {"hoist", r < 3},
-                                               {"rank", r}};
+            roles[roleId(s, r)]
+                = json::object { { "name", "角色 " + std::to_string(r) },
+                                 { "permissions",
+                                   json::object { { "a", 4194304 + r }, { "d", 0 } } },
+                                 { "colour", "#3366FF" },
+                                 { "hoist", r < 3 },
+                                 { "rank", r } };
         }
         server["roles"] = std::move(roles);
         server["default_permissions"] = 4194304 + 1048576;
@@ -113,15 +133,17 @@ std::string buildReadyFrame()
             channel["name"] = "频道-" + std::to_string(c);
             channel["description"] = "频道说明";
             if (c % 3 == 0) {
-                channel["role_permissions"] =
-                    json::object{{roleId(s, 1), json::object{{"a", 8388608}, {"d", 0}}}};
-                channel["default_permissions"] = json::object{{"a", 0}, {"d", 4194304}};
+                channel["role_permissions"]
+                    = json::object { { roleId(s, 1),
+                                       json::object { { "a", 8388608 }, { "d", 0 } } } };
+                channel["default_permissions"] = json::object { { "a", 0 }, { "d", 4194304 } };
             }
             channels.push_back(std::move(channel));
         }
         for (int m = 0; m < membersPerSpace; ++m) {
             json::object member;
-            member["_id"] = json::object{{"server", spaceId(s)}, {"user", userId(memberUser(s, m))}};
+            member["_id"]
+                = json::object { { "server", spaceId(s) }, { "user", userId(memberUser(s, m)) } };
             member["joined_at"] = "2024-03-01T12:00:00.000Z";
             if (m % 4 == 0)
                 member["nickname"] = "昵称" + std::to_string(m);
@@ -136,10 +158,12 @@ std::string buildReadyFrame()
     }
     // Direct messages besides the spaces' channels.
     for (int d = 0; d < 100; ++d) {
-        channels.push_back(json::object{{"channel_type", "DirectMessage"},
-                                        {"_id", ulid('D', d)},
-                                        {"active", true},
-                                        {"recipients", json::array{json::string(userId(0)), json::string(userId(d + 1))}}});
+        channels.push_back(json::object {
+            { "channel_type", "DirectMessage" },
+            { "_id", ulid('D', d) },
+            { "active", true },
+            { "recipients",
+              json::array { json::string(userId(0)), json::string(userId(d + 1)) } } });
     }
     frame["users"] = std::move(users);
     frame["servers"] = std::move(servers);
@@ -231,7 +255,8 @@ BENCHMARK(BM_LoadPhase_Snapshot)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_LoadPhase_Derived(benchmark::State &run)
 {
-    const ReadySnapshot snapshot = ReadySnapshot::fromReadyData(ReadyData::fromJson(json::parse(readyFrame()).as_object()));
+    const ReadySnapshot snapshot
+        = ReadySnapshot::fromReadyData(ReadyData::fromJson(json::parse(readyFrame()).as_object()));
     for (auto _ : run) {
         auto state = std::make_unique<DerivedState>();
         state->setReady(snapshot);
@@ -255,7 +280,7 @@ BENCHMARK(BM_ReadyReload)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 QCoro::Task<ServerMembersRaw> noMembers(QString)
 {
-    co_return ServerMembersRaw{};
+    co_return ServerMembersRaw {};
 }
 
 // The large snapshot with the sync running, the signed-in user set, and
@@ -268,10 +293,13 @@ struct LiveSession
         state.setSelfId(QString::fromStdString(userId(memberUser(0, 3))));
         publishReady(state, readyFrame());
         ReadySync::Fetchers fetchers;
-        fetchers.serverMembersRaw = [](QString id) { return noMembers(std::move(id)); };
+        fetchers.serverMembersRaw = [](QString id) {
+            return noMembers(std::move(id));
+        };
         sync = std::make_unique<ReadySync>(state, fetchers);
-        for (auto signal : {&DerivedState::usersChanged, &DerivedState::channelsChanged, &DerivedState::serversChanged,
-                            &DerivedState::membersChanged, &DerivedState::allUsersChanged}) {
+        for (auto signal : { &DerivedState::usersChanged, &DerivedState::channelsChanged,
+                             &DerivedState::serversChanged, &DerivedState::membersChanged,
+                             &DerivedState::allUsersChanged }) {
             QObject::connect(&state, signal, &state, [this] { ++notifications; });
         }
         QObject::connect(&state, &DerivedState::readyChanged, &state, [this] { ++notifications; });
@@ -297,19 +325,25 @@ json::object eventFor(EventKind kind, int i)
     switch (kind) {
     case EventKind::presence:
         // Each user's turn flips their presence, so every event changes.
-        return json::object{{"type", "Presence"}, {"id", userId((i * 7919) % userCount)}, {"online", (i / userCount) % 2 == 0}};
+        return json::object { { "type", "Presence" },
+                              { "id", userId((i * 7919) % userCount) },
+                              { "online", (i / userCount) % 2 == 0 } };
     case EventKind::channelUpdate: {
         const int space = i % spaceCount;
-        return json::object{{"type", "ChannelUpdate"},
-                            {"id", channelId(space, (i / spaceCount) % channelsPerSpace)},
-                            {"data", json::object{{"name", "频道 " + std::to_string(i)}}}};
+        return json::object { { "type", "ChannelUpdate" },
+                              { "id", channelId(space, (i / spaceCount) % channelsPerSpace) },
+                              { "data",
+                                json::object { { "name", "频道 " + std::to_string(i) } } } };
     }
     case EventKind::memberUpdate: {
         const int space = i % spaceCount;
         const int member = (i / spaceCount) % membersPerSpace;
-        return json::object{{"type", "ServerMemberUpdate"},
-                            {"id", json::object{{"server", spaceId(space)}, {"user", userId(memberUser(space, member))}}},
-                            {"data", json::object{{"nickname", "新昵称" + std::to_string(i)}}}};
+        return json::object { { "type", "ServerMemberUpdate" },
+                              { "id",
+                                json::object { { "server", spaceId(space) },
+                                               { "user", userId(memberUser(space, member)) } } },
+                              { "data",
+                                json::object { { "nickname", "新昵称" + std::to_string(i) } } } };
     }
     }
     return {};
@@ -348,11 +382,18 @@ void BM_Event(benchmark::State &run, EventKind kind)
         run.counters["median_us"] = micros[micros.size() / 2];
         run.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
     }
-    run.counters["notifications"] = benchmark::Counter(double(session.notifications), benchmark::Counter::kAvgIterations);
+    run.counters["notifications"]
+        = benchmark::Counter(double(session.notifications), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK_CAPTURE(BM_Event, Presence, EventKind::presence)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_Event, ChannelUpdate, EventKind::channelUpdate)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_Event, ServerMemberUpdate, EventKind::memberUpdate)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_Event, Presence, EventKind::presence)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_Event, ChannelUpdate, EventKind::channelUpdate)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_Event, ServerMemberUpdate, EventKind::memberUpdate)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 
 } // namespace
 

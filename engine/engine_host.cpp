@@ -12,18 +12,19 @@ constexpr auto entryName = "zuvo_app_main";
 
 EngineHost::EngineHost(const QString &dataFolder)
     : m_library(QDir(dataFolder).filePath(QStringLiteral("app.so")))
-{
-}
+{ }
 
 bool EngineHost::start(const QByteArrayList &arguments)
 {
     if (!m_library.load()) {
-        m_error = QStringLiteral("cannot load %1: %2").arg(m_library.fileName(), m_library.errorString());
+        m_error = QStringLiteral("cannot load %1: %2")
+                      .arg(m_library.fileName(), m_library.errorString());
         return false;
     }
     const auto entry = reinterpret_cast<AppEntry>(m_library.resolve(entryName));
     if (!entry) {
-        m_error = QStringLiteral("%1 has no entry %2").arg(m_library.fileName(), QLatin1String(entryName));
+        m_error = QStringLiteral("%1 has no entry %2")
+                      .arg(m_library.fileName(), QLatin1String(entryName));
         return false;
     }
     std::vector<const char *> argv;

@@ -40,7 +40,10 @@ inline constexpr QStringView legalRegistrationNumber = u"ICP备案号：待公�
 QString defaultHost();
 
 // The official web host is the default host.
-inline QString officialWebHost() { return defaultHost(); }
+inline QString officialWebHost()
+{
+    return defaultHost();
+}
 
 // The pinned certificate digest every connection uses. A development build
 // may take it from ZUVO_PINNED_SHA256; release builds ignore the environment.

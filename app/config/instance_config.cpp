@@ -8,10 +8,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace zuvo {
 
-InstanceConfig::InstanceConfig(QString host)
-    : m_host(std::move(host))
-{
-}
+InstanceConfig::InstanceConfig(QString host) : m_host(std::move(host)) { }
 
 InstanceConfig InstanceConfig::parse(const QString &input)
 {
@@ -22,7 +19,7 @@ InstanceConfig InstanceConfig::parse(const QString &input, const QString &defaul
 {
     QString text = input.trimmed();
     // The scheme is dropped in any letter case: "HTTPS://host" means "host".
-    for (const QLatin1String scheme : {"https://"_L1, "http://"_L1}) {
+    for (const QLatin1String scheme : { "https://"_L1, "http://"_L1 }) {
         if (text.startsWith(scheme, Qt::CaseInsensitive)) {
             text.remove(0, scheme.size());
             break;

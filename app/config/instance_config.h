@@ -36,10 +36,10 @@ public:
 
     QString host() const { return m_host; }
 
-    QString wsUrl() const;        // event link
-    QString autumnBase() const;   // file service
-    QString januaryBase() const;  // link previews
-    QString zuvoBase() const;     // extension API
+    QString wsUrl() const; // event link
+    QString autumnBase() const; // file service
+    QString januaryBase() const; // link previews
+    QString zuvoBase() const; // extension API
     QString adminApiBase() const; // public admin API, on the "admin." sibling host
 
     // Download address of a stored file; tag is "attachments", "avatars",
@@ -47,7 +47,10 @@ public:
     Q_INVOKABLE QString fileUrl(const QString &tag, const QString &id) const;
 
     // Equal when the hosts are equal, letter case included.
-    friend bool operator==(const InstanceConfig &a, const InstanceConfig &b) { return a.m_host == b.m_host; }
+    friend bool operator==(const InstanceConfig &a, const InstanceConfig &b)
+    {
+        return a.m_host == b.m_host;
+    }
     friend bool operator!=(const InstanceConfig &a, const InstanceConfig &b) { return !(a == b); }
 
 private:

@@ -31,7 +31,7 @@ using NetworkPtr = std::shared_ptr<QNetworkAccessManager>;
 
 NetworkPtr makeNetwork()
 {
-    return NetworkPtr(new QNetworkAccessManager, DeleteLater{});
+    return NetworkPtr(new QNetworkAccessManager, DeleteLater {});
 }
 
 std::unique_ptr<QSettings> openPreferences(const QString &file)
@@ -45,8 +45,9 @@ std::unique_ptr<QSettings> openPreferences(const QString &file)
 // 301 is an answer of its own, not the page it points to.
 QCoro::Task<ReplyPtr> get(InstanceResolver::Options options, QString url, NetworkPtr network)
 {
-    QNetworkRequest request{QUrl(url)};
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkRequest request { QUrl(url) };
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     // No progress within the limit ends the request, while connecting as
     // while waiting for the answer.
     request.setTransferTimeout(std::max(options.connectTimeoutMs, options.receiveTimeoutMs));
@@ -88,22 +89,17 @@ signals:
     void finished();
 };
 
-QCoro::Task<void> runInRace(std::shared_ptr<ProbeRace> race, QCoro::Task<std::optional<QString>> probe)
+QCoro::Task<void> runInRace(std::shared_ptr<ProbeRace> race,
+                            QCoro::Task<std::optional<QString>> probe)
 {
     race->report(co_await std::move(probe));
 }
 
 } // namespace
 
-InstanceResolver::InstanceResolver()
-    : InstanceResolver(Options{})
-{
-}
+InstanceResolver::InstanceResolver() : InstanceResolver(Options {}) { }
 
-InstanceResolver::InstanceResolver(Options options)
-    : m_options(std::move(options))
-{
-}
+InstanceResolver::InstanceResolver(Options options) : m_options(std::move(options)) { }
 
 QCoro::Task<InstanceConfig> InstanceResolver::resolve() const
 {
@@ -128,7 +124,8 @@ QStringList InstanceResolver::cachedHostList() const
 bool InstanceResolver::isHostForm(const QString &text)
 {
     // Letters, digits, dots and hyphens; a port of 1 to 65535.
-    static const QRegularExpression form(u"^[A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?(?::([0-9]{1,5}))?$"_s);
+    static const QRegularExpression form(
+        u"^[A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?(?::([0-9]{1,5}))?$"_s);
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return false;
@@ -149,7 +146,7 @@ QStringList InstanceResolver::readHostList(const Options &options)
     if (value.typeId() == QMetaType::QStringList)
         hosts = value.toStringList();
     else if (value.typeId() == QMetaType::QString)
-        hosts = QStringList{value.toString()}; // how an ini file gives back a list of one
+        hosts = QStringList { value.toString() }; // how an ini file gives back a list of one
     else
         return {};
     // Stored by an earlier version or edited by hand: keep only host forms.
@@ -203,7 +200,8 @@ QCoro::Task<InstanceConfig> InstanceResolver::resolveTask(Options options)
     co_return InstanceConfig(storedHost.isEmpty() ? options.defaultHost : storedHost);
 }
 
-QCoro::Task<std::optional<QString>> InstanceResolver::firstAnswering(Options options, QStringList hosts)
+QCoro::Task<std::optional<QString>> InstanceResolver::firstAnswering(Options options,
+                                                                     QStringList hosts)
 {
     if (hosts.isEmpty())
         co_return std::nullopt;

@@ -21,8 +21,8 @@ class InstanceResolver
 public:
     struct Options
     {
-        SafeStorage storage;                    // holds "instance_host"
-        QString preferencesFile;                // empty: the application's QSettings
+        SafeStorage storage; // holds "instance_host"
+        QString preferencesFile; // empty: the application's QSettings
         QString defaultHost = settings::defaultHost();
         QByteArray pinnedSha256 = settings::pinnedCertificateSha256();
         int connectTimeoutMs = settings::hostProbeConnectTimeoutMs;

@@ -19,7 +19,8 @@ AppState::AppState(InstanceConfig config, SafeStorage storage, NetworkFactory ne
 {
     m_derived = new DerivedState(this);
     m_embeds = new EmbedProvider(this);
-    m_embeds->setFetch([this](QString address) { return m_stoatClient->fetchEmbed(std::move(address)); });
+    m_embeds->setFetch(
+        [this](QString address) { return m_stoatClient->fetchEmbed(std::move(address)); });
     connect(m_derived, &DerivedState::readyChanged, this, &AppState::readyChanged);
     buildClients();
     m_auth = new AuthController(*this, m_storage, m_options, this);
@@ -81,8 +82,9 @@ void AppState::buildClients()
 
 void AppState::setReady(std::optional<ReadyData> ready)
 {
-    m_derived->setReady(ready ? std::optional<ReadySnapshot>(ReadySnapshot::fromReadyData(std::move(*ready)))
-                              : std::nullopt);
+    m_derived->setReady(
+        ready ? std::optional<ReadySnapshot>(ReadySnapshot::fromReadyData(std::move(*ready)))
+              : std::nullopt);
 }
 
 ReadySync *AppState::readySync()
@@ -93,7 +95,9 @@ ReadySync *AppState::readySync()
         fetchers.serverMembersRaw = [this](QString serverId) {
             return m_stoatClient->fetchServerMembersRaw(std::move(serverId));
         };
-        fetchers.user = [this](QString userId) { return m_stoatClient->fetchUser(std::move(userId)); };
+        fetchers.user = [this](QString userId) {
+            return m_stoatClient->fetchUser(std::move(userId));
+        };
         m_readySync = new ReadySync(*m_derived, std::move(fetchers), m_derived);
         connect(this, &AppState::eventPublished, m_readySync, &ReadySync::applyEvent);
     }

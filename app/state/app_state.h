@@ -7,9 +7,9 @@
 #include "state/auth_controller.h"
 #include "state/derived/derived_state.h"
 #include "state/derived/embed_provider.h"
+#include "state/network_factory.h"
 #include "state/ready/ready_snapshot.h"
 #include "state/ready/ready_sync.h"
-#include "state/network_factory.h"
 #include "state/session_options.h"
 #include "state/social/contacts_friends_controller.h"
 #include "state/social/typing_controller.h"
@@ -30,7 +30,6 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <boost/json/object.hpp>
-
 #include <optional>
 
 class QJSEngine;
@@ -60,7 +59,7 @@ class AppState : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(zuvo::InstanceConfig instanceConfig READ instanceConfig WRITE setInstanceConfig
-                       NOTIFY instanceConfigChanged)
+                   NOTIFY instanceConfigChanged)
     Q_PROPERTY(zuvo::StoatClient *stoatClient READ stoatClient NOTIFY stoatClientChanged)
     Q_PROPERTY(zuvo::EventClient *eventClient READ eventClient NOTIFY eventClientChanged)
     Q_PROPERTY(zuvo::AuthController *auth READ auth CONSTANT)
@@ -78,7 +77,7 @@ class AppState : public QObject
     Q_PROPERTY(zuvo::PendingMessagesController *pendingMessages READ pendingMessages CONSTANT)
     Q_PROPERTY(zuvo::FavoriteChannelsController *favorites READ favorites CONSTANT)
     Q_PROPERTY(zuvo::NotificationSettingsController *notificationSettings READ notificationSettings
-                       CONSTANT)
+                   CONSTANT)
     Q_PROPERTY(zuvo::ThemeModeController *themeMode READ themeMode CONSTANT)
     Q_PROPERTY(zuvo::FontScaleController *fontScale READ fontScale CONSTANT)
     Q_PROPERTY(zuvo::FriendsController *friends READ friends CONSTANT)

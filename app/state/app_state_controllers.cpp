@@ -1,9 +1,8 @@
 // AppState's local and social controllers: how they are built from the
 // session scope, and the operations QML starts on them.
 
-#include "state/app_state.h"
-
 #include "core/theme/zuvo_theme.h"
+#include "state/app_state.h"
 #include "state/client_adapters.h"
 #include "state/fire_and_forget.h"
 #include "state/snapshot_lookups.h"

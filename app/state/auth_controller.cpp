@@ -12,7 +12,6 @@
 #include <QDebug>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
-
 #include <stdexcept>
 
 namespace zuvo {
@@ -42,7 +41,8 @@ QCoro::Task<void> readInto(SafeStorage storage, QString key, OneShot<std::option
 }
 
 // The stored value, or none when reading fails or takes longer than the limit.
-QCoro::Task<std::optional<QString>> readWithin(SafeStorage storage, QString key, std::chrono::milliseconds limit)
+QCoro::Task<std::optional<QString>> readWithin(SafeStorage storage, QString key,
+                                               std::chrono::milliseconds limit)
 {
     OneShot<std::optional<QString>> result;
     readInto(storage, key, result);
@@ -58,7 +58,8 @@ QCoro::Task<void> deleteQuietly(SafeStorage storage, QString key)
     try {
         co_await storage.deleteKey(key);
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("cannot delete %1: %2").arg(key, QString::fromUtf8(error.what()));
+        qWarning().noquote()
+            << QStringLiteral("cannot delete %1: %2").arg(key, QString::fromUtf8(error.what()));
     }
 }
 
@@ -75,7 +76,7 @@ QCoro::Task<Session> sessionFromObject(boost::json::object object)
 class ControllerGone : public std::runtime_error
 {
 public:
-    ControllerGone() : std::runtime_error("the session controller is gone") {}
+    ControllerGone() : std::runtime_error("the session controller is gone") { }
 };
 
 void throwIfGone(const QPointer<AuthController> &self)
@@ -152,9 +153,8 @@ QCoro::Task<void> AuthController::restore()
     try {
         const QByteArray utf8 = stored->toUtf8();
         session = Session::fromJson(
-                boost::json::parse(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
-    } catch (...) {
-    }
+            boost::json::parse(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
+    } catch (...) { }
     if (!session) {
         co_await deleteQuietly(m_storage, storage_keys::sessionJson);
         co_return;
@@ -172,7 +172,7 @@ QCoro::Task<void> AuthController::restore()
     }
     if (!self)
         co_return;
-    if (failure && isHttpStatus(failure, {401, 403})) {
+    if (failure && isHttpStatus(failure, { 401, 403 })) {
         // A refused session must not stay usable by the client either (a 401
         // has already ended it through the unauthorised callback).
         if (client() == stoat)
@@ -199,9 +199,9 @@ QCoro::Task<void> AuthController::restore()
 
 QCoro::Task<bool> AuthController::login(QString host, QString account, QString password)
 {
-    return signIn(SignInKind::password, std::move(host), {}, [account, password](StoatClient *stoat) {
-        return stoat->login(account, password);
-    });
+    return signIn(
+        SignInKind::password, std::move(host), {},
+        [account, password](StoatClient *stoat) { return stoat->login(account, password); });
 }
 
 QCoro::Task<bool> AuthController::loginByPhone(QString host, QString phone, QString code)
@@ -216,7 +216,8 @@ QCoro::Task<bool> AuthController::loginByQrSession(QString host, boost::json::ob
                   [session](StoatClient *) { return sessionFromObject(session); });
 }
 
-QCoro::Task<bool> AuthController::signIn(SignInKind kind, QString host, QString phone, SessionSource source)
+QCoro::Task<bool> AuthController::signIn(SignInKind kind, QString host, QString phone,
+                                         SessionSource source)
 {
     QPointer<AuthController> self(this);
     publish(m_state.copyWith(std::nullopt, true));
@@ -261,8 +262,8 @@ QCoro::Task<bool> AuthController::signIn(SignInKind kind, QString host, QString 
         co_return false;
 
     const char *prefix = kind == SignInKind::password ? "[QA] login error: "
-            : kind == SignInKind::phone                ? "[QA] phone login error: "
-                                                       : "[QA] qr login error: ";
+        : kind == SignInKind::phone                   ? "[QA] phone login error: "
+                                                      : "[QA] qr login error: ";
     qDebug().noquote() << QString::fromUtf8(prefix) + errorText(failure);
 
     if (obtained) {
@@ -383,7 +384,9 @@ QCoro::Task<void> AuthController::connectOnce()
     QObject::disconnect(m_eventsSubscription);
     m_eventsSubscription = connect(eventLink, &EventClient::events, this, &AuthController::onEvent);
 
-    const auto sameSession = [this, &token] { return !m_stopped && sessionToken() == token; };
+    const auto sameSession = [this, &token] {
+        return !m_stopped && sessionToken() == token;
+    };
     bool failed = false;
     try {
         ReadyData ready = co_await eventLink->connect(token);
@@ -393,8 +396,8 @@ QCoro::Task<void> AuthController::connectOnce()
             m_retryAttempt = 0;
             // The cache's text is taken first so that the frame can be
             // moved into the snapshot rather than copied object by object.
-            const std::string cacheText =
-                    ReadyCache::isCacheableUserId(userId) ? ReadyCache::textOf(ready) : std::string();
+            const std::string cacheText
+                = ReadyCache::isCacheableUserId(userId) ? ReadyCache::textOf(ready) : std::string();
             m_appState.setReady(std::move(ready));
             m_appState.setConnectionState(eventLink->currentStatus());
             m_readyCache.save(userId, cacheText);
@@ -404,8 +407,8 @@ QCoro::Task<void> AuthController::connectOnce()
                 if (!m_state.user())
                     fireAndForget(refreshSelf());
             } else {
-                const std::optional<QString> presence =
-                        co_await readWithin(m_storage, storage_keys::selfPresence, m_options.selfPresenceReadLimit);
+                const std::optional<QString> presence = co_await readWithin(
+                    m_storage, storage_keys::selfPresence, m_options.selfPresenceReadLimit);
                 if (!self)
                     co_return;
                 if (sameSession()) {
@@ -517,15 +520,13 @@ QCoro::Task<void> AuthController::signOut(bool atServer)
 
     try {
         co_await link()->disconnect();
-    } catch (...) {
-    }
+    } catch (...) { }
     if (!self)
         co_return;
     if (atServer) {
         try {
             co_await client()->logout();
-        } catch (...) {
-        }
+        } catch (...) { }
         if (!self)
             co_return;
     }
@@ -565,15 +566,15 @@ QCoro::Task<bool> AuthController::refreshSelf()
             publish(m_state.copyWith(user));
             co_return true;
         }
-    } catch (...) {
-    }
+    } catch (...) { }
     co_return false;
 }
 
 QCoro::Task<std::optional<QString>> AuthController::setPresence(QString presence)
 {
     QPointer<AuthController> self(this);
-    const std::optional<QString> previous = m_state.user() ? m_state.user()->presence() : std::nullopt;
+    const std::optional<QString> previous
+        = m_state.user() ? m_state.user()->presence() : std::nullopt;
     if (m_state.user())
         publish(m_state.copyWith(m_state.user()->copyWith(std::nullopt, presence)));
 
@@ -588,7 +589,7 @@ QCoro::Task<std::optional<QString>> AuthController::setPresence(QString presence
     }
     if (self && previous && m_state.user())
         publish(m_state.copyWith(m_state.user()->copyWith(std::nullopt, previous)));
-    if (isHttpStatus(failure, {429}))
+    if (isHttpStatus(failure, { 429 }))
         co_return QStringLiteral("切换太频繁，请等几秒再试");
     co_return QStringLiteral("切换失败，请重试");
 }
@@ -596,8 +597,9 @@ QCoro::Task<std::optional<QString>> AuthController::setPresence(QString presence
 QCoro::Task<bool> AuthController::setStatus(QString text)
 {
     QPointer<AuthController> self(this);
-    const QString presence = m_state.user() && m_state.user()->presence() ? *m_state.user()->presence()
-                                                                           : QStringLiteral("Online");
+    const QString presence = m_state.user() && m_state.user()->presence()
+        ? *m_state.user()->presence()
+        : QStringLiteral("Online");
     try {
         StoatClient *stoat = client();
         co_await stoat->editSelfStatus(presence, text.trimmed());
@@ -612,9 +614,10 @@ QCoro::Task<bool> AuthController::setStatus(QString text)
     }
 }
 
-QCoro::Task<std::optional<QString>> AuthController::updateProfile(std::optional<QString> avatarId,
-                                                                  std::optional<QString> currentPassword,
-                                                                  std::optional<QString> newUsername)
+QCoro::Task<std::optional<QString>>
+AuthController::updateProfile(std::optional<QString> avatarId,
+                              std::optional<QString> currentPassword,
+                              std::optional<QString> newUsername)
 {
     QPointer<AuthController> self(this);
     std::exception_ptr failure;

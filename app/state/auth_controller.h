@@ -8,15 +8,14 @@
 #include "state/ready_cache.h"
 #include "state/session_options.h"
 
+#include <QCoro/QCoroTask>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
-#include <QCoro/QCoroTask>
 #include <boost/json/object.hpp>
-
 #include <exception>
 #include <functional>
 #include <optional>

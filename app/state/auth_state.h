@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
-
 #include <optional>
 
 namespace zuvo {
@@ -30,7 +29,8 @@ public:
 
     // Omitted values keep the current ones; the session is always kept and
     // the error always cleared, so no copy can drop the user or the session.
-    AuthState copyWith(std::optional<StoatUser> user = std::nullopt, std::optional<bool> busy = std::nullopt,
+    AuthState copyWith(std::optional<StoatUser> user = std::nullopt,
+                       std::optional<bool> busy = std::nullopt,
                        std::optional<bool> justLoggedInByPhone = std::nullopt) const;
 
     const std::optional<Session> &session() const { return m_session; }

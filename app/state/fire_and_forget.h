@@ -1,17 +1,15 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QDebug>
 #include <QString>
-#include <QCoro/QCoroTask>
-
 #include <exception>
 #include <utility>
 
 namespace zuvo {
 
 namespace detail {
-template<typename T>
-QCoro::Task<void> awaitAndSwallow(QCoro::Task<T> task, QString logPrefix)
+template<typename T> QCoro::Task<void> awaitAndSwallow(QCoro::Task<T> task, QString logPrefix)
 {
     try {
         co_await std::move(task);
@@ -28,8 +26,7 @@ QCoro::Task<void> awaitAndSwallow(QCoro::Task<T> task, QString logPrefix)
 // Lets a started task run on without anyone waiting for it; a failure is
 // written to the debug log after the prefix (nothing without one), never
 // left unhandled.
-template<typename T>
-void fireAndForget(QCoro::Task<T> task, QString logPrefix = {})
+template<typename T> void fireAndForget(QCoro::Task<T> task, QString logPrefix = {})
 {
     detail::awaitAndSwallow(std::move(task), std::move(logPrefix));
 }

@@ -10,15 +10,17 @@ NetworkFactory NetworkFactory::standard()
 }
 
 NetworkFactory NetworkFactory::pinned(QByteArray pinnedSha256, EventClientTiming eventTiming,
-                                     StoatClient::Timings httpTimings)
+                                      StoatClient::Timings httpTimings)
 {
     NetworkFactory factory;
-    factory.stoatClient = [pinnedSha256, httpTimings](const InstanceConfig &config, QObject *parent) {
-        return new StoatClient(config, pinnedSha256, httpTimings, parent);
-    };
-    factory.eventClient = [pinnedSha256, eventTiming](const InstanceConfig &config, QObject *parent) {
-        return new EventClient(config, pinnedSha256, eventTiming, parent);
-    };
+    factory.stoatClient
+        = [pinnedSha256, httpTimings](const InstanceConfig &config, QObject *parent) {
+              return new StoatClient(config, pinnedSha256, httpTimings, parent);
+          };
+    factory.eventClient
+        = [pinnedSha256, eventTiming](const InstanceConfig &config, QObject *parent) {
+              return new EventClient(config, pinnedSha256, eventTiming, parent);
+          };
     return factory;
 }
 

@@ -5,7 +5,6 @@
 #include "core/ws/event_client.h"
 
 #include <QByteArray>
-
 #include <functional>
 
 class QObject;

@@ -11,8 +11,7 @@ namespace zuvo {
 
 ReadyCache::ReadyCache(QString folder)
     : m_folder(folder.isEmpty() ? defaultFolder() : std::move(folder))
-{
-}
+{ }
 
 QString ReadyCache::defaultFolder()
 {
@@ -24,8 +23,8 @@ bool ReadyCache::isCacheableUserId(const QString &userId)
     if (userId.isEmpty())
         return false;
     for (const QChar c : userId) {
-        const bool allowed = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
-                || c == u'-' || c == u'_';
+        const bool allowed = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')
+            || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_';
         if (!allowed)
             return false;
     }
@@ -42,17 +41,18 @@ QString ReadyCache::filePath(const QString &userId) const
 std::string ReadyCache::textOf(const ReadyData &ready)
 {
     std::string text;
-    const auto appendArray = [&text](std::string_view key, const QList<boost::json::object> &objects) {
-        text += text.empty() ? "{\"" : ",\"";
-        text += key;
-        text += "\":[";
-        for (qsizetype i = 0; i < objects.size(); ++i) {
-            if (i > 0)
-                text += ',';
-            text += boost::json::serialize(objects.at(i));
-        }
-        text += ']';
-    };
+    const auto appendArray
+        = [&text](std::string_view key, const QList<boost::json::object> &objects) {
+              text += text.empty() ? "{\"" : ",\"";
+              text += key;
+              text += "\":[";
+              for (qsizetype i = 0; i < objects.size(); ++i) {
+                  if (i > 0)
+                      text += ',';
+                  text += boost::json::serialize(objects.at(i));
+              }
+              text += ']';
+          };
     appendArray("users", ready.users);
     appendArray("servers", ready.servers);
     appendArray("channels", ready.channels);
@@ -85,8 +85,8 @@ std::optional<ReadyData> ReadyCache::load(const QString &userId) const
         return std::nullopt;
     const QByteArray bytes = file.readAll();
     boost::system::error_code error;
-    const boost::json::value value =
-            boost::json::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())), error);
+    const boost::json::value value
+        = boost::json::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())), error);
     if (error || !value.is_object())
         return std::nullopt;
     try {

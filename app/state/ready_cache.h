@@ -3,7 +3,6 @@
 #include "core/ws/event_client.h"
 
 #include <QString>
-
 #include <optional>
 #include <string>
 

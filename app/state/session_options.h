@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <chrono>
 
 namespace zuvo {
@@ -13,9 +12,9 @@ struct SessionOptions
     // Folder of the Ready cache files. Empty: the application's data folder.
     QString readyCacheFolder;
     // One second of the reconnection back-off table.
-    std::chrono::milliseconds retrySecond{1000};
+    std::chrono::milliseconds retrySecond { 1000 };
     // How long reading the stored presence may take after a Ready.
-    std::chrono::milliseconds selfPresenceReadLimit{2000};
+    std::chrono::milliseconds selfPresenceReadLimit { 2000 };
 };
 
 } // namespace zuvo

@@ -6,8 +6,7 @@ namespace zuvo {
 
 SnapshotLookups::SnapshotLookups(AppState &appState, QObject *parent)
     : QObject(parent), m_appState(appState)
-{
-}
+{ }
 
 QString SnapshotLookups::selectedChannelId() const
 {

@@ -26,12 +26,16 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("host");
-        QTest::newRow("spaces, scheme, path") << u"  https://chat.example.com/app/x \t"_s << u"chat.example.com"_s;
+        QTest::newRow("spaces, scheme, path")
+            << u"  https://chat.example.com/app/x \t"_s << u"chat.example.com"_s;
         QTest::newRow("http scheme") << u"http://chat.example.com"_s << u"chat.example.com"_s;
-        QTest::newRow("upper-case scheme") << u"HTTPS://chat.example.com"_s << u"chat.example.com"_s;
-        QTest::newRow("mixed-case scheme") << u"Http://chat.example.com/"_s << u"chat.example.com"_s;
+        QTest::newRow("upper-case scheme")
+            << u"HTTPS://chat.example.com"_s << u"chat.example.com"_s;
+        QTest::newRow("mixed-case scheme")
+            << u"Http://chat.example.com/"_s << u"chat.example.com"_s;
         QTest::newRow("only one scheme removed") << u"https://https://x"_s << u"https:"_s;
-        QTest::newRow("port and trailing slash") << u"chat.example.com:8443/"_s << u"chat.example.com:8443"_s;
+        QTest::newRow("port and trailing slash")
+            << u"chat.example.com:8443/"_s << u"chat.example.com:8443"_s;
         QTest::newRow("letter case kept") << u"Chat.Example.COM"_s << u"Chat.Example.COM"_s;
         QTest::newRow("other scheme kept") << u"ftp://x.org/y"_s << u"ftp:"_s;
         QTest::newRow("empty") << QString() << defaultHostMark;
@@ -56,11 +60,14 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("host");
         QTest::newRow("plain host") << u"chat.example.com"_s << u"chat.example.com"_s;
-        QTest::newRow("host with scheme") << u"https://chat.example.com/"_s << u"chat.example.com"_s;
+        QTest::newRow("host with scheme")
+            << u"https://chat.example.com/"_s << u"chat.example.com"_s;
         QTest::newRow("retired") << retired << defaultHostMark;
         QTest::newRow("retired, upper case") << retired.toUpper() << defaultHostMark;
-        QTest::newRow("retired with scheme") << u"https://"_s + retired + u"/api"_s << defaultHostMark;
-        QTest::newRow("retired with port is another host") << retired + u":8443"_s << retired + u":8443"_s;
+        QTest::newRow("retired with scheme")
+            << u"https://"_s + retired + u"/api"_s << defaultHostMark;
+        QTest::newRow("retired with port is another host")
+            << retired + u":8443"_s << retired + u":8443"_s;
         QTest::newRow("empty") << QString() << defaultHostMark;
     }
 
@@ -88,7 +95,8 @@ private slots:
     void fileIdStaysOneSegment()
     {
         const InstanceConfig config(u"h"_s);
-        QCOMPARE(config.fileUrl(u"icons"_s, u"../x?y#z"_s), u"https://h/autumn/icons/..%2Fx%3Fy%23z"_s);
+        QCOMPARE(config.fileUrl(u"icons"_s, u"../x?y#z"_s),
+                 u"https://h/autumn/icons/..%2Fx%3Fy%23z"_s);
     }
 
     void equalityByExactHost()

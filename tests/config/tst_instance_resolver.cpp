@@ -57,16 +57,16 @@ private slots:
         zuvo::testing::serveHostProbe(*m_stored);
         zuvo::testing::serveHostProbe(*m_listed);
         zuvo::testing::serveHostProbe(*m_default);
-        zuvo::testing::serveHostList(*m_stored, boost::json::array{"published.example.com"});
+        zuvo::testing::serveHostList(*m_stored, boost::json::array { "published.example.com" });
         storeHost(m_stored->host());
-        cacheHosts({m_listed->host()});
+        cacheHosts({ m_listed->host() });
 
         QCOMPARE(resolve().host(), m_stored->host());
         QCOMPARE(probesTo(*m_stored), 1);
         QCOMPARE(probesTo(*m_listed), 0);
         QCOMPARE(probesTo(*m_default), 0);
         // The host that answered refreshes the published list in the background.
-        QTRY_COMPARE(resolver().cachedHostList(), QStringList{u"published.example.com"_s});
+        QTRY_COMPARE(resolver().cachedHostList(), QStringList { u"published.example.com"_s });
     }
 
     void storedHostFailing_data()
@@ -78,7 +78,8 @@ private slots:
         QTest::newRow("500") << StandinReply::error(500, "InternalError");
         QTest::newRow("404") << StandinReply::error(404, "NotFound");
         QTest::newRow("dropped") << StandinReply::dropped();
-        QTest::newRow("slower than the limit") << StandinReply::json({{"revolt", "0.8.0"}}).after(2000);
+        QTest::newRow("slower than the limit")
+            << StandinReply::json({ { "revolt", "0.8.0" } }).after(2000);
     }
 
     void storedHostFailing()
@@ -111,8 +112,9 @@ private slots:
         QFETCH(bool, withStoredHost);
         if (withStoredHost)
             storeHost(refusedHost);
-        cacheHosts({refusedHost, m_listed->host(), m_listed->host()});
-        zuvo::testing::serveHostProbe(*m_listed, zuvo::testing::hostProbeAnswer(*m_listed).after(300));
+        cacheHosts({ refusedHost, m_listed->host(), m_listed->host() });
+        zuvo::testing::serveHostProbe(*m_listed,
+                                      zuvo::testing::hostProbeAnswer(*m_listed).after(300));
         zuvo::testing::serveHostProbe(*m_default, StandinReply::error(500, "InternalError"));
 
         QCOMPARE(resolve().host(), m_listed->host());
@@ -135,7 +137,7 @@ private slots:
         zuvo::testing::serveHostProbe(*m_default, StandinReply::error(503, "Unavailable"));
         if (withStoredHost)
             storeHost(m_stored->host());
-        cacheHosts({refusedHost, m_listed->host()});
+        cacheHosts({ refusedHost, m_listed->host() });
 
         const QString expected = withStoredHost ? m_stored->host() : m_default->host();
         QCOMPARE(resolve().host(), expected);
@@ -149,7 +151,8 @@ private slots:
         QTest::addColumn<QString>("chosen"); // "stored" or "default"
         QTest::newRow("scheme and path") << u"https://{stored}/app"_s << u"stored"_s;
         QTest::newRow("retired host") << QString(zuvo::settings::retiredHost) << u"default"_s;
-        QTest::newRow("retired host, upper case") << QString(zuvo::settings::retiredHost).toUpper() << u"default"_s;
+        QTest::newRow("retired host, upper case")
+            << QString(zuvo::settings::retiredHost).toUpper() << u"default"_s;
     }
 
     void storedHostIsNormalised()
@@ -171,25 +174,28 @@ private slots:
         using boost::json::object;
         QTest::addColumn<StandinReply>("answer");
         QTest::addColumn<QStringList>("stored");
-        const QStringList previous{u"previous.example.com"_s};
+        const QStringList previous { u"previous.example.com"_s };
         const auto hosts = [](const boost::json::value &value, int status = 200) {
-            return StandinReply::json(object{{"hosts", value}}, status);
+            return StandinReply::json(object { { "hosts", value } }, status);
         };
         QTest::newRow("strings kept, others dropped")
-            << hosts(array{"a.example.com", 42, "b.example.com:8443", nullptr, true, object{{"h", 1}}})
-            << QStringList{u"a.example.com"_s, u"b.example.com:8443"_s};
-        QTest::newRow("junk skipped")
-            << hosts(array{"https://x.example.com", "x.example.com/path", "a b", " c.example.com",
-                           "user@d.example.com", "e.example.com:99999", "f.example.com:", "",
-                           "g.example.com?q", "h\x07.example.com", "ok.example.com", "127.0.0.1:8443"})
-            << QStringList{u"ok.example.com"_s, u"127.0.0.1:8443"_s};
-        QTest::newRow("empty list") << hosts(array{}) << previous;
-        QTest::newRow("only junk") << hosts(array{"https://x", 7}) << previous;
+            << hosts(array { "a.example.com", 42, "b.example.com:8443", nullptr, true,
+                             object { { "h", 1 } } })
+            << QStringList { u"a.example.com"_s, u"b.example.com:8443"_s };
+        QTest::newRow("junk skipped") << hosts(
+            array { "https://x.example.com", "x.example.com/path", "a b", " c.example.com",
+                    "user@d.example.com", "e.example.com:99999", "f.example.com:", "",
+                    "g.example.com?q", "h\x07.example.com", "ok.example.com", "127.0.0.1:8443" })
+                                      << QStringList { u"ok.example.com"_s, u"127.0.0.1:8443"_s };
+        QTest::newRow("empty list") << hosts(array {}) << previous;
+        QTest::newRow("only junk") << hosts(array { "https://x", 7 }) << previous;
         QTest::newRow("null hosts") << hosts(nullptr) << previous;
         QTest::newRow("hosts not a list") << hosts("a.example.com") << previous;
-        QTest::newRow("error status") << hosts(array{"a.example.com"}, 500) << previous;
-        QTest::newRow("no hosts") << StandinReply::json(object{{"other", array{"a.example.com"}}}) << previous;
-        QTest::newRow("not an object") << StandinReply::json(array{"a.example.com"}) << previous;
+        QTest::newRow("error status") << hosts(array { "a.example.com" }, 500) << previous;
+        QTest::newRow("no hosts") << StandinReply::json(
+            object { { "other", array { "a.example.com" } } })
+                                  << previous;
+        QTest::newRow("not an object") << StandinReply::json(array { "a.example.com" }) << previous;
         QTest::newRow("broken JSON")
             << StandinReply::raw("{\"hosts\": [\"a.example.com\"", "application/json") << previous;
         QTest::newRow("dropped") << StandinReply::dropped() << previous;
@@ -200,7 +206,7 @@ private slots:
         QFETCH(StandinReply, answer);
         QFETCH(QStringList, stored);
         m_stored->respond("GET", u"/zuvo/config"_s, answer);
-        cacheHosts({u"previous.example.com"_s});
+        cacheHosts({ u"previous.example.com"_s });
 
         QCoro::waitFor(resolver().refreshHostList(m_stored->host()));
         QVERIFY(!m_stored->requestsTo("GET", u"/zuvo/config"_s).isEmpty());
@@ -211,15 +217,18 @@ private slots:
     {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QStringList>("hosts");
-        QTest::newRow("list") << QVariant(QStringList{u"a.example.com"_s, u"b.example.com"_s})
-                              << QStringList{u"a.example.com"_s, u"b.example.com"_s};
-        QTest::newRow("list of one") << QVariant(QStringList{u"a.example.com"_s}) << QStringList{u"a.example.com"_s};
+        QTest::newRow("list") << QVariant(QStringList { u"a.example.com"_s, u"b.example.com"_s })
+                              << QStringList { u"a.example.com"_s, u"b.example.com"_s };
+        QTest::newRow("list of one")
+            << QVariant(QStringList { u"a.example.com"_s }) << QStringList { u"a.example.com"_s };
         // An ini file gives a list of one back as a plain text.
-        QTest::newRow("one host as text") << QVariant(u"a.example.com"_s) << QStringList{u"a.example.com"_s};
-        QTest::newRow("junk entries") << QVariant(QStringList{u"https://a.example.com"_s, u"b.example.com"_s})
-                                      << QStringList{u"b.example.com"_s};
-        QTest::newRow("number") << QVariant(5) << QStringList{};
-        QTest::newRow("nothing") << QVariant() << QStringList{};
+        QTest::newRow("one host as text")
+            << QVariant(u"a.example.com"_s) << QStringList { u"a.example.com"_s };
+        QTest::newRow("junk entries")
+            << QVariant(QStringList { u"https://a.example.com"_s, u"b.example.com"_s })
+            << QStringList { u"b.example.com"_s };
+        QTest::newRow("number") << QVariant(5) << QStringList {};
+        QTest::newRow("nothing") << QVariant() << QStringList {};
     }
 
     void cachedHostListReading()
@@ -270,7 +279,6 @@ private:
     std::unique_ptr<StandinServer> m_listed;
     std::unique_ptr<StandinServer> m_default;
 };
-
 
 QTEST_GUILESS_MAIN(TestInstanceResolver)
 #include "tst_instance_resolver.moc"

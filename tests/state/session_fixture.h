@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <boost/json.hpp>
-
 #include <memory>
 
 namespace zuvo::testing {
@@ -21,10 +20,7 @@ namespace zuvo::testing {
 class LogCapture
 {
 public:
-    static void install()
-    {
-        s_previous = qInstallMessageHandler(&LogCapture::handle);
-    }
+    static void install() { s_previous = qInstallMessageHandler(&LogCapture::handle); }
     static QStringList lines() { return s_lines; }
     static void clear() { s_lines.clear(); }
     static QStringList linesStartingWith(const QString &prefix)
@@ -63,20 +59,22 @@ struct SessionFixture
     {
         if (!server.start())
             qFatal("stand-in server cannot listen");
-        session.addAccount({email, password, phone,
-                            boost::json::object{{"_id", aliceId.toStdString()},
-                                                {"username", "alice"},
-                                                {"online", true}}});
+        session.addAccount({ email, password, phone,
+                             boost::json::object { { "_id", aliceId.toStdString() },
+                                                   { "username", "alice" },
+                                                   { "online", true } } });
         EventClientTiming timing;
         timing.readyTimeout = std::chrono::milliseconds(2000);
-        timing.clock = [this] { return clockMs; };
+        timing.clock = [this] {
+            return clockMs;
+        };
         SessionOptions options;
         options.readyCacheFolder = cacheDir.path();
         options.retrySecond = retrySecond;
-        state = std::make_unique<AppState>(InstanceConfig(server.host()),
-                                           SafeStorage(SafeStorage::Backends{store, nullptr, {}}),
-                                           NetworkFactory::pinned(StandinServer::certificateSha256(), timing),
-                                           options);
+        state = std::make_unique<AppState>(
+            InstanceConfig(server.host()),
+            SafeStorage(SafeStorage::Backends { store, nullptr, {} }),
+            NetworkFactory::pinned(StandinServer::certificateSha256(), timing), options);
     }
 
     AuthController &auth() { return *state->auth(); }
@@ -94,7 +92,8 @@ struct SessionFixture
     QString storeValidSession()
     {
         const boost::json::object issued = session.issueSession(aliceId);
-        storeValue(storage_keys::sessionJson, QString::fromStdString(boost::json::serialize(issued)));
+        storeValue(storage_keys::sessionJson,
+                   QString::fromStdString(boost::json::serialize(issued)));
         return QString::fromStdString(std::string(issued.at("token").as_string()));
     }
     QString cacheFile(const QString &userId = aliceId) const
@@ -103,12 +102,13 @@ struct SessionFixture
     }
     bool waitConnected()
     {
-        return QTest::qWaitFor([this] { return state->connectionState() == WsStatus::connected; }, 5000);
+        return QTest::qWaitFor([this] { return state->connectionState() == WsStatus::connected; },
+                               5000);
     }
 
     StandinServer server;
-    StandinEventLink link{server};
-    StandinSession session{server};
+    StandinEventLink link { server };
+    StandinSession session { server };
     QTemporaryDir cacheDir;
     std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
     qint64 clockMs = 1'000'000;

@@ -6,7 +6,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <boost/json.hpp>
-
 #include <memory>
 
 using zuvo::AppState;
@@ -25,8 +24,9 @@ class TestAppState : public QObject
 
     std::unique_ptr<AppState> makeState(const QString &host = QStringLiteral("127.0.0.1:1"))
     {
-        return std::make_unique<AppState>(InstanceConfig(host), SafeStorage::inMemory(),
-                                          NetworkFactory::pinned(StandinServer::certificateSha256()));
+        return std::make_unique<AppState>(
+            InstanceConfig(host), SafeStorage::inMemory(),
+            NetworkFactory::pinned(StandinServer::certificateSha256()));
     }
 
 private slots:
@@ -67,7 +67,9 @@ private slots:
     void everyEventIsDelivered()
     {
         auto state = makeState();
-        const json::object typing{{"type", "ChannelStartTyping"}, {"id", "c1"}, {"user", "u1"}};
+        const json::object typing { { "type", "ChannelStartTyping" },
+                                    { "id", "c1" },
+                                    { "user", "u1" } };
         QSignalSpy early(state.get(), &AppState::eventPublished);
         QSignalSpy changed(state.get(), &AppState::lastEventChanged);
 
@@ -87,7 +89,7 @@ private slots:
         auto state = makeState();
         QSignalSpy spy(state.get(), &AppState::readyChanged);
         ReadyData ready;
-        ready.users.append(json::object{{"_id", "u1"}});
+        ready.users.append(json::object { { "_id", "u1" } });
         state->setReady(ready);
         state->setReady(std::nullopt);
         QCOMPARE(spy.count(), 2);
@@ -107,12 +109,13 @@ private slots:
         {
             QmlHarness harness;
             QQmlComponent component(&harness.engine());
-            component.setData("import QtQml\nimport Zuvo\nQtObject { property var s: AppState; "
-                              "property string host: AppState.instanceConfig.host; "
-                              "property bool signedIn: AppState.auth.state.signedIn; "
-                              "property bool down: AppState.connectionState === WsLink.WsStatus.disconnected "
-                              "&& WsLink.WsStatus.connected !== WsLink.WsStatus.connecting }",
-                              QUrl());
+            component.setData(
+                "import QtQml\nimport Zuvo\nQtObject { property var s: AppState; "
+                "property string host: AppState.instanceConfig.host; "
+                "property bool signedIn: AppState.auth.state.signedIn; "
+                "property bool down: AppState.connectionState === WsLink.WsStatus.disconnected "
+                "&& WsLink.WsStatus.connected !== WsLink.WsStatus.connecting }",
+                QUrl());
             std::unique_ptr<QObject> object(component.create());
             QVERIFY2(object, qPrintable(component.errorString()));
             QCOMPARE(object->property("s").value<QObject *>(), state.get());

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QTest>
 #include <boost/json.hpp>
-
 #include <stdexcept>
 
 using namespace zuvo;
@@ -53,7 +52,8 @@ private slots:
         QCOMPARE(f.state->stoatClient()->token(), std::optional<QString>(token));
         QVERIFY(f.waitConnected());
         QCOMPARE(f.link.received("Authenticate").size(), 1);
-        QCOMPARE(f.link.received("Authenticate").at(0).at("token").as_string(), token.toStdString());
+        QCOMPARE(f.link.received("Authenticate").at(0).at("token").as_string(),
+                 token.toStdString());
         QVERIFY(f.state->ready());
         QCOMPARE(f.state->ready()->servers().size(), 1);
         // The snapshot is kept for the next start.
@@ -102,7 +102,8 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::newRow("not JSON") << QStringLiteral("{\"token\":");
         QTest::newRow("array") << QStringLiteral("[1]");
-        QTest::newRow("token of the wrong kind") << QStringLiteral(R"({"token": 5, "user_id": "u"})");
+        QTest::newRow("token of the wrong kind")
+            << QStringLiteral(R"({"token": 5, "user_id": "u"})");
     }
     void unusableStoredSessionIsDeleted()
     {
@@ -128,7 +129,8 @@ private slots:
         SessionFixture f;
         f.storeValidSession();
         f.storeValue(storage_keys::userPhone, SessionFixture::phone);
-        f.server.respond("GET", QStringLiteral("/api/users/@me"), StandinReply::error(status, "Refused"));
+        f.server.respond("GET", QStringLiteral("/api/users/@me"),
+                         StandinReply::error(status, "Refused"));
         QCoro::waitFor(f.auth().restore());
 
         QVERIFY(!f.authState().signedIn());
@@ -150,7 +152,8 @@ private slots:
         connect(&f.auth(), &AuthController::stateChanged, &f.auth(),
                 [&] { busy.append(f.authState().busy()); });
 
-        QVERIFY(QCoro::waitFor(f.auth().login(typedHost(f), SessionFixture::email, SessionFixture::password)));
+        QVERIFY(QCoro::waitFor(
+            f.auth().login(typedHost(f), SessionFixture::email, SessionFixture::password)));
 
         QCOMPARE(busy.first(), true);
         QVERIFY(f.authState().signedIn());
@@ -174,20 +177,23 @@ private slots:
         SessionFixture f;
         f.link.answerAuthenticate = false;
         ReadyData cached;
-        cached.servers.append(json::object{{"_id", "cached-space"}});
+        cached.servers.append(json::object { { "_id", "cached-space" } });
         ReadyCache(f.cacheDir.path()).save(SessionFixture::aliceId, ReadyCache::textOf(cached));
-        QVERIFY(QCoro::waitFor(f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
+        QVERIFY(QCoro::waitFor(
+            f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
         QVERIFY(f.state->ready() && *f.state->ready() == cached);
     }
 
     void failedSignInShowsTheFriendlyText()
     {
         SessionFixture f;
-        QVERIFY(!QCoro::waitFor(f.auth().login(f.server.host(), SessionFixture::email, QStringLiteral("wrong"))));
+        QVERIFY(!QCoro::waitFor(
+            f.auth().login(f.server.host(), SessionFixture::email, QStringLiteral("wrong"))));
         QVERIFY(!f.authState().signedIn());
         QVERIFY(!f.authState().user());
         QVERIFY(!f.authState().busy());
-        QCOMPARE(f.authState().error(), std::optional<QString>(QStringLiteral("账号或密码错误，请检查后重试")));
+        QCOMPARE(f.authState().error(),
+                 std::optional<QString>(QStringLiteral("账号或密码错误，请检查后重试")));
         QCOMPARE(LogCapture::linesStartingWith(QStringLiteral("[QA] login error: ")).size(), 1);
         QVERIFY(!f.stored(storage_keys::sessionJson));
 
@@ -197,7 +203,8 @@ private slots:
             if (!first)
                 first = f.authState();
         });
-        QCoro::waitFor(f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password));
+        QCoro::waitFor(
+            f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password));
         QVERIFY(first && first->busy() && !first->error());
     }
 
@@ -206,14 +213,18 @@ private slots:
     void signInFailingAfterStoringRemovesWhatItStored()
     {
         SessionFixture f;
-        f.server.respond("GET", QStringLiteral("/api/users/@me"), StandinReply::error(500, "InternalError"));
-        QVERIFY(!QCoro::waitFor(f.auth().loginByPhone(f.server.host(), SessionFixture::phone, f.session.smsCode)));
+        f.server.respond("GET", QStringLiteral("/api/users/@me"),
+                         StandinReply::error(500, "InternalError"));
+        QVERIFY(!QCoro::waitFor(
+            f.auth().loginByPhone(f.server.host(), SessionFixture::phone, f.session.smsCode)));
         QVERIFY(!f.authState().signedIn());
-        QCOMPARE(f.authState().error(), std::optional<QString>(QStringLiteral("登录服务暂时不可用，请稍后重试")));
+        QCOMPARE(f.authState().error(),
+                 std::optional<QString>(QStringLiteral("登录服务暂时不可用，请稍后重试")));
         QVERIFY(!f.stored(storage_keys::sessionJson));
         QVERIFY(!f.stored(storage_keys::userPhone));
         QVERIFY(!f.state->stoatClient()->token());
-        QCOMPARE(LogCapture::linesStartingWith(QStringLiteral("[QA] phone login error: ")).size(), 1);
+        QCOMPARE(LogCapture::linesStartingWith(QStringLiteral("[QA] phone login error: ")).size(),
+                 1);
 
         QCoro::waitFor(f.auth().restore());
         QVERIFY(!f.authState().signedIn());
@@ -223,12 +234,14 @@ private slots:
     {
         SessionFixture f;
         QCOMPARE(QCoro::waitFor(f.auth().sendSmsCode(SessionFixture::phone)), std::nullopt);
-        QVERIFY(QCoro::waitFor(f.auth().loginByPhone(f.server.host(), SessionFixture::phone, f.session.smsCode)));
+        QVERIFY(QCoro::waitFor(
+            f.auth().loginByPhone(f.server.host(), SessionFixture::phone, f.session.smsCode)));
         QVERIFY(f.authState().signedIn());
         QVERIFY(f.authState().justLoggedInByPhone());
         QCOMPARE(f.stored(storage_keys::userPhone), std::optional<QString>(SessionFixture::phone));
         QVERIFY(!QCoro::waitFor(f.auth().requiresUsernamePassword()));
-        const auto phoneLogin = f.server.requestsTo("POST", QStringLiteral("/zuvo/auth/phone/login"));
+        const auto phoneLogin
+            = f.server.requestsTo("POST", QStringLiteral("/zuvo/auth/phone/login"));
         QCOMPARE(phoneLogin.size(), 1);
         QVERIFY(phoneLogin.at(0).header("x-session-token").isEmpty());
 
@@ -240,22 +253,28 @@ private slots:
     void wrongSmsCodeShowsThePhoneText()
     {
         SessionFixture f;
-        QVERIFY(!QCoro::waitFor(f.auth().loginByPhone(f.server.host(), SessionFixture::phone, QStringLiteral("000000"))));
-        QCOMPARE(f.authState().error(), std::optional<QString>(QStringLiteral("手机号或验证码错误，请检查后重试")));
+        QVERIFY(!QCoro::waitFor(f.auth().loginByPhone(f.server.host(), SessionFixture::phone,
+                                                      QStringLiteral("000000"))));
+        QCOMPARE(f.authState().error(),
+                 std::optional<QString>(QStringLiteral("手机号或验证码错误，请检查后重试")));
     }
 
     void smsCodeFailures_data()
     {
         QTest::addColumn<StandinReply>("reply");
         QTest::addColumn<QString>("text");
-        QTest::newRow("not offered") << StandinReply::error(404, "NotFound") << QStringLiteral("该功能服务即将开放，敬请期待");
-        QTest::newRow("detail") << StandinReply::json(json::object{{"detail", "手机号格式不正确"}}, 400)
+        QTest::newRow("not offered") << StandinReply::error(404, "NotFound")
+                                     << QStringLiteral("该功能服务即将开放，敬请期待");
+        QTest::newRow("detail") << StandinReply::json(
+            json::object { { "detail", "手机号格式不正确" } }, 400)
                                 << QStringLiteral("手机号格式不正确");
-        QTest::newRow("detail not text") << StandinReply::json(json::object{{"detail", 3}}, 400)
-                                         << QStringLiteral("发送失败，请稍后重试");
-        QTest::newRow("server error") << StandinReply::error(500, "InternalError")
-                                      << QStringLiteral("发送失败，请稍后重试");
-        QTest::newRow("no answer") << StandinReply::dropped() << QStringLiteral("发送失败，请稍后重试");
+        QTest::newRow("detail not text")
+            << StandinReply::json(json::object { { "detail", 3 } }, 400)
+            << QStringLiteral("发送失败，请稍后重试");
+        QTest::newRow("server error")
+            << StandinReply::error(500, "InternalError") << QStringLiteral("发送失败，请稍后重试");
+        QTest::newRow("no answer")
+            << StandinReply::dropped() << QStringLiteral("发送失败，请稍后重试");
     }
     void smsCodeFailures()
     {
@@ -263,7 +282,8 @@ private slots:
         QFETCH(QString, text);
         SessionFixture f;
         f.server.respond("POST", QStringLiteral("/zuvo/auth/phone/send-code"), reply);
-        QCOMPARE(QCoro::waitFor(f.auth().sendSmsCode(SessionFixture::phone)), std::optional<QString>(text));
+        QCOMPARE(QCoro::waitFor(f.auth().sendSmsCode(SessionFixture::phone)),
+                 std::optional<QString>(text));
     }
 
     void signsInWithAQrSession()
@@ -274,7 +294,8 @@ private slots:
         QVERIFY(QCoro::waitFor(f.auth().loginByQrSession(f.server.host(), session)));
         QVERIFY(f.authState().signedIn());
         QVERIFY(!f.authState().justLoggedInByPhone());
-        QCOMPARE(f.state->stoatClient()->token(), std::optional<QString>(f.session.issuedTokens().last()));
+        QCOMPARE(f.state->stoatClient()->token(),
+                 std::optional<QString>(f.session.issuedTokens().last()));
         // The QR sign-in leaves the stored phone alone.
         QCOMPARE(f.stored(storage_keys::userPhone), std::optional<QString>(SessionFixture::phone));
         QVERIFY(f.waitConnected());
@@ -283,11 +304,13 @@ private slots:
     void qrSessionWithoutToken()
     {
         SessionFixture f;
-        QVERIFY(!QCoro::waitFor(f.auth().loginByQrSession(f.server.host(), json::object{{"user_id", "u"}})));
-        QCOMPARE(f.authState().error(),
-                 std::optional<QString>(QStringLiteral("登录未完成，请重试；若持续失败，请联系支持")));
+        QVERIFY(!QCoro::waitFor(
+            f.auth().loginByQrSession(f.server.host(), json::object { { "user_id", "u" } })));
+        QCOMPARE(
+            f.authState().error(),
+            std::optional<QString>(QStringLiteral("登录未完成，请重试；若持续失败，请联系支持")));
         QCOMPARE(LogCapture::linesStartingWith(QStringLiteral("[QA] qr login error: ")),
-                 QStringList{QStringLiteral("[QA] qr login error: 扫码登录响应缺少 token")});
+                 QStringList { QStringLiteral("[QA] qr login error: 扫码登录响应缺少 token") });
         QVERIFY(f.server.requestsTo("GET", QStringLiteral("/api/users/@me")).isEmpty());
     }
 
@@ -297,19 +320,23 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("not offered") << std::make_exception_ptr(ApiNotOpenException())
                                      << QStringLiteral("该功能服务即将开放，敬请期待");
-        QTest::newRow("invite, any case") << std::make_exception_ptr(std::runtime_error("Registration is INVITE only"))
-                                          << QStringLiteral("该实例已开启邀请制");
-        QTest::newRow("other error") << std::make_exception_ptr(std::runtime_error("boom"))
-                                     << QStringLiteral("登录未完成，请重试；若持续失败，请联系支持");
+        QTest::newRow("invite, any case")
+            << std::make_exception_ptr(std::runtime_error("Registration is INVITE only"))
+            << QStringLiteral("该实例已开启邀请制");
+        QTest::newRow("other error")
+            << std::make_exception_ptr(std::runtime_error("boom"))
+            << QStringLiteral("登录未完成，请重试；若持续失败，请联系支持");
         QTest::newRow("HTTP error naming invite")
-                << std::make_exception_ptr(HttpError(HttpErrorKind::other, "POST", QStringLiteral("/invite"),
-                                                     QUrl(QStringLiteral("https://h/api/invite")), std::nullopt,
-                                                     QStringLiteral("invite")))
-                << QStringLiteral("登录未完成，请重试；若持续失败，请联系支持");
+            << std::make_exception_ptr(HttpError(HttpErrorKind::other, "POST",
+                                                 QStringLiteral("/invite"),
+                                                 QUrl(QStringLiteral("https://h/api/invite")),
+                                                 std::nullopt, QStringLiteral("invite")))
+            << QStringLiteral("登录未完成，请重试；若持续失败，请联系支持");
         QTest::newRow("connection time-out")
-                << std::make_exception_ptr(HttpError(HttpErrorKind::connectionTimeout, "POST", QStringLiteral("/x"),
-                                                     QUrl(QStringLiteral("https://h/api/x"))))
-                << QStringLiteral("连接服务器超时，请检查网络后再次点击登录，或切换网络重试");
+            << std::make_exception_ptr(HttpError(HttpErrorKind::connectionTimeout, "POST",
+                                                 QStringLiteral("/x"),
+                                                 QUrl(QStringLiteral("https://h/api/x"))))
+            << QStringLiteral("连接服务器超时，请检查网络后再次点击登录，或切换网络重试");
     }
     void friendlyErrors()
     {
@@ -323,7 +350,8 @@ private slots:
     void signOutClearsTheSession()
     {
         SessionFixture f;
-        QVERIFY(QCoro::waitFor(f.auth().loginByPhone(f.server.host(), SessionFixture::phone, f.session.smsCode)));
+        QVERIFY(QCoro::waitFor(
+            f.auth().loginByPhone(f.server.host(), SessionFixture::phone, f.session.smsCode)));
         QCOMPARE(QCoro::waitFor(f.auth().setPresence(QStringLiteral("Busy"))), std::nullopt);
         QVERIFY(f.waitConnected());
         QTRY_VERIFY(QFile::exists(f.cacheFile()));
@@ -352,7 +380,8 @@ private slots:
     void signOutSucceedsWithoutTheServer()
     {
         SessionFixture f;
-        QVERIFY(QCoro::waitFor(f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
+        QVERIFY(QCoro::waitFor(
+            f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
         f.server.respond("DELETE", QStringLiteral("/api/auth/session"), StandinReply::dropped());
         QCoro::waitFor(f.auth().logout());
         QVERIFY(!f.authState().signedIn());
@@ -363,9 +392,12 @@ private slots:
     void accountDeletionPassesTheErrorOn()
     {
         SessionFixture f;
-        QVERIFY(QCoro::waitFor(f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
-        f.server.respond("POST", QStringLiteral("/zuvo/auth/account/delete"), StandinReply::error(500, "InternalError"));
-        const std::optional<HttpError> error = zuvo::testing::failureOf<HttpError>(f.auth().deleteAccount());
+        QVERIFY(QCoro::waitFor(
+            f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
+        f.server.respond("POST", QStringLiteral("/zuvo/auth/account/delete"),
+                         StandinReply::error(500, "InternalError"));
+        const std::optional<HttpError> error
+            = zuvo::testing::failureOf<HttpError>(f.auth().deleteAccount());
         QVERIFY(error);
         QCOMPARE(error->statusCode(), std::optional<int>(500));
         QVERIFY(f.authState().signedIn());
@@ -376,7 +408,8 @@ private slots:
     void deletedAccountSignsOut()
     {
         SessionFixture f;
-        QVERIFY(QCoro::waitFor(f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
+        QVERIFY(QCoro::waitFor(
+            f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
         QCoro::waitFor(f.auth().deleteAccount());
         QVERIFY(f.session.accountDeleted(SessionFixture::aliceId));
         QVERIFY(!f.authState().signedIn());
@@ -388,12 +421,16 @@ private slots:
     void presenceIsStoredAfterTheServerAccepts()
     {
         SessionFixture f;
-        QVERIFY(QCoro::waitFor(f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
+        QVERIFY(QCoro::waitFor(
+            f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
         QCOMPARE(QCoro::waitFor(f.auth().setPresence(QStringLiteral("Idle"))), std::nullopt);
         QCOMPARE(presenceOf(f.authState()), QStringLiteral("Idle"));
-        QCOMPARE(f.stored(storage_keys::selfPresence), std::optional<QString>(QStringLiteral("Idle")));
+        QCOMPARE(f.stored(storage_keys::selfPresence),
+                 std::optional<QString>(QStringLiteral("Idle")));
         const auto patches = f.server.requestsTo("PATCH", QStringLiteral("/api/users/@me"));
-        QCOMPARE(patches.last().json, json::value(json::object{{"status", json::object{{"presence", "Idle"}}}}));
+        QCOMPARE(
+            patches.last().json,
+            json::value(json::object { { "status", json::object { { "presence", "Idle" } } } }));
     }
 
     void refusedPresence_data()
@@ -402,12 +439,15 @@ private slots:
         QTest::addColumn<StandinReply>("reply");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("text");
-        QTest::newRow("too often, back to Online") << QStringLiteral("Online") << StandinReply::error(429, "RateLimited")
-                                                   << QStringLiteral("Online") << QStringLiteral("切换太频繁，请等几秒再试");
-        QTest::newRow("too often, none before") << QString() << StandinReply::error(429, "RateLimited")
-                                                << QStringLiteral("Busy") << QStringLiteral("切换太频繁，请等几秒再试");
-        QTest::newRow("other failure") << QStringLiteral("Online") << StandinReply::dropped()
-                                       << QStringLiteral("Online") << QStringLiteral("切换失败，请重试");
+        QTest::newRow("too often, back to Online")
+            << QStringLiteral("Online") << StandinReply::error(429, "RateLimited")
+            << QStringLiteral("Online") << QStringLiteral("切换太频繁，请等几秒再试");
+        QTest::newRow("too often, none before")
+            << QString() << StandinReply::error(429, "RateLimited") << QStringLiteral("Busy")
+            << QStringLiteral("切换太频繁，请等几秒再试");
+        QTest::newRow("other failure")
+            << QStringLiteral("Online") << StandinReply::dropped() << QStringLiteral("Online")
+            << QStringLiteral("切换失败，请重试");
     }
     void refusedPresence()
     {
@@ -416,18 +456,21 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, text);
         SessionFixture f;
-        json::object user{{"_id", SessionFixture::aliceId.toStdString()}, {"username", "alice"}};
+        json::object user { { "_id", SessionFixture::aliceId.toStdString() },
+                            { "username", "alice" } };
         if (!before.isEmpty())
-            user["status"] = json::object{{"presence", before.toStdString()}};
+            user["status"] = json::object { { "presence", before.toStdString() } };
         f.server.respond("GET", QStringLiteral("/api/users/@me"), StandinReply::json(user));
         f.link.answerAuthenticate = false;
-        QVERIFY(QCoro::waitFor(f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
+        QVERIFY(QCoro::waitFor(
+            f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
         f.server.respond("PATCH", QStringLiteral("/api/users/@me"), reply);
 
         QStringList published;
         connect(&f.auth(), &AuthController::stateChanged, &f.auth(),
                 [&] { published.append(presenceOf(f.authState())); });
-        QCOMPARE(QCoro::waitFor(f.auth().setPresence(QStringLiteral("Busy"))), std::optional<QString>(text));
+        QCOMPARE(QCoro::waitFor(f.auth().setPresence(QStringLiteral("Busy"))),
+                 std::optional<QString>(text));
         QCOMPARE(published.first(), QStringLiteral("Busy"));
         QCOMPARE(presenceOf(f.authState()), shown);
         QVERIFY(!f.stored(storage_keys::selfPresence));
@@ -436,14 +479,19 @@ private slots:
     void statusIsSentWithThePresence()
     {
         SessionFixture f;
-        QVERIFY(QCoro::waitFor(f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
+        QVERIFY(QCoro::waitFor(
+            f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
         QVERIFY(QCoro::waitFor(f.auth().setStatus(QStringLiteral("  在忙  "))));
         const auto patches = f.server.requestsTo("PATCH", QStringLiteral("/api/users/@me"));
-        QCOMPARE(patches.last().json,
-                 json::value(json::object{{"status", json::object{{"text", "在忙"}, {"presence", "Online"}}}}));
-        QCOMPARE(f.authState().user()->statusText(), std::optional<QString>(QStringLiteral("在忙")));
+        QCOMPARE(
+            patches.last().json,
+            json::value(json::object {
+                { "status", json::object { { "text", "在忙" }, { "presence", "Online" } } } }));
+        QCOMPARE(f.authState().user()->statusText(),
+                 std::optional<QString>(QStringLiteral("在忙")));
 
-        f.server.respond("PATCH", QStringLiteral("/api/users/@me"), StandinReply::error(500, "InternalError"));
+        f.server.respond("PATCH", QStringLiteral("/api/users/@me"),
+                         StandinReply::error(500, "InternalError"));
         const StoatUser before = *f.authState().user();
         QVERIFY(!QCoro::waitFor(f.auth().setStatus(QStringLiteral("x"))));
         QVERIFY(f.authState().user()->isSameAs(before));
@@ -452,42 +500,51 @@ private slots:
     void sameNameAndNoAvatarOnlyRefetches()
     {
         SessionFixture f;
-        QVERIFY(QCoro::waitFor(f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
+        QVERIFY(QCoro::waitFor(
+            f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
         f.server.clearRequests();
-        QCOMPARE(QCoro::waitFor(f.auth().updateProfile(std::nullopt, std::nullopt, QStringLiteral("alice"))),
+        QCOMPARE(QCoro::waitFor(
+                     f.auth().updateProfile(std::nullopt, std::nullopt, QStringLiteral("alice"))),
                  std::nullopt);
         QStringList requests;
         for (const auto &request : f.server.requests())
             requests.append(QString::fromLatin1(request.method) + u' ' + request.path);
         requests.removeAll(QStringLiteral("GET /ws"));
-        QCOMPARE(requests, QStringList{QStringLiteral("GET /api/users/@me")});
+        QCOMPARE(requests, QStringList { QStringLiteral("GET /api/users/@me") });
     }
 
     void newNameNeedsThePasswordOfAPasswordAccount()
     {
         SessionFixture f;
-        QVERIFY(QCoro::waitFor(f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
+        QVERIFY(QCoro::waitFor(
+            f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
         f.server.clearRequests();
-        QCOMPARE(QCoro::waitFor(f.auth().updateProfile(std::nullopt, QString(), QStringLiteral("alice2"))),
+        QCOMPARE(QCoro::waitFor(
+                     f.auth().updateProfile(std::nullopt, QString(), QStringLiteral("alice2"))),
                  std::optional<QString>(QStringLiteral("请输入当前账号密码")));
         QVERIFY(f.server.requests().isEmpty());
 
-        QCOMPARE(QCoro::waitFor(f.auth().updateProfile(QStringLiteral("avatar-1"), SessionFixture::password,
+        QCOMPARE(QCoro::waitFor(f.auth().updateProfile(QStringLiteral("avatar-1"),
+                                                       SessionFixture::password,
                                                        QStringLiteral("alice2"))),
                  std::nullopt);
         QCOMPARE(f.authState().user()->username(), QStringLiteral("alice2"));
-        QCOMPARE(f.authState().user()->avatarId(), std::optional<QString>(QStringLiteral("avatar-1")));
+        QCOMPARE(f.authState().user()->avatarId(),
+                 std::optional<QString>(QStringLiteral("avatar-1")));
         QCOMPARE(f.server.requestsTo("PATCH", QStringLiteral("/api/users/@me/username")).size(), 1);
     }
 
     void phoneAccountRenamesWithoutPassword()
     {
         SessionFixture f;
-        QVERIFY(QCoro::waitFor(f.auth().loginByPhone(f.server.host(), SessionFixture::phone, f.session.smsCode)));
-        QCOMPARE(QCoro::waitFor(f.auth().updateProfile(std::nullopt, std::nullopt, QStringLiteral("小艾"))),
+        QVERIFY(QCoro::waitFor(
+            f.auth().loginByPhone(f.server.host(), SessionFixture::phone, f.session.smsCode)));
+        QCOMPARE(QCoro::waitFor(
+                     f.auth().updateProfile(std::nullopt, std::nullopt, QStringLiteral("小艾"))),
                  std::nullopt);
         QCOMPARE(f.authState().user()->username(), QStringLiteral("小艾"));
-        const auto renames = f.server.requestsTo("POST", QStringLiteral("/zuvo/auth/profile/username"));
+        const auto renames
+            = f.server.requestsTo("POST", QStringLiteral("/zuvo/auth/profile/username"));
         QCOMPARE(renames.size(), 1);
         QCOMPARE(renames.at(0).json.at("phone").as_string(), SessionFixture::phone.toStdString());
     }
@@ -496,20 +553,27 @@ private slots:
     {
         QTest::addColumn<StandinReply>("reply");
         QTest::addColumn<QString>("text");
-        QTest::newRow("no answer") << StandinReply::dropped() << QStringLiteral("网络连接失败，请检查网络后重试");
-        QTest::newRow("400") << StandinReply::error(400, "InvalidUsername") << QStringLiteral("用户名格式不合规或已被占用");
-        QTest::newRow("422") << StandinReply::error(422, "UsernameTaken") << QStringLiteral("用户名格式不合规或已被占用");
-        QTest::newRow("429") << StandinReply::error(429, "RateLimited") << QStringLiteral("操作太频繁，请等几秒再试");
-        QTest::newRow("503") << StandinReply::error(503, "Unavailable") << QStringLiteral("保存失败（503），请重试");
+        QTest::newRow("no answer")
+            << StandinReply::dropped() << QStringLiteral("网络连接失败，请检查网络后重试");
+        QTest::newRow("400") << StandinReply::error(400, "InvalidUsername")
+                             << QStringLiteral("用户名格式不合规或已被占用");
+        QTest::newRow("422") << StandinReply::error(422, "UsernameTaken")
+                             << QStringLiteral("用户名格式不合规或已被占用");
+        QTest::newRow("429") << StandinReply::error(429, "RateLimited")
+                             << QStringLiteral("操作太频繁，请等几秒再试");
+        QTest::newRow("503") << StandinReply::error(503, "Unavailable")
+                             << QStringLiteral("保存失败（503），请重试");
     }
     void profileFailureTexts()
     {
         QFETCH(StandinReply, reply);
         QFETCH(QString, text);
         SessionFixture f;
-        QVERIFY(QCoro::waitFor(f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
+        QVERIFY(QCoro::waitFor(
+            f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
         f.server.respond("PATCH", QStringLiteral("/api/users/@me/username"), reply);
-        QCOMPARE(QCoro::waitFor(f.auth().updateProfile(std::nullopt, SessionFixture::password, QStringLiteral("b"))),
+        QCOMPARE(QCoro::waitFor(f.auth().updateProfile(std::nullopt, SessionFixture::password,
+                                                       QStringLiteral("b"))),
                  std::optional<QString>(text));
         QVERIFY(f.authState().signedIn());
     }
@@ -520,21 +584,26 @@ private slots:
     void noSecretInAnyLogLine()
     {
         SessionFixture f;
-        QVERIFY(!QCoro::waitFor(f.auth().login(f.server.host(), SessionFixture::email, QStringLiteral("pw-wrong-41f0"))));
-        QVERIFY(!QCoro::waitFor(f.auth().loginByPhone(f.server.host(), SessionFixture::phone, QStringLiteral("975310"))));
+        QVERIFY(!QCoro::waitFor(f.auth().login(f.server.host(), SessionFixture::email,
+                                               QStringLiteral("pw-wrong-41f0"))));
+        QVERIFY(!QCoro::waitFor(f.auth().loginByPhone(f.server.host(), SessionFixture::phone,
+                                                      QStringLiteral("975310"))));
         QVERIFY(!QCoro::waitFor(f.auth().loginByQrSession(
-                f.server.host(), json::object{{"token", 7}, {"user_id", "qr-ticket-5b7d"}})));
-        QVERIFY(QCoro::waitFor(f.auth().loginByPhone(f.server.host(), SessionFixture::phone, f.session.smsCode)));
+            f.server.host(), json::object { { "token", 7 }, { "user_id", "qr-ticket-5b7d" } })));
+        QVERIFY(QCoro::waitFor(
+            f.auth().loginByPhone(f.server.host(), SessionFixture::phone, f.session.smsCode)));
         QVERIFY(f.waitConnected());
         QCoro::waitFor(f.auth().logout());
-        QVERIFY(QCoro::waitFor(f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
+        QVERIFY(QCoro::waitFor(
+            f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
         QVERIFY(f.waitConnected());
-        f.link.send(json::object{{"type", "Logout"}});
+        f.link.send(json::object { { "type", "Logout" } });
         QTRY_VERIFY(!f.authState().signedIn());
 
         QStringList secrets = f.session.issuedTokens();
-        secrets << SessionFixture::password << QStringLiteral("pw-wrong-41f0") << QStringLiteral("975310")
-                << f.session.smsCode << QStringLiteral("qr-ticket-5b7d");
+        secrets << SessionFixture::password << QStringLiteral("pw-wrong-41f0")
+                << QStringLiteral("975310") << f.session.smsCode
+                << QStringLiteral("qr-ticket-5b7d");
         QVERIFY(!LogCapture::lines().isEmpty());
         for (const QString &line : LogCapture::lines()) {
             for (const QString &secret : std::as_const(secrets))

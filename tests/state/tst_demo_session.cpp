@@ -41,8 +41,8 @@ private slots:
 
         const auto demo = zuvo::testing::demoCredentials();
         const bool signedIn = byPhone
-                ? QCoro::waitFor(state.auth()->loginByPhone(server.host(), demo.phone, demo.smsCode))
-                : QCoro::waitFor(state.auth()->login(server.host(), demo.email, demo.password));
+            ? QCoro::waitFor(state.auth()->loginByPhone(server.host(), demo.phone, demo.smsCode))
+            : QCoro::waitFor(state.auth()->login(server.host(), demo.email, demo.password));
         QVERIFY(signedIn);
         QCOMPARE(state.auth()->state().user()->id(), demo.userId);
         QTRY_COMPARE(state.connectionState(), WsStatus::connected);

@@ -1,5 +1,5 @@
-#include "state/ready_cache.h"
 #include "standin_events.h"
+#include "state/ready_cache.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -40,11 +40,12 @@ private slots:
         QCOMPARE(cache.filePath(userId).isEmpty(), !cacheable);
 
         ReadyData ready;
-        ready.users.append(json::object{{"_id", "u"}});
+        ready.users.append(json::object { { "_id", "u" } });
         cache.save(userId, ReadyCache::textOf(ready));
         QCOMPARE(cache.load(userId).has_value(), cacheable);
         // Nothing is written anywhere else.
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), cacheable ? 1 : 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(),
+                 cacheable ? 1 : 0);
     }
 
     void keepsTheSnapshotAsItWas()
@@ -56,15 +57,18 @@ private slots:
 
         cache.save(id, ReadyCache::textOf(ready));
         const QString path = cache.filePath(id);
-        QCOMPARE(path, dir.path() + QStringLiteral("/not/yet/there/ready_cache_01HUSERALICE0000000000000.json"));
+        QCOMPARE(path,
+                 dir.path()
+                     + QStringLiteral("/not/yet/there/ready_cache_01HUSERALICE0000000000000.json"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const json::object stored = json::parse(file.readAll().toStdString()).as_object();
         QStringList keys;
         for (const auto &entry : stored)
             keys.append(QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size())));
-        QCOMPARE(keys, (QStringList{QStringLiteral("users"), QStringLiteral("servers"),
-                                    QStringLiteral("channels"), QStringLiteral("members")}));
+        QCOMPARE(keys,
+                 (QStringList { QStringLiteral("users"), QStringLiteral("servers"),
+                                QStringLiteral("channels"), QStringLiteral("members") }));
 
         const auto loaded = cache.load(id);
         QVERIFY(loaded);
@@ -72,7 +76,7 @@ private slots:
 
         // A later save replaces the file whole.
         ReadyData smaller;
-        smaller.servers.append(json::object{{"_id", "s"}});
+        smaller.servers.append(json::object { { "_id", "s" } });
         cache.save(id, ReadyCache::textOf(smaller));
         QVERIFY(*cache.load(id) == smaller);
 
@@ -118,7 +122,7 @@ private slots:
     {
         QCOMPARE(ReadyCache().filePath(QStringLiteral("u1")),
                  QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                         + QStringLiteral("/ready_cache_u1.json"));
+                     + QStringLiteral("/ready_cache_u1.json"));
     }
 };
 

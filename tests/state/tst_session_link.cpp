@@ -17,8 +17,9 @@ QStringList typesOf(const QSignalSpy &spy)
     for (const QList<QVariant> &arguments : spy) {
         const json::object event = arguments.at(0).value<json::object>();
         const json::value *type = event.if_contains("type");
-        types.append(type && type->is_string() ? QString::fromStdString(std::string(type->get_string()))
-                                               : QString());
+        types.append(type && type->is_string()
+                         ? QString::fromStdString(std::string(type->get_string()))
+                         : QString());
     }
     return types;
 }
@@ -33,7 +34,8 @@ QList<int> waits(const QSignalSpy &spy, int count)
 
 void signIn(SessionFixture &f)
 {
-    QVERIFY(QCoro::waitFor(f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
+    QVERIFY(QCoro::waitFor(
+        f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
     QVERIFY(f.waitConnected());
 }
 
@@ -49,17 +51,21 @@ private slots:
         SessionFixture f;
         QSignalSpy events(f.state.get(), &AppState::eventPublished);
         signIn(f);
-        const json::object typing{{"type", "ChannelStartTyping"}, {"id", "c1"}, {"user", "u2"}};
-        f.link.send(json::object{{"type", "Message"}, {"_id", "m1"}, {"channel", "c1"}});
+        const json::object typing { { "type", "ChannelStartTyping" },
+                                    { "id", "c1" },
+                                    { "user", "u2" } };
+        f.link.send(json::object { { "type", "Message" }, { "_id", "m1" }, { "channel", "c1" } });
         f.link.send(typing);
         f.link.send(typing);
-        f.link.send(json::object{{"type", "UserUpdate"}, {"id", "u2"}});
+        f.link.send(json::object { { "type", "UserUpdate" }, { "id", "u2" } });
 
         QTRY_COMPARE(typesOf(events).filter(QStringLiteral("Update")).size(), 1);
         QStringList types = typesOf(events);
         types.removeAll(QStringLiteral("Ready"));
-        QCOMPARE(types, (QStringList{QStringLiteral("Message"), QStringLiteral("ChannelStartTyping"),
-                                     QStringLiteral("ChannelStartTyping"), QStringLiteral("UserUpdate")}));
+        QCOMPARE(
+            types,
+            (QStringList { QStringLiteral("Message"), QStringLiteral("ChannelStartTyping"),
+                           QStringLiteral("ChannelStartTyping"), QStringLiteral("UserUpdate") }));
         QCOMPARE(f.state->lastEvent()->at("type").as_string(), "UserUpdate");
     }
 
@@ -76,7 +82,8 @@ private slots:
             if (!f.authState().signedIn())
                 ++signOuts;
         });
-        f.server.respond("GET", QStringLiteral("/api/users/@me"), StandinReply::error(401, "Unauthorized").after(150));
+        f.server.respond("GET", QStringLiteral("/api/users/@me"),
+                         StandinReply::error(401, "Unauthorized").after(150));
         bool refreshed = true;
         bool refreshDone = false;
         [](AuthController *auth, bool *result, bool *done) -> QCoro::Task<void> {
@@ -84,7 +91,7 @@ private slots:
             *done = true;
         }(&f.auth(), &refreshed, &refreshDone);
 
-        f.link.send(json::object{{"type", "Logout"}});
+        f.link.send(json::object { { "type", "Logout" } });
         QTRY_VERIFY(!f.authState().signedIn());
         QVERIFY(!f.stored(storage_keys::sessionJson));
         QVERIFY(!QFile::exists(f.cacheFile()));
@@ -97,7 +104,8 @@ private slots:
         f.storeValue(storage_keys::sessionJson, QStringLiteral("marker"));
         QTRY_VERIFY(refreshDone);
         QVERIFY(!refreshed);
-        QCOMPARE(f.stored(storage_keys::sessionJson), std::optional<QString>(QStringLiteral("marker")));
+        QCOMPARE(f.stored(storage_keys::sessionJson),
+                 std::optional<QString>(QStringLiteral("marker")));
         QCOMPARE(signOuts, 1);
         // No reconnection after the end of the session.
         QTest::qWait(100);
@@ -124,7 +132,8 @@ private slots:
         f.storeValue(storage_keys::sessionJson, QStringLiteral("marker"));
         QSignalSpy changes(&f.auth(), &AuthController::stateChanged);
         QCoro::waitFor(f.auth().handleSessionExpired());
-        QCOMPARE(f.stored(storage_keys::sessionJson), std::optional<QString>(QStringLiteral("marker")));
+        QCOMPARE(f.stored(storage_keys::sessionJson),
+                 std::optional<QString>(QStringLiteral("marker")));
         QCOMPARE(changes.count(), 0);
         QVERIFY(!QCoro::waitFor(f.auth().refreshSelf()));
     }
@@ -139,7 +148,7 @@ private slots:
         f.link.acceptedToken = QStringLiteral("no-such-token");
         f.server.closeWebSockets();
         QTRY_VERIFY_WITH_TIMEOUT(retries.size() >= 5, 10000);
-        QCOMPARE(waits(retries, 5), (QList<int>{1, 4, 16, 30, 30}));
+        QCOMPARE(waits(retries, 5), (QList<int> { 1, 4, 16, 30, 30 }));
         QVERIFY(f.authState().signedIn());
 
         // The next attempt succeeds; the following drop starts from 1 s again.
@@ -149,7 +158,7 @@ private slots:
         f.link.acceptedToken = QStringLiteral("no-such-token");
         f.server.closeWebSockets();
         QTRY_VERIFY_WITH_TIMEOUT(retries.size() >= 2, 10000);
-        QCOMPARE(waits(retries, 2), (QList<int>{1, 4}));
+        QCOMPARE(waits(retries, 2), (QList<int> { 1, 4 }));
     }
 
     // A start whose first attempt fails waits 2, 8, then 30 s.
@@ -164,7 +173,7 @@ private slots:
         QCoro::waitFor(f.auth().restore());
         QVERIFY(f.authState().signedIn());
         QTRY_VERIFY_WITH_TIMEOUT(retries.size() >= 4, 10000);
-        QCOMPARE(waits(retries, 4), (QList<int>{2, 8, 30, 30}));
+        QCOMPARE(waits(retries, 4), (QList<int> { 2, 8, 30, 30 }));
         QVERIFY(f.state->connectionState() != WsStatus::connected);
         QVERIFY(connection.count() >= 8);
     }
@@ -181,7 +190,8 @@ private slots:
         QVERIFY(f.waitConnected());
         QTRY_VERIFY(f.authState().user());
         QCOMPARE(f.authState().user()->username(), QStringLiteral("alice"));
-        QCOMPARE(f.authState().user()->presence(), std::optional<QString>(QStringLiteral("Invisible")));
+        QCOMPARE(f.authState().user()->presence(),
+                 std::optional<QString>(QStringLiteral("Invisible")));
     }
 
     void refreshReadyBringsANewSnapshot()
@@ -189,7 +199,7 @@ private slots:
         SessionFixture f;
         signIn(f);
         json::object frame = zuvo::testing::sampleReadyFrame();
-        frame["servers"] = json::array{};
+        frame["servers"] = json::array {};
         f.link.readyFrame = frame;
         QCoro::waitFor(f.auth().refreshReady());
         QVERIFY(f.state->ready()->servers().isEmpty());
@@ -200,7 +210,8 @@ private slots:
     void refreshReadyDuringAnAttemptStartsNoOther()
     {
         SessionFixture f;
-        QVERIFY(QCoro::waitFor(f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
+        QVERIFY(QCoro::waitFor(
+            f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
         QCOMPARE(f.state->connectionState(), WsStatus::connecting);
         QCoro::waitFor(f.auth().refreshReady());
         QVERIFY(f.waitConnected());

@@ -56,8 +56,9 @@ HeldStorage makeHeldStorage()
     // A folder that does not exist: the fallback never finds a file to load.
     const QString missingFile = QDir::tempPath() + QStringLiteral("/zuvo-no-such-folder-")
         + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("/store.json");
-    SafeStorage storage(SafeStorage::Backends{store, std::make_shared<RefusingProtector>(), missingFile});
-    return HeldStorage{store, storage};
+    SafeStorage storage(
+        SafeStorage::Backends { store, std::make_shared<RefusingProtector>(), missingFile });
+    return HeldStorage { store, storage };
 }
 
 } // namespace zuvo::testing

@@ -41,8 +41,7 @@ HeldStorage makeHeldStorage();
 
 // Waits, without polling, until a controller that restores itself at start
 // has finished (its `restored` signal).
-template<typename Controller>
-bool waitUntilRestored(Controller &controller, int timeoutMs = 5000)
+template<typename Controller> bool waitUntilRestored(Controller &controller, int timeoutMs = 5000)
 {
     if (controller.isRestored())
         return true;

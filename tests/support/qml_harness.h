@@ -33,5 +33,6 @@ private:
 } // namespace zuvo::testing
 
 // Fails the current test when the harness saw any QML warning or error.
-#define ZUVO_VERIFY_NO_QML_WARNINGS(harness) \
-    QVERIFY2((harness).warnings().isEmpty(), qPrintable((harness).warnings().join(QLatin1Char('\n'))))
+#define ZUVO_VERIFY_NO_QML_WARNINGS(harness)                                                       \
+    QVERIFY2((harness).warnings().isEmpty(),                                                       \
+             qPrintable((harness).warnings().join(QLatin1Char('\n'))))

@@ -1,10 +1,9 @@
 #include "ready_fixture.h"
 
+#include <QCoro/QCoroTimer>
 #include <QFile>
 #include <QTimer>
-#include <QCoro/QCoroTimer>
 #include <boost/json.hpp>
-
 #include <chrono>
 #include <stdexcept>
 
@@ -46,7 +45,9 @@ ReadyData readyDataFromFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("missing ready fixture");
     const QByteArray bytes = file.readAll();
-    return ReadyData::fromJson(boost::json::parse(std::string_view(bytes.constData(), std::size_t(bytes.size()))).as_object());
+    return ReadyData::fromJson(
+        boost::json::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())))
+            .as_object());
 }
 
 boost::json::object jsonObject(const char *text)
@@ -69,8 +70,12 @@ ServerMembersRaw memberListOf(const char *members, const char *users)
 ReadySync::Fetchers FakeChatServer::fetchers(std::shared_ptr<FakeChatServer> server)
 {
     ReadySync::Fetchers fetchers;
-    fetchers.serverMembersRaw = [server](QString serverId) { return memberList(server, std::move(serverId)); };
-    fetchers.user = [server](QString userId) { return user(server, std::move(userId)); };
+    fetchers.serverMembersRaw = [server](QString serverId) {
+        return memberList(server, std::move(serverId));
+    };
+    fetchers.user = [server](QString userId) {
+        return user(server, std::move(userId));
+    };
     return fetchers;
 }
 

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 #include <boost/json/object.hpp>
-
 #include <memory>
 
 namespace zuvo::testing {
@@ -35,7 +34,7 @@ ServerMembersRaw memberListOf(const char *members, const char *users);
 struct FakeChatServer
 {
     QHash<QString, ServerMembersRaw> memberLists; // space id -> members and users
-    QHash<QString, boost::json::object> users;       // user id -> user object
+    QHash<QString, boost::json::object> users; // user id -> user object
     bool failMemberLists = false;
     QStringList memberListRequests;
     QStringList userRequests;

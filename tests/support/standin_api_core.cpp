@@ -24,8 +24,8 @@ QString textOf(const boost::json::value &json, const char *key)
 
 StandinAccount demoAccount()
 {
-    return {QStringLiteral("demo@zuvo.test"), QStringLiteral("demo-password"),
-            QStringLiteral("01HDEMOUSER0000000000000000"), QStringLiteral("demo-session-token")};
+    return { QStringLiteral("demo@zuvo.test"), QStringLiteral("demo-password"),
+             QStringLiteral("01HDEMOUSER0000000000000000"), QStringLiteral("demo-session-token") };
 }
 
 void serveSessionRoutes(StandinServer &server, QList<StandinAccount> accounts)
@@ -36,23 +36,25 @@ void serveSessionRoutes(StandinServer &server, QList<StandinAccount> accounts)
                      const QString password = textOf(request.json, "password");
                      for (const StandinAccount &account : accounts) {
                          if (account.email == email && account.password == password) {
-                             return StandinReply::json({{"result", "Success"},
-                                                        {"_id", "session-" + text(account.userId)},
-                                                        {"user_id", text(account.userId)},
-                                                        {"token", text(account.token)},
-                                                        {"name", text(textOf(request.json, "friendly_name"))}});
+                             return StandinReply::json(
+                                 { { "result", "Success" },
+                                   { "_id", "session-" + text(account.userId) },
+                                   { "user_id", text(account.userId) },
+                                   { "token", text(account.token) },
+                                   { "name", text(textOf(request.json, "friendly_name")) } });
                          }
                      }
                      return StandinReply::error(401, "InvalidCredentials");
                  });
-    server.route("DELETE", QStringLiteral("/api/auth/session"), [accounts](const StandinRequest &request) {
-        const QByteArray token = request.header("x-session-token");
-        for (const StandinAccount &account : accounts) {
-            if (!token.isEmpty() && account.token.toUtf8() == token)
-                return StandinReply::empty(204);
-        }
-        return StandinReply::error(401, "InvalidSession");
-    });
+    server.route("DELETE", QStringLiteral("/api/auth/session"),
+                 [accounts](const StandinRequest &request) {
+                     const QByteArray token = request.header("x-session-token");
+                     for (const StandinAccount &account : accounts) {
+                         if (!token.isEmpty() && account.token.toUtf8() == token)
+                             return StandinReply::empty(204);
+                     }
+                     return StandinReply::error(401, "InvalidSession");
+                 });
 }
 
 TrustStandinCertificate::TrustStandinCertificate()

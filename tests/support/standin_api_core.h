@@ -24,7 +24,7 @@ StandinAccount demoAccount();
 //  - POST "/api/auth/session/login": a session for a matching email and
 //    password, else 401 {"type": "InvalidCredentials"};
 //  - DELETE "/api/auth/session": 204 for a known "X-Session-Token", else 401.
-void serveSessionRoutes(StandinServer &server, QList<StandinAccount> accounts = {demoAccount()});
+void serveSessionRoutes(StandinServer &server, QList<StandinAccount> accounts = { demoAccount() });
 
 // Makes the platform trust the stand-in's certificate while it lives, as for
 // clients without the pinned-certificate rule. Build it before the client

@@ -3,9 +3,8 @@
 #include "standin_json.h"
 
 #include <QDateTime>
-#include <boost/json.hpp>
-
 #include <algorithm>
+#include <boost/json.hpp>
 
 namespace json = boost::json;
 
@@ -93,8 +92,7 @@ std::optional<int> boundedInteger(const json::value *value, int fallback, int mi
 } // namespace
 
 StandinChat::StandinChat(StandinServer &server)
-    : m_server(&server)
-    , m_self(std::make_shared<StandinChat *>(this))
+    : m_server(&server), m_self(std::make_shared<StandinChat *>(this))
 {
     addRoutes();
 }
@@ -141,7 +139,7 @@ json::object StandinChat::channel(const QString &id) const
         if (idOf(channel) == id)
             return channel;
     }
-    return findChannel ? findChannel(id) : Json{};
+    return findChannel ? findChannel(id) : Json {};
 }
 
 QList<json::object> StandinChat::channels() const
@@ -238,9 +236,9 @@ StandinReply StandinChat::patchSelf(const StandinRequest &request)
     if (const json::value *status = body.if_contains("status")) {
         if (!status->is_object())
             return invalid();
-        static const QStringList presences{QStringLiteral("Online"), QStringLiteral("Idle"),
-                                           QStringLiteral("Focus"), QStringLiteral("Busy"),
-                                           QStringLiteral("Invisible")};
+        static const QStringList presences { QStringLiteral("Online"), QStringLiteral("Idle"),
+                                             QStringLiteral("Focus"), QStringLiteral("Busy"),
+                                             QStringLiteral("Invisible") };
         const json::value *presence = status->get_object().if_contains("presence");
         if (presence && !presence->is_null() && !presences.contains(text(presence)))
             return invalid();
@@ -248,14 +246,16 @@ StandinReply StandinChat::patchSelf(const StandinRequest &request)
         if (statusText && !statusText->is_null() && !statusText->is_string())
             return invalid();
 
-        Json current = (*self)["status"].is_object() ? (*self)["status"].get_object() : Json{};
+        Json current = (*self)["status"].is_object() ? (*self)["status"].get_object() : Json {};
         (*self)["status"] = withPatch(std::move(current), status->get_object());
     }
     if (const json::value *avatar = body.if_contains("avatar")) {
         if (!avatar->is_string())
             return invalid();
-        (*self)["avatar"] = Json{{"_id", *avatar}, {"tag", "avatars"}, {"filename", *avatar},
-                                 {"content_type", "image/png"}};
+        (*self)["avatar"] = Json { { "_id", *avatar },
+                                   { "tag", "avatars" },
+                                   { "filename", *avatar },
+                                   { "content_type", "image/png" } };
     }
     return StandinReply::json(*self);
 }
@@ -305,7 +305,7 @@ void StandinChat::setRelationship(const QString &userId, const char *relationshi
                 }
             }
             if (!none)
-                relations.push_back(Json{{"_id", toJson(userId)}, {"status", relationship}});
+                relations.push_back(Json { { "_id", toJson(userId) }, { "status", relationship } });
             user["relations"] = std::move(relations);
         }
     }
@@ -338,8 +338,8 @@ StandinReply StandinChat::removeFriend(const StandinRequest &request)
     const Json other = user(id);
     if (other.empty())
         return notFound();
-    static const QStringList removable{QStringLiteral("Friend"), QStringLiteral("Incoming"),
-                                       QStringLiteral("Outgoing")};
+    static const QStringList removable { QStringLiteral("Friend"), QStringLiteral("Incoming"),
+                                         QStringLiteral("Outgoing") };
     if (!removable.contains(text(other.if_contains("relationship"))))
         return failure(400, "NoEffect");
     setRelationship(id, "None");
@@ -366,7 +366,8 @@ StandinReply StandinChat::openDm(const StandinRequest &request)
     const bool saved = id == selfId;
     for (const Json &channel : m_channels) {
         const QString type = text(channel.if_contains("channel_type"));
-        if (saved && type == QLatin1String("SavedMessages") && text(channel.if_contains("user")) == selfId)
+        if (saved && type == QLatin1String("SavedMessages")
+            && text(channel.if_contains("user")) == selfId)
             return StandinReply::json(channel);
         if (saved || type != QLatin1String("DirectMessage"))
             continue;
@@ -388,7 +389,7 @@ StandinReply StandinChat::openDm(const StandinRequest &request)
     } else {
         channel["channel_type"] = "DirectMessage";
         channel["active"] = true;
-        channel["recipients"] = json::array{toJson(selfId), toJson(id)};
+        channel["recipients"] = json::array { toJson(selfId), toJson(id) };
     }
     addChannel(channel);
     return StandinReply::json(channel);
@@ -409,8 +410,8 @@ StandinReply StandinChat::listMessages(const StandinRequest &request)
     const QList<Json> all = m_messages.value(channelId);
     qsizetype end = all.size(); // messages [0, end) are older than "before"
     if (request.query.hasQueryItem(QStringLiteral("before"))) {
-        const QString before = request.query.queryItemValue(QStringLiteral("before"),
-                                                            QUrl::FullyDecoded);
+        const QString before
+            = request.query.queryItemValue(QStringLiteral("before"), QUrl::FullyDecoded);
         end = 0;
         while (end < all.size() && idOf(all.at(end)) != before && idOf(all.at(end)) < before)
             ++end;
@@ -455,8 +456,10 @@ StandinReply StandinChat::createMessage(const StandinRequest &request)
         for (const json::value &id : ids->get_array()) {
             if (!id.is_string())
                 return invalid();
-            attachments.push_back(Json{{"_id", id}, {"tag", "attachments"}, {"filename", id},
-                                       {"content_type", "application/octet-stream"}});
+            attachments.push_back(Json { { "_id", id },
+                                         { "tag", "attachments" },
+                                         { "filename", id },
+                                         { "content_type", "application/octet-stream" } });
         }
     }
     json::array replies;
@@ -464,7 +467,8 @@ StandinReply StandinChat::createMessage(const StandinRequest &request)
         if (!list->is_array())
             return invalid();
         for (const json::value &reply : list->get_array()) {
-            const json::value *id = reply.is_object() ? reply.get_object().if_contains("id") : nullptr;
+            const json::value *id
+                = reply.is_object() ? reply.get_object().if_contains("id") : nullptr;
             if (!id || !id->is_string())
                 return invalid();
             replies.push_back(*id);
@@ -523,8 +527,8 @@ StandinReply StandinChat::editMessage(const StandinRequest &request)
         return notFound();
     if (text(message->if_contains("author")) != selfId)
         return failure(403, "CannotEditMessage");
-    const json::value *content = request.json.is_object()
-            ? request.json.get_object().if_contains("content") : nullptr;
+    const json::value *content
+        = request.json.is_object() ? request.json.get_object().if_contains("content") : nullptr;
     if (!content || !content->is_string() || text(content).size() > maxContentLength)
         return invalid();
     if (isBlocked(text(content)))
@@ -533,7 +537,9 @@ StandinReply StandinChat::editMessage(const StandinRequest &request)
     (*message)["edited"] = toJson(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
     const Json edited = *message;
     if (onMessageUpdated)
-        onMessageUpdated(edited, Json{{"content", edited.at("content")}, {"edited", edited.at("edited")}});
+        onMessageUpdated(
+            edited,
+            Json { { "content", edited.at("content") }, { "edited", edited.at("edited") } });
     return StandinReply::json(edited);
 }
 
@@ -562,8 +568,9 @@ StandinReply StandinChat::react(const StandinRequest &request, bool add)
     const json::string key = toJson(emoji);
     const json::string self = toJson(selfId);
 
-    Json reactions = (*message)["reactions"].is_object() ? (*message)["reactions"].get_object() : Json{};
-    json::array users = reactions[key].is_array() ? reactions[key].get_array() : json::array{};
+    Json reactions
+        = (*message)["reactions"].is_object() ? (*message)["reactions"].get_object() : Json {};
+    json::array users = reactions[key].is_array() ? reactions[key].get_array() : json::array {};
     const auto mine = std::find(users.begin(), users.end(), json::value(self));
     const bool changed = add == (mine == users.end());
     if (add && mine == users.end())
@@ -579,7 +586,8 @@ StandinReply StandinChat::react(const StandinRequest &request, bool add)
     else
         (*message)["reactions"] = std::move(reactions);
     if (changed && onReactionChanged)
-        onReactionChanged(request.params.value(QStringLiteral("channel")), idOf(*message), emoji, add);
+        onReactionChanged(request.params.value(QStringLiteral("channel")), idOf(*message), emoji,
+                          add);
     return StandinReply::empty();
 }
 
@@ -597,7 +605,7 @@ StandinReply StandinChat::pin(const StandinRequest &request, bool pinned)
     else
         message->erase("pinned");
     if (onMessageUpdated)
-        onMessageUpdated(Json(*message), Json{{"pinned", pinned}});
+        onMessageUpdated(Json(*message), Json { { "pinned", pinned } });
     return StandinReply::empty();
 }
 
@@ -617,12 +625,12 @@ StandinReply StandinChat::search(const StandinRequest &request)
     const bool pinnedOnly = pinned && pinned->is_bool() && pinned->get_bool();
     if (queryText.isEmpty() && !pinnedOnly)
         return invalid();
-    const std::optional<int> limit = boundedInteger(body.if_contains("limit"), defaultPageSize, 1,
-                                                    maxPageSize);
+    const std::optional<int> limit
+        = boundedInteger(body.if_contains("limit"), defaultPageSize, 1, maxPageSize);
     if (!limit)
         return invalid();
-    const QString sort = body.contains("sort") ? text(body.if_contains("sort"))
-                                               : QStringLiteral("Relevance");
+    const QString sort
+        = body.contains("sort") ? text(body.if_contains("sort")) : QStringLiteral("Relevance");
     if (sort != QLatin1String("Relevance") && sort != QLatin1String("Latest")
         && sort != QLatin1String("Oldest"))
         return invalid();

@@ -37,20 +37,20 @@ public:
     QString password = QStringLiteral("demo-password");
     // Message text holding one of these (ignoring letter case) is refused
     // by the content filter with 422 {"type": "ContentBlocked"}.
-    QStringList blockedWords{QStringLiteral("违禁词")};
+    QStringList blockedWords { QStringLiteral("违禁词") };
     // Called with each message that POST ".../messages" created.
     std::function<void(const boost::json::object &message)> onMessageCreated;
     // Called after an edit, a pin or an unpin, with the message as it is
     // now and the fields that changed ({"content", "edited"} or {"pinned"}).
     std::function<void(const boost::json::object &message, const boost::json::object &changed)>
-            onMessageUpdated;
+        onMessageUpdated;
     // Called after DELETE removed a message.
     std::function<void(const QString &channelId, const QString &messageId)> onMessageDeleted;
     // Called when the signed-in user's reaction was added or removed; a
     // request that changes nothing is not reported.
     std::function<void(const QString &channelId, const QString &messageId, const QString &emoji,
                        bool added)>
-            onReactionChanged;
+        onReactionChanged;
     // When set, decides which "X-Session-Token" is accepted instead of
     // acceptedToken (e.g. the tokens that session routes issued).
     std::function<bool(const QString &token)> tokenAccepted;
@@ -66,9 +66,9 @@ public:
     // Appends to its "channel" as the newest message.
     void addMessage(boost::json::object message);
 
-    boost::json::object user(const QString &id) const;    // empty when unknown
+    boost::json::object user(const QString &id) const; // empty when unknown
     boost::json::object channel(const QString &id) const; // empty when unknown
-    QList<boost::json::object> channels() const;           // only those it holds
+    QList<boost::json::object> channels() const; // only those it holds
     QList<boost::json::object> messages(const QString &channelId) const; // oldest first
 
     // A new time-ordered id (ULID), later than every one given before.

@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QWebSocket>
 #include <boost/json.hpp>
-
 #include <iterator>
 
 namespace json = boost::json;
@@ -27,7 +26,8 @@ std::string utf8(const QString &text)
 QString textOf(const json::object &object, std::string_view key)
 {
     const json::value *value = object.if_contains(key);
-    return value && value->is_string() ? QString::fromStdString(std::string(value->get_string())) : QString();
+    return value && value->is_string() ? QString::fromStdString(std::string(value->get_string()))
+                                       : QString();
 }
 
 bool hasType(const json::object &frame, std::string_view type)
@@ -39,7 +39,7 @@ bool hasType(const json::object &frame, std::string_view type)
 // The event that carries a new message: the message with its type.
 json::object messageEvent(const json::object &message)
 {
-    json::object event{{"type", "Message"}};
+    json::object event { { "type", "Message" } };
     for (const auto &entry : message)
         event[entry.key()] = entry.value();
     return event;
@@ -47,18 +47,18 @@ json::object messageEvent(const json::object &message)
 
 // What the peer says, in turn.
 const char *const peerAnswers[] = {
-        "收到～",
-        "哈哈，说得对",
-        "我想想……周六下午可以吗？",
-        "好的，回头聊 👋",
+    "收到～",
+    "哈哈，说得对",
+    "我想想……周六下午可以吗？",
+    "好的，回头聊 👋",
 };
 
 } // namespace
 
 DemoCredentials demoCredentials()
 {
-    return {QStringLiteral("demo@zuvo.test"), QStringLiteral("demo-password"), QStringLiteral("13800000000"),
-            QStringLiteral("123456"), demoWorld().selfId};
+    return { QStringLiteral("demo@zuvo.test"), QStringLiteral("demo-password"),
+             QStringLiteral("13800000000"), QStringLiteral("123456"), demoWorld().selfId };
 }
 
 json::object demoReadyFrame()
@@ -67,30 +67,32 @@ json::object demoReadyFrame()
 }
 
 DemoServer::DemoServer(StandinServer &server, QObject *parent)
-    : QObject(parent)
-    , m_server(&server)
-    , m_world(demoWorld())
-    // Registration order matters, later routes win: the extension API and
-    // the demo account's session routes answer where the chat would too
-    // ("/users/@me", a phone sign-in, a renaming or a deletion then act on
-    // the account that "/users/@me" reads).
-    , m_chat(std::make_unique<StandinChat>(server))
-    , m_spaces(std::make_unique<StandinSpaces>(server))
-    , m_zuvo(server)
-    , m_admin(std::make_unique<StandinAdmin>(server))
-    , m_session(std::make_unique<StandinSession>(server))
-    , m_events(std::make_unique<StandinEventLink>(server))
+    : QObject(parent),
+      m_server(&server),
+      m_world(demoWorld())
+      // Registration order matters, later routes win: the extension API and
+      // the demo account's session routes answer where the chat would too
+      // ("/users/@me", a phone sign-in, a renaming or a deletion then act on
+      // the account that "/users/@me" reads).
+      ,
+      m_chat(std::make_unique<StandinChat>(server)),
+      m_spaces(std::make_unique<StandinSpaces>(server)),
+      m_zuvo(server),
+      m_admin(std::make_unique<StandinAdmin>(server)),
+      m_session(std::make_unique<StandinSession>(server)),
+      m_events(std::make_unique<StandinEventLink>(server))
 {
     const DemoCredentials account = demoCredentials();
 
     // The root answers the client's start-up probe of a host.
     server.respond("GET", QStringLiteral("/api"),
-                   StandinReply::json({{"revolt", "0.8.0"},
-                                       {"features", json::object{}},
-                                       {"ws", "wss://" + utf8(server.host()) + "/ws"},
-                                       {"app", "https://" + utf8(server.host())}}));
+                   StandinReply::json({ { "revolt", "0.8.0" },
+                                        { "features", json::object {} },
+                                        { "ws", "wss://" + utf8(server.host()) + "/ws" },
+                                        { "app", "https://" + utf8(server.host()) } }));
 
-    m_session->addAccount({account.email, account.password, account.phone, m_world.users.first()});
+    m_session->addAccount(
+        { account.email, account.password, account.phone, m_world.users.first() });
     m_session->smsCode = account.smsCode;
     m_zuvo.setSmsCode(account.smsCode);
     // A confirmed QR ticket signs the demo account in.
@@ -102,10 +104,12 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
     StandinSpaces *spaces = m_spaces.get();
     m_chat->selfId = m_world.selfId;
     m_chat->password = account.password;
-    m_chat->tokenAccepted = [session](const QString &token) { return session->isValidToken(token); };
+    m_chat->tokenAccepted = [session](const QString &token) {
+        return session->isValidToken(token);
+    };
     m_chat->findChannel = [spaces](const QString &id) {
         const json::value *channel = spaces->channels.if_contains(utf8(id));
-        return channel && channel->is_object() ? channel->get_object() : json::object{};
+        return channel && channel->is_object() ? channel->get_object() : json::object {};
     };
     for (const json::object &user : std::as_const(m_world.users))
         m_chat->addUser(user);
@@ -127,39 +131,45 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
     }
     for (const json::object &member : std::as_const(m_world.members)) {
         const json::value *id = member.if_contains("_id");
-        const QString space = id && id->is_object() ? textOf(id->get_object(), "server") : QString();
+        const QString space
+            = id && id->is_object() ? textOf(id->get_object(), "server") : QString();
         json::value &list = m_spaces->members[space.toStdString()];
         if (!list.is_array())
-            list = json::array{};
+            list = json::array {};
         list.get_array().push_back(member);
     }
-    m_spaces->invites[m_world.inviteCode.toStdString()] =
-            json::object{{"type", "Server"},
-                         {"_id", utf8(m_world.inviteCode)},
-                         {"server", m_world.servers.first().at("_id")},
-                         {"creator", utf8(m_world.peerId)},
-                         {"channel", m_world.servers.first().at("channels").at(0)}};
+    m_spaces->invites[m_world.inviteCode.toStdString()]
+        = json::object { { "type", "Server" },
+                         { "_id", utf8(m_world.inviteCode) },
+                         { "server", m_world.servers.first().at("_id") },
+                         { "creator", utf8(m_world.peerId) },
+                         { "channel", m_world.servers.first().at("channels").at(0) } };
 
     // Changes made through the chat routes reach every open link.
     m_chat->onMessageCreated = [this](const json::object &message) {
         sendEvent(messageEvent(message));
-        if (textOf(message, "channel") == m_world.peerChannelId && textOf(message, "author") == m_world.selfId)
+        if (textOf(message, "channel") == m_world.peerChannelId
+            && textOf(message, "author") == m_world.selfId)
             answerAsPeer();
     };
     m_chat->onMessageUpdated = [this](const json::object &message, const json::object &changed) {
-        sendEvent({{"type", "MessageUpdate"}, {"id", message.at("_id")}, {"channel", message.at("channel")},
-                   {"data", changed}});
+        sendEvent({ { "type", "MessageUpdate" },
+                    { "id", message.at("_id") },
+                    { "channel", message.at("channel") },
+                    { "data", changed } });
     };
     m_chat->onMessageDeleted = [this](const QString &channelId, const QString &messageId) {
-        sendEvent({{"type", "MessageDelete"}, {"id", utf8(messageId)}, {"channel", utf8(channelId)}});
+        sendEvent({ { "type", "MessageDelete" },
+                    { "id", utf8(messageId) },
+                    { "channel", utf8(channelId) } });
     };
-    m_chat->onReactionChanged = [this](const QString &channelId, const QString &messageId, const QString &emoji,
-                                       bool added) {
-        sendEvent({{"type", added ? "MessageReact" : "MessageUnreact"},
-                   {"id", utf8(messageId)},
-                   {"channel", utf8(channelId)},
-                   {"user_id", utf8(m_world.selfId)},
-                   {"emoji", utf8(emoji)}});
+    m_chat->onReactionChanged = [this](const QString &channelId, const QString &messageId,
+                                       const QString &emoji, bool added) {
+        sendEvent({ { "type", added ? "MessageReact" : "MessageUnreact" },
+                    { "id", utf8(messageId) },
+                    { "channel", utf8(channelId) },
+                    { "user_id", utf8(m_world.selfId) },
+                    { "emoji", utf8(emoji) } });
     };
 
     // The server reports a frame before the link answers it, so each
@@ -198,7 +208,8 @@ json::object DemoServer::readyFrame() const
         if (!m_spaces->member(spaceId, selfId))
             continue;
         now.servers.append(space);
-        if (const json::value *members = m_spaces->members.if_contains(utf8(spaceId)); members && members->is_array()) {
+        if (const json::value *members = m_spaces->members.if_contains(utf8(spaceId));
+            members && members->is_array()) {
             for (const json::value &member : members->get_array())
                 now.members.append(member.as_object());
         }
@@ -230,8 +241,9 @@ void DemoServer::onLinkFrame(QWebSocket *from, const QString &text)
         const QString channel = textOf(frame, "channel");
         if (channel.isEmpty())
             return;
-        const QString event = frameText(
-                {{"type", "ChannelStartTyping"}, {"channel", utf8(channel)}, {"user", utf8(m_world.selfId)}});
+        const QString event = frameText({ { "type", "ChannelStartTyping" },
+                                          { "channel", utf8(channel) },
+                                          { "user", utf8(m_world.selfId) } });
         for (QWebSocket *socket : m_server->webSockets()) {
             if (socket != from)
                 socket->sendTextMessage(event);
@@ -252,17 +264,18 @@ void DemoServer::answerAsPeer()
         return;
     m_peerAnswering = true;
     QTimer::singleShot(peerReplyDelay / 3, this, [this] {
-        sendEvent({{"type", "ChannelStartTyping"},
-                   {"channel", utf8(m_world.peerChannelId)},
-                   {"user", utf8(m_world.peerId)}});
+        sendEvent({ { "type", "ChannelStartTyping" },
+                    { "channel", utf8(m_world.peerChannelId) },
+                    { "user", utf8(m_world.peerId) } });
     });
     QTimer::singleShot(peerReplyDelay, this, [this] {
         m_peerAnswering = false;
-        const json::object message{
-                {"_id", utf8(StandinChat::nextId())},
-                {"channel", utf8(m_world.peerChannelId)},
-                {"author", utf8(m_world.peerId)},
-                {"content", peerAnswers[m_peerAnswers++ % int(std::size(peerAnswers))]}};
+        const json::object message {
+            { "_id", utf8(StandinChat::nextId()) },
+            { "channel", utf8(m_world.peerChannelId) },
+            { "author", utf8(m_world.peerId) },
+            { "content", peerAnswers[m_peerAnswers++ % int(std::size(peerAnswers))] }
+        };
         m_chat->addMessage(message);
         sendEvent(messageEvent(message));
     });

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QString>
 #include <boost/json/object.hpp>
-
 #include <chrono>
 #include <memory>
 
@@ -59,7 +58,7 @@ public:
 
     // How long the peer takes to answer in the direct message; it starts
     // typing after a third of it.
-    std::chrono::milliseconds peerReplyDelay{2000};
+    std::chrono::milliseconds peerReplyDelay { 2000 };
 
     const DemoWorld &world() const { return m_world; } // as seeded
     StandinChat &chat() { return *m_chat; }

@@ -10,9 +10,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUuid>
-#include <boost/json.hpp>
-
 #include <algorithm>
+#include <boost/json.hpp>
 #include <cstdio>
 #include <memory>
 
@@ -47,12 +46,13 @@ void say(const QString &line)
 void signInThePhone(StandinServer &server, std::shared_ptr<DemoSignInState> state)
 {
     auto *network = new QNetworkAccessManager(&server);
-    QNetworkRequest request(QUrl(QStringLiteral("https://%1/api/auth/session/login").arg(server.host())));
+    QNetworkRequest request(
+        QUrl(QStringLiteral("https://%1/api/auth/session/login").arg(server.host())));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     const DemoCredentials account = demoCredentials();
-    const json::object body{{"email", utf8(account.email)},
-                            {"password", utf8(account.password)},
-                            {"friendly_name", "zuvo-demo-phone"}};
+    const json::object body { { "email", utf8(account.email) },
+                              { "password", utf8(account.password) },
+                              { "friendly_name", "zuvo-demo-phone" } };
     QNetworkReply *reply = network->post(request, QByteArray::fromStdString(json::serialize(body)));
     admitPinnedCertificate(reply, StandinServer::certificateSha256());
     QObject::connect(reply, &QNetworkReply::finished, network, [reply, network, state] {
@@ -78,10 +78,13 @@ DemoSignInOptions demoSignInOptions(const QStringList &arguments)
     const QString confirmPrefix = QStringLiteral("--qr-confirm-after=");
     for (const QString &argument : arguments) {
         bool ok = false;
-        const int seconds = argument.startsWith(confirmPrefix) ? argument.mid(confirmPrefix.size()).toInt(&ok) : 0;
+        const int seconds = argument.startsWith(confirmPrefix)
+            ? argument.mid(confirmPrefix.size()).toInt(&ok)
+            : 0;
         if (ok && seconds > 0) {
             options.qrConfirmedAfterMs = seconds * 1000;
-            options.qrScannedAfterMs = std::min(options.qrScannedAfterMs, options.qrConfirmedAfterMs / 2);
+            options.qrScannedAfterMs
+                = std::min(options.qrScannedAfterMs, options.qrConfirmedAfterMs / 2);
         }
     }
     return options;
@@ -102,36 +105,46 @@ void seedDemoSignIn(StandinServer &server, const DemoSignInOptions &options)
                 .arg(ticket)
                 .arg(state->options.qrScannedAfterMs / 1000.0)
                 .arg(state->options.qrConfirmedAfterMs / 1000.0));
-        return StandinReply::json({{"ticket", utf8(ticket)}, {"expires_in", qrLifetimeSeconds}});
+        return StandinReply::json(
+            { { "ticket", utf8(ticket) }, { "expires_in", qrLifetimeSeconds } });
     });
-    server.route("GET", QStringLiteral("/zuvo/auth/qr/status"), [state](const StandinRequest &request) {
-        const QString ticket = request.query.queryItemValue(QStringLiteral("ticket"), QUrl::FullyDecoded);
-        const auto found = state->tickets.constFind(ticket);
-        if (found == state->tickets.constEnd() || found->elapsed() >= qrLifetimeSeconds * 1000LL)
-            return StandinReply::json({{"status", "expired"}});
-        const qint64 age = found->elapsed();
-        if (age < state->options.qrScannedAfterMs)
-            return StandinReply::json({{"status", "pending"}});
-        if (age < state->options.qrConfirmedAfterMs || !state->phoneSession)
-            return StandinReply::json({{"status", "scanned"}});
-        state->tickets.remove(ticket); // one sign-in per ticket
-        return StandinReply::json({{"status", "confirmed"}, {"session", *state->phoneSession}});
-    });
+    server.route(
+        "GET", QStringLiteral("/zuvo/auth/qr/status"), [state](const StandinRequest &request) {
+            const QString ticket
+                = request.query.queryItemValue(QStringLiteral("ticket"), QUrl::FullyDecoded);
+            const auto found = state->tickets.constFind(ticket);
+            if (found == state->tickets.constEnd()
+                || found->elapsed() >= qrLifetimeSeconds * 1000LL)
+                return StandinReply::json({ { "status", "expired" } });
+            const qint64 age = found->elapsed();
+            if (age < state->options.qrScannedAfterMs)
+                return StandinReply::json({ { "status", "pending" } });
+            if (age < state->options.qrConfirmedAfterMs || !state->phoneSession)
+                return StandinReply::json({ { "status", "scanned" } });
+            state->tickets.remove(ticket); // one sign-in per ticket
+            return StandinReply::json(
+                { { "status", "confirmed" }, { "session", *state->phoneSession } });
+        });
 
     if (options.requireUpdate) {
         server.respond("GET", QStringLiteral("/zuvo/version/check"),
-                       StandinReply::json({{"min_version", demoRequiredVersion}}));
+                       StandinReply::json({ { "min_version", demoRequiredVersion } }));
     }
 
     // The code a phone would receive by SMS.
-    QObject::connect(&server, &StandinServer::requestReceived, &server, [account](const StandinRequest &request) {
-        if (request.method != "POST" || request.path != QLatin1String("/zuvo/auth/phone/send-code"))
-            return;
-        const json::value *phone = request.json.is_object() ? request.json.as_object().if_contains("phone") : nullptr;
-        const QString number = phone && phone->is_string() ? QString::fromStdString(std::string(phone->get_string()))
-                                                           : QString();
-        say(QStringLiteral("SMS code for %1: %2").arg(number, account.smsCode));
-    });
+    QObject::connect(&server, &StandinServer::requestReceived, &server,
+                     [account](const StandinRequest &request) {
+                         if (request.method != "POST"
+                             || request.path != QLatin1String("/zuvo/auth/phone/send-code"))
+                             return;
+                         const json::value *phone = request.json.is_object()
+                             ? request.json.as_object().if_contains("phone")
+                             : nullptr;
+                         const QString number = phone && phone->is_string()
+                             ? QString::fromStdString(std::string(phone->get_string()))
+                             : QString();
+                         say(QStringLiteral("SMS code for %1: %2").arg(number, account.smsCode));
+                     });
 
     signInThePhone(server, state);
 

@@ -14,10 +14,10 @@ namespace zuvo::testing {
 // world, so their ids agree.
 struct DemoWorld
 {
-    QString selfId;        // the demo account
-    QString peerId;        // the friend who answers in peerChannelId
+    QString selfId; // the demo account
+    QString peerId; // the friend who answers in peerChannelId
     QString peerChannelId; // the direct message of the demo account and peerId
-    QString inviteCode;    // an invite to the official space
+    QString inviteCode; // an invite to the official space
 
     // The demo account first; "relationship" as the demo account sees them.
     QList<boost::json::object> users;

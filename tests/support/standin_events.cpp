@@ -13,7 +13,7 @@ namespace {
 
 json::object typed(const char *type)
 {
-    return json::object{{"type", type}};
+    return json::object { { "type", type } };
 }
 
 bool hasType(const json::object &frame, const char *type)
@@ -51,7 +51,8 @@ json::object sampleReadyFrame()
              "nickname": "小鲍"}
         ],
         "emojis": []
-    })").as_object();
+    })")
+        .as_object();
 }
 
 QString frameText(const json::object &frame)
@@ -70,9 +71,11 @@ StandinEventLink::StandinEventLink(StandinServer &server) : m_server(&server)
         if (hasType(frame, "Authenticate") && answerAuthenticate) {
             const json::value *token = frame.if_contains("token");
             const bool accepted = acceptedToken.isEmpty()
-                    || (token && token->is_string() && token->get_string() == acceptedToken.toStdString());
+                || (token && token->is_string()
+                    && token->get_string() == acceptedToken.toStdString());
             if (!accepted) {
-                socket->sendTextMessage(frameText({{"type", "Error"}, {"error", "InvalidSession"}}));
+                socket->sendTextMessage(
+                    frameText({ { "type", "Error" }, { "error", "InvalidSession" } }));
                 return;
             }
             socket->sendTextMessage(frameText(typed("Authenticated")));

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "standin_server.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <boost/json/object.hpp>
 
-#include "standin_server.h"
-
 namespace zuvo::testing {
-
 
 // A small Ready frame: two users, one space with two channels, a DM and two
 // members (one of them an element that is not an object).

@@ -7,8 +7,7 @@
 namespace zuvo::testing {
 
 StandinGate::StandinGate(quint16 upstreamPort, QObject *parent)
-    : QObject(parent)
-    , m_upstreamPort(upstreamPort)
+    : QObject(parent), m_upstreamPort(upstreamPort)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &StandinGate::accept);
 }
@@ -61,9 +60,8 @@ void StandinGate::pipe(QTcpSocket *client, Mode mode)
     };
     connect(client, &QTcpSocket::readyRead, upstream, forward);
     connect(upstream, &QTcpSocket::connected, upstream, forward);
-    connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] {
-        client->write(upstream->readAll());
-    });
+    connect(upstream, &QTcpSocket::readyRead, client,
+            [client, upstream] { client->write(upstream->readAll()); });
     connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
     connect(client, &QTcpSocket::disconnected, upstream, &QTcpSocket::disconnectFromHost);
     connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);

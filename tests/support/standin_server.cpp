@@ -33,31 +33,50 @@ QSslCertificate certificate()
 QByteArray methodName(QHttpServerRequest::Method method)
 {
     switch (method) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    default: return "OTHER";
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    default:
+        return "OTHER";
     }
 }
 
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 422: return "Unprocessable Entity";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 422:
+        return "Unprocessable Entity";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -110,7 +129,7 @@ StandinReply StandinReply::empty(int status)
 
 StandinReply StandinReply::error(int status, const char *type)
 {
-    return json(json::object{{"type", type}}, status);
+    return json(json::object { { "type", type } }, status);
 }
 
 StandinReply StandinReply::dropped()
@@ -122,7 +141,7 @@ StandinReply StandinReply::dropped()
 
 StandinReply &StandinReply::withHeader(const QByteArray &name, const QByteArray &value)
 {
-    headers.append({name, value});
+    headers.append({ name, value });
     return *this;
 }
 
@@ -132,8 +151,7 @@ StandinReply &StandinReply::after(int milliseconds)
     return *this;
 }
 
-StandinServer::StandinServer(QObject *parent)
-    : QAbstractHttpServer(parent)
+StandinServer::StandinServer(QObject *parent) : QAbstractHttpServer(parent)
 {
     sslSetup(certificate(),
              QSslKey(readResource(QStringLiteral(":/standin/standin.key")), QSsl::Rsa));
@@ -167,7 +185,7 @@ QByteArray StandinServer::certificateSha256()
 
 void StandinServer::route(const QByteArray &method, const QString &pattern, Handler handler)
 {
-    m_routes.append({method.toUpper(), splitPath(pattern), std::move(handler)});
+    m_routes.append({ method.toUpper(), splitPath(pattern), std::move(handler) });
 }
 
 void StandinServer::respond(const QByteArray &method, const QString &pattern,
@@ -241,7 +259,8 @@ bool StandinServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSoc
     if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, this, [target, reply] { send(target, reply); });
     else
-        QMetaObject::invokeMethod(this, [target, reply] { send(target, reply); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [target, reply] { send(target, reply); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -261,7 +280,7 @@ void StandinServer::send(QPointer<QTcpSocket> socket, const StandinReply &reply)
         return;
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
-            + reasonPhrase(reply.status) + "\r\n";
+        + reasonPhrase(reply.status) + "\r\n";
     if (!reply.contentType.isEmpty())
         head += "Content-Type: " + reply.contentType + "\r\n";
     for (const auto &[name, value] : reply.headers)
@@ -296,12 +315,13 @@ void StandinServer::acceptWebSockets()
         }
         ++m_opened;
         m_webSockets.append(socket);
-        connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &text) {
-            m_frames.append(text);
-            emit webSocketTextReceived(socket, text);
-            if (m_webSocketHandler)
-                m_webSocketHandler(socket, text);
-        });
+        connect(socket, &QWebSocket::textMessageReceived, this,
+                [this, socket](const QString &text) {
+                    m_frames.append(text);
+                    emit webSocketTextReceived(socket, text);
+                    if (m_webSocketHandler)
+                        m_webSocketHandler(socket, text);
+                });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] {
             ++m_closed;
             m_webSockets.removeAll(socket);

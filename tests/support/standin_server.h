@@ -3,8 +3,8 @@
 #include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QHash>
-#include <QMetaType>
 #include <QList>
+#include <QMetaType>
 #include <QPair>
 #include <QPointer>
 #include <QString>
@@ -19,13 +19,13 @@ namespace zuvo::testing {
 // One request as the stand-in received it.
 struct StandinRequest
 {
-    QByteArray method;                 // "GET", "POST", …
-    QString path;                      // as sent, still percent-encoded
+    QByteArray method; // "GET", "POST", …
+    QString path; // as sent, still percent-encoded
     QUrlQuery query;
     QHash<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
-    boost::json::value json;           // null unless the body is JSON
-    QHash<QString, QString> params;    // ":name" segments of the matched route, decoded
+    boost::json::value json; // null unless the body is JSON
+    QHash<QString, QString> params; // ":name" segments of the matched route, decoded
 
     QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
 };
@@ -41,7 +41,8 @@ struct StandinReply
     bool drop = false; // close the connection instead of answering
 
     static StandinReply json(const boost::json::value &value, int status = 200);
-    static StandinReply raw(const QByteArray &body, const QByteArray &contentType, int status = 200);
+    static StandinReply raw(const QByteArray &body, const QByteArray &contentType,
+                            int status = 200);
     static StandinReply empty(int status = 204);
     static StandinReply error(int status, const char *type);
     static StandinReply dropped();
@@ -107,7 +108,8 @@ private:
 
     void acceptWebSockets();
     void record(const StandinRequest &request);
-    static bool match(const Route &route, const QStringList &segments, QHash<QString, QString> *params);
+    static bool match(const Route &route, const QStringList &segments,
+                      QHash<QString, QString> *params);
     static void send(QPointer<QTcpSocket> socket, const StandinReply &reply);
 
     QList<Route> m_routes;

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QString>
 #include <boost/json/object.hpp>
-
 #include <optional>
 
 namespace zuvo::testing {
@@ -56,7 +55,7 @@ private:
 
     QPointer<StandinServer> m_server;
     QHash<QString, StandinSessionAccount> m_accounts; // by user id
-    QHash<QString, QString> m_tokens;          // token -> user id
+    QHash<QString, QString> m_tokens; // token -> user id
     QStringList m_issued;
     int m_nextSession = 1;
 };

@@ -8,7 +8,6 @@
 #include <QString>
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,8 +17,8 @@ namespace zuvo::testing {
 // One part of a multipart form as the stand-in received it.
 struct StandinFormPart
 {
-    QByteArray name;        // the form field
-    QByteArray fileName;    // empty when the part is no file
+    QByteArray name; // the form field
+    QByteArray fileName; // empty when the part is no file
     QByteArray contentType; // empty when the part names none
     QByteArray bytes;
 };
@@ -62,11 +61,11 @@ public:
     boost::json::object users;
     boost::json::object servers;
     boost::json::object channels;
-    boost::json::object members;   // space id → array of member objects
-    boost::json::object bans;      // space id → array of ban rows
-    boost::json::object invites;   // code → invite object
+    boost::json::object members; // space id → array of member objects
+    boost::json::object bans; // space id → array of ban rows
+    boost::json::object invites; // code → invite object
     boost::json::object auditLogs; // space id → array of entries, newest first
-    boost::json::object embeds;    // page address → preview object
+    boost::json::object embeds; // page address → preview object
     QList<StandinUpload> uploads;
 
     // Seeding helpers; each returns the new id.

@@ -15,8 +15,8 @@ inline StoatClient::Timings shortTimings()
 {
     using namespace std::chrono_literals;
     StoatClient::Timings timings;
-    timings.main = {2s, 0ms, 2s};
-    timings.signIn = {2s, 2s, 2s, 20ms};
+    timings.main = { 2s, 0ms, 2s };
+    timings.signIn = { 2s, 2s, 2s, 20ms };
     return timings;
 }
 

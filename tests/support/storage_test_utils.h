@@ -14,16 +14,23 @@ inline SafeStorage unwritableStorage()
 {
     struct RefusingStore final : PlatformSecureStore
     {
-        QCoro::Task<std::optional<QString>> read(QString) override { throw PlatformStoreError("refused"); }
-        QCoro::Task<void> write(QString, std::optional<QString>) override { throw PlatformStoreError("refused"); }
+        QCoro::Task<std::optional<QString>> read(QString) override
+        {
+            throw PlatformStoreError("refused");
+        }
+        QCoro::Task<void> write(QString, std::optional<QString>) override
+        {
+            throw PlatformStoreError("refused");
+        }
     };
     struct PlainProtector final : DataProtector
     {
         std::optional<QByteArray> protect(const QByteArray &plain) const override { return plain; }
         std::optional<QByteArray> unprotect(const QByteArray &data) const override { return data; }
     };
-    return SafeStorage(SafeStorage::Backends{std::make_shared<RefusingStore>(), std::make_shared<PlainProtector>(),
-                                             QStringLiteral("/proc/version/zuvo/zuvo_safe_storage.json")});
+    return SafeStorage(SafeStorage::Backends {
+        std::make_shared<RefusingStore>(), std::make_shared<PlainProtector>(),
+        QStringLiteral("/proc/version/zuvo/zuvo_safe_storage.json") });
 }
 
 } // namespace zuvo::testing

@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QUuid>
 #include <boost/json.hpp>
-
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -26,7 +25,8 @@ namespace {
 QString textOf(const json::object &object, std::string_view key)
 {
     const json::value *value = object.if_contains(key);
-    return value && value->is_string() ? QString::fromStdString(std::string(value->get_string())) : QString();
+    return value && value->is_string() ? QString::fromStdString(std::string(value->get_string()))
+                                       : QString();
 }
 
 QString newNonce()
@@ -74,7 +74,8 @@ private slots:
         QVERIFY(m_server->start());
         m_demo = std::make_unique<DemoServer>(*m_server);
         m_client = std::make_unique<StoatClient>(InstanceConfig(m_server->host()),
-                                                 StandinServer::certificateSha256(), StoatClient::Timings{});
+                                                 StandinServer::certificateSha256(),
+                                                 StoatClient::Timings {});
         const auto account = zuvo::testing::demoCredentials();
         awaitTask(m_client->login(account.email, account.password));
         QVERIFY(m_client->token());
@@ -101,7 +102,8 @@ private slots:
             if (textOf(channel, "channel_type") == QLatin1String("VoiceChannel"))
                 continue;
             ++textChannels;
-            const QList<StoatMessage> page = awaitTask(m_client->fetchMessages(channelId, std::nullopt));
+            const QList<StoatMessage> page
+                = awaitTask(m_client->fetchMessages(channelId, std::nullopt));
             QVERIFY2(!page.isEmpty(), qPrintable(channelId));
             // Newest first, and the snapshot names the newest.
             QCOMPARE(textOf(channel, "last_message_id"), page.first().id());
@@ -153,7 +155,8 @@ private slots:
         const QString lounge = channelNamed(QStringLiteral("闲聊"));
         const QList<StoatMessage> first = awaitTask(m_client->fetchMessages(lounge, std::nullopt));
         QCOMPARE(first.size(), 50);
-        const QList<StoatMessage> second = awaitTask(m_client->fetchMessages(lounge, first.last().id()));
+        const QList<StoatMessage> second
+            = awaitTask(m_client->fetchMessages(lounge, first.last().id()));
         QVERIFY(!second.isEmpty());
         QVERIFY(second.first().id() < first.last().id());
         QCOMPARE(first.size() + second.size(), m_demo->chat().messages(lounge).size());
@@ -168,7 +171,8 @@ private slots:
         const QString self = m_demo->world().selfId;
 
         const QString nonce = newNonce();
-        const std::optional<QString> id = awaitTask(m_client->sendMessage(lounge, QStringLiteral("大家好 👋"), nonce));
+        const std::optional<QString> id
+            = awaitTask(m_client->sendMessage(lounge, QStringLiteral("大家好 👋"), nonce));
         QVERIFY(id);
         QTRY_COMPARE(link.events.size(), 1);
         const json::object &echo = link.events.at(0);
@@ -185,16 +189,18 @@ private slots:
         awaitTask(m_client->unreactMessage(lounge, *id, QStringLiteral("👍")));
         awaitTask(m_client->pinMessage(lounge, *id));
         awaitTask(m_client->deleteMessage(lounge, *id));
-        QTRY_COMPARE(link.types(), (QStringList{QStringLiteral("Message"), QStringLiteral("MessageUpdate"),
-                                                QStringLiteral("MessageReact"), QStringLiteral("MessageUnreact"),
-                                                QStringLiteral("MessageUpdate"), QStringLiteral("MessageDelete")}));
+        QTRY_COMPARE(
+            link.types(),
+            (QStringList { QStringLiteral("Message"), QStringLiteral("MessageUpdate"),
+                           QStringLiteral("MessageReact"), QStringLiteral("MessageUnreact"),
+                           QStringLiteral("MessageUpdate"), QStringLiteral("MessageDelete") }));
         for (const json::object &event : std::as_const(link.events)) {
             QCOMPARE(textOf(event, "channel"), lounge);
             QCOMPARE(textOf(event, event.contains("_id") ? "_id" : "id"), *id);
         }
         const json::object &edit = link.events.at(1);
         QCOMPARE(textOf(edit.at("data").as_object(), "content"), QStringLiteral("大家晚上好"));
-        for (int i : {2, 3}) {
+        for (int i : { 2, 3 }) {
             QCOMPARE(textOf(link.events.at(i), "user_id"), self);
             QCOMPARE(textOf(link.events.at(i), "emoji"), QStringLiteral("👍"));
         }
@@ -209,14 +215,14 @@ private slots:
         awaitTask(watching.client.connect(*m_client->token()));
         const QString lounge = channelNamed(QStringLiteral("闲聊"));
 
-        typing.client.send({{"type", "BeginTyping"}, {"channel", lounge.toStdString()}});
-        QTRY_COMPARE(watching.types(), QStringList{QStringLiteral("ChannelStartTyping")});
+        typing.client.send({ { "type", "BeginTyping" }, { "channel", lounge.toStdString() } });
+        QTRY_COMPARE(watching.types(), QStringList { QStringLiteral("ChannelStartTyping") });
         QCOMPARE(textOf(watching.events.first(), "channel"), lounge);
         QCOMPARE(textOf(watching.events.first(), "user"), m_demo->world().selfId);
 
         // The typing link would have had the notice before this message.
         awaitTask(m_client->sendMessage(lounge, QStringLiteral("来了"), newNonce()));
-        QTRY_COMPARE(typing.types(), QStringList{QStringLiteral("Message")});
+        QTRY_COMPARE(typing.types(), QStringList { QStringLiteral("Message") });
     }
 
     void peerAnswersInTheDirectMessage()
@@ -227,9 +233,11 @@ private slots:
         const QString dm = m_demo->world().peerChannelId;
         const QString peer = m_demo->world().peerId;
 
-        const std::optional<QString> sent = awaitTask(m_client->sendMessage(dm, QStringLiteral("在吗？"), newNonce()));
-        QTRY_COMPARE(link.types(), (QStringList{QStringLiteral("Message"), QStringLiteral("ChannelStartTyping"),
-                                                QStringLiteral("Message")}));
+        const std::optional<QString> sent
+            = awaitTask(m_client->sendMessage(dm, QStringLiteral("在吗？"), newNonce()));
+        QTRY_COMPARE(link.types(),
+                     (QStringList { QStringLiteral("Message"), QStringLiteral("ChannelStartTyping"),
+                                    QStringLiteral("Message") }));
         QCOMPARE(textOf(link.events.at(1), "user"), peer);
         const json::object &answer = link.events.at(2);
         QCOMPARE(textOf(answer, "author"), peer);
@@ -244,7 +252,8 @@ private slots:
     void readyFollowsTheSpaces()
     {
         const QString official = textOf(m_demo->world().servers.first(), "_id");
-        const QString created = awaitTask(m_client->createChannel(official, QStringLiteral("新频道"), false));
+        const QString created
+            = awaitTask(m_client->createChannel(official, QStringLiteral("新频道"), false));
         // A space's new channel takes messages at once.
         QVERIFY(awaitTask(m_client->sendMessage(created, QStringLiteral("第一条"), newNonce())));
 
@@ -269,7 +278,7 @@ private slots:
     {
         const QString lounge = channelNamed(QStringLiteral("闲聊"));
         const QString issued = *m_client->token();
-        for (const QString &token : {QStringLiteral("tok_never_issued"), issued}) {
+        for (const QString &token : { QStringLiteral("tok_never_issued"), issued }) {
             if (token == issued)
                 m_demo->session().revoke(issued);
             m_client->setToken(token);

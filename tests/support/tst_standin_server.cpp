@@ -17,12 +17,15 @@ namespace {
 // Admits the stand-in's self-signed certificate by its digest only.
 void admitPinned(QNetworkReply *reply, const QByteArray &pin)
 {
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [reply, pin](const QList<QSslError> &errors) {
-        const QByteArray digest = QCryptographicHash::hash(
-                reply->sslConfiguration().peerCertificate().toDer(), QCryptographicHash::Sha256).toHex();
-        if (digest == pin)
-            reply->ignoreSslErrors(errors);
-    });
+    QObject::connect(
+        reply, &QNetworkReply::sslErrors, reply, [reply, pin](const QList<QSslError> &errors) {
+            const QByteArray digest
+                = QCryptographicHash::hash(reply->sslConfiguration().peerCertificate().toDer(),
+                                           QCryptographicHash::Sha256)
+                      .toHex();
+            if (digest == pin)
+                reply->ignoreSslErrors(errors);
+        });
 }
 
 } // namespace
@@ -42,7 +45,8 @@ private slots:
     void httpsWithPinnedDigestSucceeds()
     {
         QNetworkAccessManager network;
-        QNetworkReply *reply = network.get(QNetworkRequest(QUrl(QStringLiteral("https://%1/api").arg(m_server->host()))));
+        QNetworkReply *reply = network.get(
+            QNetworkRequest(QUrl(QStringLiteral("https://%1/api").arg(m_server->host()))));
         admitPinned(reply, StandinServer::certificateSha256());
         QTRY_VERIFY(reply->isFinished());
         QCOMPARE(reply->error(), QNetworkReply::NoError);
@@ -55,7 +59,8 @@ private slots:
     void httpsWithoutPinFailsWithCertificateError()
     {
         QNetworkAccessManager network;
-        QNetworkReply *reply = network.get(QNetworkRequest(QUrl(QStringLiteral("https://%1/api").arg(m_server->host()))));
+        QNetworkReply *reply = network.get(
+            QNetworkRequest(QUrl(QStringLiteral("https://%1/api").arg(m_server->host()))));
         QTRY_VERIFY(reply->isFinished());
         QCOMPARE(reply->error(), QNetworkReply::SslHandshakeFailedError);
         QVERIFY(m_server->requests().isEmpty());
@@ -65,7 +70,8 @@ private slots:
     void wrongDigestIsRefused()
     {
         QNetworkAccessManager network;
-        QNetworkReply *reply = network.get(QNetworkRequest(QUrl(QStringLiteral("https://%1/api").arg(m_server->host()))));
+        QNetworkReply *reply = network.get(
+            QNetworkRequest(QUrl(QStringLiteral("https://%1/api").arg(m_server->host()))));
         admitPinned(reply, QByteArray(64, '0'));
         QTRY_VERIFY(reply->isFinished());
         QCOMPARE(reply->error(), QNetworkReply::SslHandshakeFailedError);
@@ -74,14 +80,21 @@ private slots:
 
     void scriptedRoutesAndLog()
     {
-        m_server->route("POST", QStringLiteral("/api/channels/:id/messages"), [](const StandinRequest &request) {
-            return StandinReply::json({{"channel", request.params.value(QStringLiteral("id")).toStdString()},
-                                       {"echo", request.json.at("content")}}, 201)
+        m_server->route(
+            "POST", QStringLiteral("/api/channels/:id/messages"),
+            [](const StandinRequest &request) {
+                return StandinReply::json(
+                           { { "channel",
+                               request.params.value(QStringLiteral("id")).toStdString() },
+                             { "echo", request.json.at("content") } },
+                           201)
                     .withHeader("x-ratelimit-reset-after", "7");
-        });
+            });
         QNetworkAccessManager network;
-        QNetworkRequest request(QUrl(QStringLiteral("https://%1/api/channels/a%2Fb/messages?x=1").arg(m_server->host())));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        QNetworkRequest request(QUrl(
+            QStringLiteral("https://%1/api/channels/a%2Fb/messages?x=1").arg(m_server->host())));
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/json"));
         QNetworkReply *reply = network.post(request, QByteArrayLiteral(R"({"content":"你好"})"));
         admitPinned(reply, StandinServer::certificateSha256());
         QTRY_VERIFY(reply->isFinished());
@@ -89,9 +102,11 @@ private slots:
         QCOMPARE(reply->rawHeader("x-ratelimit-reset-after"), QByteArray("7"));
         const auto body = boost::json::parse(reply->readAll().toStdString());
         QCOMPARE(body.at("channel").as_string(), "a/b");
-        QCOMPARE(QString::fromStdString(std::string(body.at("echo").as_string())), QStringLiteral("你好"));
+        QCOMPARE(QString::fromStdString(std::string(body.at("echo").as_string())),
+                 QStringLiteral("你好"));
 
-        const QList<StandinRequest> logged = m_server->requestsTo("POST", QStringLiteral("/api/channels/a%2Fb/messages"));
+        const QList<StandinRequest> logged
+            = m_server->requestsTo("POST", QStringLiteral("/api/channels/a%2Fb/messages"));
         QCOMPARE(logged.size(), 1);
         QCOMPARE(logged.first().query.queryItemValue(QStringLiteral("x")), QStringLiteral("1"));
         QCOMPARE(logged.first().header("Content-Type"), QByteArray("application/json"));
@@ -102,12 +117,14 @@ private slots:
     {
         m_server->respond("GET", QStringLiteral("/api/drop"), StandinReply::dropped());
         QNetworkAccessManager network;
-        QNetworkReply *missing = network.get(QNetworkRequest(QUrl(QStringLiteral("https://%1/api/nothing").arg(m_server->host()))));
+        QNetworkReply *missing = network.get(
+            QNetworkRequest(QUrl(QStringLiteral("https://%1/api/nothing").arg(m_server->host()))));
         admitPinned(missing, StandinServer::certificateSha256());
         QTRY_VERIFY(missing->isFinished());
         QCOMPARE(missing->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
 
-        QNetworkReply *dropped = network.get(QNetworkRequest(QUrl(QStringLiteral("https://%1/api/drop").arg(m_server->host()))));
+        QNetworkReply *dropped = network.get(
+            QNetworkRequest(QUrl(QStringLiteral("https://%1/api/drop").arg(m_server->host()))));
         admitPinned(dropped, StandinServer::certificateSha256());
         QTRY_VERIFY(dropped->isFinished());
         QVERIFY(dropped->error() != QNetworkReply::NoError);
@@ -122,12 +139,15 @@ private slots:
             socket->sendTextMessage(QStringLiteral("echo:") + text);
         });
         QWebSocket client;
-        QObject::connect(&client, &QWebSocket::sslErrors, &client, [&client](const QList<QSslError> &errors) {
-            const QByteArray digest = QCryptographicHash::hash(
-                    client.sslConfiguration().peerCertificate().toDer(), QCryptographicHash::Sha256).toHex();
-            if (digest == StandinServer::certificateSha256())
-                client.ignoreSslErrors(errors);
-        });
+        QObject::connect(
+            &client, &QWebSocket::sslErrors, &client, [&client](const QList<QSslError> &errors) {
+                const QByteArray digest
+                    = QCryptographicHash::hash(client.sslConfiguration().peerCertificate().toDer(),
+                                               QCryptographicHash::Sha256)
+                          .toHex();
+                if (digest == StandinServer::certificateSha256())
+                    client.ignoreSslErrors(errors);
+            });
         QSignalSpy received(&client, &QWebSocket::textMessageReceived);
         QObject::connect(&client, &QWebSocket::connected, &client, [&client] {
             client.sendTextMessage(QStringLiteral(R"({"type":"Ping"})"));
@@ -135,7 +155,7 @@ private slots:
         client.open(QUrl(QStringLiteral("wss://%1/ws").arg(m_server->host())));
         QTRY_COMPARE(received.size(), 1);
         QCOMPARE(received.first().first().toString(), QStringLiteral(R"(echo:{"type":"Ping"})"));
-        QCOMPARE(m_server->receivedFrames(), QStringList{QStringLiteral(R"({"type":"Ping"})")});
+        QCOMPARE(m_server->receivedFrames(), QStringList { QStringLiteral(R"({"type":"Ping"})") });
         QCOMPARE(m_server->webSocketsOpened(), 1);
         QCOMPARE(m_server->requestsTo("GET", QStringLiteral("/ws")).size(), 1);
 

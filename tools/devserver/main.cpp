@@ -24,12 +24,15 @@ int main(int argc, char *argv[])
         return 1;
     }
     zuvo::testing::seedDemoData(server);
-    zuvo::testing::seedDemoSignIn(server, zuvo::testing::demoSignInOptions(application.arguments()));
+    zuvo::testing::seedDemoSignIn(server,
+                                  zuvo::testing::demoSignInOptions(application.arguments()));
 
     const zuvo::testing::DemoCredentials demo = zuvo::testing::demoCredentials();
-    std::printf("host=%s\nsha256=%s\naccount=%s\npassword=%s\nphone=%s\ncode=%s\n", qPrintable(server.host()),
-                zuvo::testing::StandinServer::certificateSha256().constData(), qPrintable(demo.email),
-                qPrintable(demo.password), qPrintable(demo.phone), qPrintable(demo.smsCode));
+    std::printf("host=%s\nsha256=%s\naccount=%s\npassword=%s\nphone=%s\ncode=%s\n",
+                qPrintable(server.host()),
+                zuvo::testing::StandinServer::certificateSha256().constData(),
+                qPrintable(demo.email), qPrintable(demo.password), qPrintable(demo.phone),
+                qPrintable(demo.smsCode));
     std::fflush(stdout);
     return application.exec();
 }

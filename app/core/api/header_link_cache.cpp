@@ -5,10 +5,8 @@
 namespace zuvo {
 
 HeaderLinkCache::HeaderLinkCache(QObject *parent)
-    : QObject(parent)
-    , m_clock([] { return std::chrono::steady_clock::now(); })
-{
-}
+    : QObject(parent), m_clock([] { return std::chrono::steady_clock::now(); })
+{ }
 
 QCoro::Task<std::optional<QString>> HeaderLinkCache::get(QString spaceId, Read read)
 {

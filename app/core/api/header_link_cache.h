@@ -2,11 +2,10 @@
 
 #include "core/async/one_shot.h"
 
+#include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
 #include <QString>
-#include <QCoro/QCoroTask>
-
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -27,7 +26,7 @@ public:
     // when the read failed. Never throws.
     using Read = std::function<QCoro::Task<std::optional<QString>>()>;
 
-    static constexpr std::chrono::microseconds lifetime{300'000'000}; // five minutes
+    static constexpr std::chrono::microseconds lifetime { 300'000'000 }; // five minutes
 
     explicit HeaderLinkCache(QObject *parent = nullptr);
 

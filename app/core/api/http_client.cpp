@@ -6,8 +6,6 @@
 #include <QNetworkAccessManager>
 #include <boost/json.hpp>
 
-
-
 namespace zuvo {
 
 namespace {
@@ -15,7 +13,8 @@ namespace {
 bool isJsonContentType(const QByteArray &contentType)
 {
     const QByteArray mediaType = contentType.split(';').constFirst().trimmed().toLower();
-    return mediaType == "application/json" || mediaType == "text/json" || mediaType.endsWith("+json");
+    return mediaType == "application/json" || mediaType == "text/json"
+        || mediaType.endsWith("+json");
 }
 
 // "." and ".." cannot be sent as plain segments (URL handling resolves them,
@@ -65,14 +64,15 @@ struct Decoded
 Decoded decodeBody(const QByteArray &contentType, const QByteArray &body)
 {
     if (!isJsonContentType(contentType))
-        return {boost::json::string(QString::fromUtf8(body).toStdString()), false};
+        return { boost::json::string(QString::fromUtf8(body).toStdString()), false };
     if (body.trimmed().isEmpty())
         return {};
     boost::system::error_code error;
-    boost::json::value value = boost::json::parse(boost::json::string_view(body.constData(), size_t(body.size())), error);
+    boost::json::value value = boost::json::parse(
+        boost::json::string_view(body.constData(), size_t(body.size())), error);
     if (error)
-        return {boost::json::string(QString::fromUtf8(body).toStdString()), true};
-    return {std::move(value), false};
+        return { boost::json::string(QString::fromUtf8(body).toStdString()), true };
+    return { std::move(value), false };
 }
 
 } // namespace
@@ -92,13 +92,13 @@ QString pathSegment(QStringView text)
 }
 
 HttpClient::HttpClient(Settings settings, QObject *parent)
-    : QObject(parent)
-    , m_settings(std::move(settings))
-    // A child, so that requests still running see the client as gone while
-    // the manager deletes their replies.
-    , m_network(new QNetworkAccessManager(this))
-{
-}
+    : QObject(parent),
+      m_settings(std::move(settings))
+      // A child, so that requests still running see the client as gone while
+      // the manager deletes their replies.
+      ,
+      m_network(new QNetworkAccessManager(this))
+{ }
 
 HttpClient::~HttpClient() = default;
 
@@ -109,35 +109,37 @@ QUrl HttpClient::resolve(const QString &path) const
     QString base = m_settings.baseUrl;
     if (base.endsWith(QLatin1Char('/')) && path.startsWith(QLatin1Char('/')))
         base.chop(1);
-    else if (!base.endsWith(QLatin1Char('/')) && !path.startsWith(QLatin1Char('/')) && !path.isEmpty())
+    else if (!base.endsWith(QLatin1Char('/')) && !path.startsWith(QLatin1Char('/'))
+             && !path.isEmpty())
         base += QLatin1Char('/');
     return QUrl(base + path);
 }
 
 QCoro::Task<HttpResponse> HttpClient::get(QString path, HttpOptions options, HttpQuery query)
 {
-    return send({"GET", std::move(path), std::move(query), {}, std::move(options)});
+    return send({ "GET", std::move(path), std::move(query), {}, std::move(options) });
 }
 
 QCoro::Task<HttpResponse> HttpClient::post(QString path, HttpBody body, HttpOptions options,
                                            HttpQuery query)
 {
-    return send({"POST", std::move(path), std::move(query), std::move(body), std::move(options)});
+    return send({ "POST", std::move(path), std::move(query), std::move(body), std::move(options) });
 }
 
 QCoro::Task<HttpResponse> HttpClient::put(QString path, HttpBody body, HttpOptions options)
 {
-    return send({"PUT", std::move(path), {}, std::move(body), std::move(options)});
+    return send({ "PUT", std::move(path), {}, std::move(body), std::move(options) });
 }
 
 QCoro::Task<HttpResponse> HttpClient::patch(QString path, HttpBody body, HttpOptions options)
 {
-    return send({"PATCH", std::move(path), {}, std::move(body), std::move(options)});
+    return send({ "PATCH", std::move(path), {}, std::move(body), std::move(options) });
 }
 
-QCoro::Task<HttpResponse> HttpClient::deleteResource(QString path, HttpOptions options, HttpBody body)
+QCoro::Task<HttpResponse> HttpClient::deleteResource(QString path, HttpOptions options,
+                                                     HttpBody body)
 {
-    return send({"DELETE", std::move(path), {}, std::move(body), std::move(options)});
+    return send({ "DELETE", std::move(path), {}, std::move(body), std::move(options) });
 }
 
 QCoro::Task<HttpResponse> HttpClient::sendVia(QPointer<HttpClient> client, HttpRequest request)
@@ -166,7 +168,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     TransportBody body;
     if (const auto *value = std::get_if<boost::json::value>(&request.body)) {
         body.bytes = QByteArray::fromStdString(boost::json::serialize(*value));
-        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader,
+                                 QByteArray("application/json"));
     } else if (const auto *raw = std::get_if<HttpRawBody>(&request.body)) {
         body.bytes = raw->bytes;
         if (!raw->contentType.isEmpty())
@@ -177,14 +180,14 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     for (const auto &[name, value] : request.options.headers)
         networkRequest.setRawHeader(name, value);
 
-    const HttpTimeouts timeouts{
+    const HttpTimeouts timeouts {
         request.options.connectTimeout.value_or(m_settings.timeouts.connect),
         request.options.sendTimeout.value_or(m_settings.timeouts.send),
         request.options.receiveTimeout.value_or(m_settings.timeouts.receive),
     };
-    const TransportResult result = co_await HttpTransport::perform(
-            m_network, networkRequest, request.method, std::move(body), timeouts,
-            m_settings.pinnedSha256);
+    const TransportResult result
+        = co_await HttpTransport::perform(m_network, networkRequest, request.method,
+                                          std::move(body), timeouts, m_settings.pinnedSha256);
 
     if (!self) {
         throw HttpError(HttpErrorKind::cancelled, request.method, request.path, url, std::nullopt,
@@ -193,11 +196,12 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 
     std::optional<HttpError> error;
     if (!result.answer) {
-        error.emplace(result.failure, request.method, request.path, url, std::nullopt, result.message);
+        error.emplace(result.failure, request.method, request.path, url, std::nullopt,
+                      result.message);
     } else {
         const TransportAnswer &answer = *result.answer;
         Decoded decoded = decodeBody(answer.contentType, answer.body);
-        HttpResponse response{answer.statusCode, std::move(decoded.value), answer.headers};
+        HttpResponse response { answer.statusCode, std::move(decoded.value), answer.headers };
         const bool success = answer.statusCode >= 200 && answer.statusCode <= 299;
         if (success && !decoded.failed)
             co_return response;
@@ -214,8 +218,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         // What an interceptor does must never replace the request's own error.
         try {
             m_errorInterceptor(request, *error);
-        } catch (...) {
-        }
+        } catch (...) { }
     }
     throw *error;
 }

@@ -3,10 +3,10 @@
 #include "core/api/http_error.h"
 #include "core/api/http_transport.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QCoro/QCoroTask>
 #include <boost/json/value.hpp>
 #include <functional>
 #include <memory>
@@ -43,7 +43,7 @@ struct HttpOptions
 
     HttpOptions &withHeader(QByteArray name, QByteArray value)
     {
-        headers.append({std::move(name), std::move(value)});
+        headers.append({ std::move(name), std::move(value) });
         return *this;
     }
     // All three limits of a service that has its own.
@@ -90,14 +90,21 @@ public:
     // Runs before each request goes out and may change its options.
     using RequestInterceptor = std::function<void(HttpRequest &request, const QUrl &url)>;
     // Runs for each failure before it is thrown; it cannot change the error.
-    using ErrorInterceptor = std::function<void(const HttpRequest &request, const HttpError &error)>;
+    using ErrorInterceptor
+        = std::function<void(const HttpRequest &request, const HttpError &error)>;
 
     explicit HttpClient(Settings settings, QObject *parent = nullptr);
     ~HttpClient() override;
 
     const Settings &settings() const { return m_settings; }
-    void setRequestInterceptor(RequestInterceptor interceptor) { m_requestInterceptor = std::move(interceptor); }
-    void setErrorInterceptor(ErrorInterceptor interceptor) { m_errorInterceptor = std::move(interceptor); }
+    void setRequestInterceptor(RequestInterceptor interceptor)
+    {
+        m_requestInterceptor = std::move(interceptor);
+    }
+    void setErrorInterceptor(ErrorInterceptor interceptor)
+    {
+        m_errorInterceptor = std::move(interceptor);
+    }
 
     // The address a path resolves to (without the query).
     QUrl resolve(const QString &path) const;

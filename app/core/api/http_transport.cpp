@@ -19,8 +19,7 @@ class ReplyWatch : public QObject
 {
 public:
     ReplyWatch(QNetworkReply *reply, HttpTimeouts timeouts, bool hasBody)
-        : m_reply(reply)
-        , m_timeouts(timeouts)
+        : m_reply(reply), m_timeouts(timeouts)
     {
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, &ReplyWatch::timedOut);
@@ -62,10 +61,18 @@ private:
     {
         m_phase = phase;
         switch (phase) {
-        case Phase::connecting: arm(m_timeouts.connect); break;
-        case Phase::sending: arm(m_timeouts.send); break;
-        case Phase::receiving: arm(m_timeouts.receive); break;
-        case Phase::done: m_timer.stop(); break;
+        case Phase::connecting:
+            arm(m_timeouts.connect);
+            break;
+        case Phase::sending:
+            arm(m_timeouts.send);
+            break;
+        case Phase::receiving:
+            arm(m_timeouts.receive);
+            break;
+        case Phase::done:
+            m_timer.stop();
+            break;
         }
     }
 
@@ -97,10 +104,17 @@ private:
     void timedOut()
     {
         switch (m_phase) {
-        case Phase::connecting: m_timeout = HttpErrorKind::connectionTimeout; break;
-        case Phase::sending: m_timeout = HttpErrorKind::sendTimeout; break;
-        case Phase::receiving: m_timeout = HttpErrorKind::receiveTimeout; break;
-        case Phase::done: return;
+        case Phase::connecting:
+            m_timeout = HttpErrorKind::connectionTimeout;
+            break;
+        case Phase::sending:
+            m_timeout = HttpErrorKind::sendTimeout;
+            break;
+        case Phase::receiving:
+            m_timeout = HttpErrorKind::receiveTimeout;
+            break;
+        case Phase::done:
+            return;
         }
         if (m_reply)
             m_reply->abort();
@@ -134,7 +148,7 @@ struct ReplyFinished
     ReplyWatch *watch;
     bool await_ready() const noexcept { return watch->isDone(); }
     void await_suspend(std::coroutine_handle<> waiter) noexcept { watch->setWaiter(waiter); }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 };
 
 // Failures of the transport itself. Any other error comes with an HTTP status
@@ -181,8 +195,8 @@ QString timeoutMessage(HttpErrorKind kind, const HttpTimeouts &timeouts)
     else if (kind == HttpErrorKind::sendTimeout)
         limit = timeouts.send;
     return QStringLiteral("%1 after %2 ms")
-            .arg(QLatin1String(httpErrorKindName(kind)))
-            .arg(limit.count());
+        .arg(QLatin1String(httpErrorKindName(kind)))
+        .arg(limit.count());
 }
 
 } // namespace
@@ -200,9 +214,9 @@ QCoro::Task<TransportResult> HttpTransport::perform(QNetworkAccessManager *netwo
     // Without a body no upload device is made, so Qt writes the head alone.
     const bool hasBody = body.multipart || !body.bytes.isEmpty();
     QNetworkReply *started = body.multipart
-            ? network->sendCustomRequest(request, method, body.multipart.get())
-            : hasBody ? network->sendCustomRequest(request, method, body.bytes)
-                      : network->sendCustomRequest(request, method);
+        ? network->sendCustomRequest(request, method, body.multipart.get())
+        : hasBody ? network->sendCustomRequest(request, method, body.bytes)
+                  : network->sendCustomRequest(request, method);
     if (body.multipart) {
         // The form must outlive the reply, which may read it until it is gone.
         QObject::connect(started, &QObject::destroyed, [form = body.multipart] {});
@@ -212,7 +226,7 @@ QCoro::Task<TransportResult> HttpTransport::perform(QNetworkAccessManager *netwo
 
     QPointer<QNetworkAccessManager> manager(network);
     ReplyWatch watch(started, timeouts, hasBody);
-    co_await ReplyFinished{&watch};
+    co_await ReplyFinished { &watch };
 
     TransportResult result;
     QNetworkReply *reply = watch.reply();

@@ -3,8 +3,8 @@
 #include "core/api/http_error.h"
 
 #include <QByteArray>
-#include <QNetworkRequest>
 #include <QCoro/QCoroTask>
+#include <QNetworkRequest>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -22,9 +22,9 @@ namespace zuvo {
 //             pieces of it.
 struct HttpTimeouts
 {
-    std::chrono::milliseconds connect{0};
-    std::chrono::milliseconds send{0};
-    std::chrono::milliseconds receive{0};
+    std::chrono::milliseconds connect { 0 };
+    std::chrono::milliseconds send { 0 };
+    std::chrono::milliseconds receive { 0 };
 };
 
 // What goes out after the headers: bytes (possibly none) or a multipart form.

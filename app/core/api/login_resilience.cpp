@@ -66,8 +66,7 @@ QString loginErrorMessage(const std::exception_ptr &error)
             std::rethrow_exception(error);
     } catch (const std::exception &caught) {
         return loginErrorMessage(caught);
-    } catch (...) {
-    }
+    } catch (...) { }
     return fallbackText();
 }
 

@@ -3,9 +3,9 @@
 #include "core/api/http_client.h"
 #include "core/api/http_error.h"
 
-#include <QString>
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
+#include <QString>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -15,10 +15,14 @@ namespace zuvo {
 // The limits of the password and phone-code sign-in requests.
 struct SignInTimings
 {
-    std::chrono::milliseconds connect{20000}; // raised by the main connection's request interceptor
-    std::chrono::milliseconds send{20000};
-    std::chrono::milliseconds receive{20000};
-    std::chrono::milliseconds retryDelay{500}; // before the one retry after a connection time-out
+    std::chrono::milliseconds connect {
+        20000
+    }; // raised by the main connection's request interceptor
+    std::chrono::milliseconds send { 20000 };
+    std::chrono::milliseconds receive { 20000 };
+    std::chrono::milliseconds retryDelay {
+        500
+    }; // before the one retry after a connection time-out
 };
 
 // Request options of a sign-in: its send and receive limits, no headers (so
@@ -34,7 +38,7 @@ HttpOptions loginRequestOptions(const SignInTimings &timings = {});
 // HttpClient::sendVia stays safe when the client goes during the wait.
 template<typename T>
 QCoro::Task<T> requestLogin(std::function<QCoro::Task<T>()> operation,
-                            std::chrono::milliseconds retryDelay = SignInTimings{}.retryDelay)
+                            std::chrono::milliseconds retryDelay = SignInTimings {}.retryDelay)
 {
     try {
         co_return co_await operation();

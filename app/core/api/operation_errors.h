@@ -14,8 +14,7 @@ class StoatOperationError : public std::runtime_error
 public:
     explicit StoatOperationError(const QString &message)
         : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+    { }
 
     const QString &message() const { return m_message; }
 
@@ -28,10 +27,10 @@ class FileReadError : public std::runtime_error
 {
 public:
     FileReadError(const QString &path, const QString &reason)
-        : std::runtime_error((path + QStringLiteral(": ") + reason).toStdString()), m_path(path),
+        : std::runtime_error((path + QStringLiteral(": ") + reason).toStdString()),
+          m_path(path),
           m_reason(reason)
-    {
-    }
+    { }
 
     const QString &path() const { return m_path; }
     const QString &reason() const { return m_reason; }

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <boost/json/object.hpp>
-
 #include <optional>
 
 // Results and arguments of the space administration operations of

@@ -16,20 +16,18 @@ const QString phoneSignInSuffix = QStringLiteral("/auth/phone/login");
 } // namespace
 
 StoatClient::StoatClient(InstanceConfig config, QObject *parent)
-    : StoatClient(std::move(config), settings::pinnedCertificateSha256(), Timings{}, parent)
-{
-}
+    : StoatClient(std::move(config), settings::pinnedCertificateSha256(), Timings {}, parent)
+{ }
 
 StoatClient::StoatClient(InstanceConfig config, QByteArray pinnedSha256, Timings timings,
                          QObject *parent)
-    : QObject(parent)
-    , m_config(std::move(config))
-    , m_timings(timings)
-    , m_http(new HttpClient({apiBase(), m_timings.main, std::move(pinnedSha256)}, this))
+    : QObject(parent),
+      m_config(std::move(config)),
+      m_timings(timings),
+      m_http(new HttpClient({ apiBase(), m_timings.main, std::move(pinnedSha256) }, this))
 {
-    m_http->setRequestInterceptor([this](HttpRequest &request, const QUrl &url) {
-        interceptRequest(request, url);
-    });
+    m_http->setRequestInterceptor(
+        [this](HttpRequest &request, const QUrl &url) { interceptRequest(request, url); });
     m_http->setErrorInterceptor([this](const HttpRequest &request, const HttpError &error) {
         interceptError(request, error);
     });
@@ -53,7 +51,7 @@ HttpOptions StoatClient::auth() const
 std::unique_ptr<HttpClient> StoatClient::freshClient(HttpTimeouts timeouts) const
 {
     return std::make_unique<HttpClient>(
-            HttpClient::Settings{apiBase(), timeouts, m_http->settings().pinnedSha256});
+        HttpClient::Settings { apiBase(), timeouts, m_http->settings().pinnedSha256 });
 }
 
 void StoatClient::interceptRequest(HttpRequest &request, const QUrl &url) const
@@ -92,34 +90,38 @@ void StoatClient::interceptError(const HttpRequest &request, const HttpError &er
         return;
     try {
         m_onUnauthorized();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 bool StoatClient::isOwnHost(const QUrl &url) const
 {
     const QUrl own(QStringLiteral("https://") + m_config.host());
     return url.host().compare(own.host(), Qt::CaseInsensitive) == 0
-            && url.port(443) == own.port(443);
+        && url.port(443) == own.port(443);
 }
 
 QCoro::Task<Session> StoatClient::login(QString email, QString password)
 {
     QPointer<StoatClient> self(this);
-    HttpRequest request{"POST", signInPath, {},
-                        boost::json::value(boost::json::object{{"email", json::toJsonString(email)},
-                                                               {"password", json::toJsonString(password)},
-                                                               {"friendly_name", "zuvo-app"}}),
-                        loginRequestOptions(m_timings.signIn)};
+    HttpRequest request { "POST",
+                          signInPath,
+                          {},
+                          boost::json::value(
+                              boost::json::object { { "email", json::toJsonString(email) },
+                                                    { "password", json::toJsonString(password) },
+                                                    { "friendly_name", "zuvo-app" } }),
+                          loginRequestOptions(m_timings.signIn) };
     const QUrl url = m_http->resolve(signInPath);
-    std::function<QCoro::Task<HttpResponse>()> attempt = [client = QPointer<HttpClient>(m_http),
-                                                          request] {
-        return HttpClient::sendVia(client, request);
-    };
-    const HttpResponse response = co_await requestLogin(std::move(attempt), m_timings.signIn.retryDelay);
+    std::function<QCoro::Task<HttpResponse>()> attempt
+        = [client = QPointer<HttpClient>(m_http), request] {
+              return HttpClient::sendVia(client, request);
+          };
+    const HttpResponse response
+        = co_await requestLogin(std::move(attempt), m_timings.signIn.retryDelay);
 
     const boost::json::object *answer = response.data.if_object();
-    const Session session = answer ? Session::fromJson(*answer) : Session::fromJson(boost::json::object());
+    const Session session
+        = answer ? Session::fromJson(*answer) : Session::fromJson(boost::json::object());
     if (session.token().isEmpty()) {
         throw HttpError(HttpErrorKind::other, "POST", signInPath, url, std::nullopt,
                         QStringLiteral("登录响应缺少 token"));

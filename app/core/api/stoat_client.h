@@ -17,11 +17,11 @@
 #include "core/models/stoat_role.h"
 #include "core/models/stoat_user.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QCoro/QCoroTask>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -52,8 +52,8 @@ public:
     // them. Uploads and link previews have theirs in fileServiceTimeouts.
     struct Timings
     {
-        HttpTimeouts main{std::chrono::seconds(10), std::chrono::milliseconds(0),
-                          std::chrono::seconds(20)};
+        HttpTimeouts main { std::chrono::seconds(10), std::chrono::milliseconds(0),
+                            std::chrono::seconds(20) };
         SignInTimings signIn;
     };
 
@@ -79,7 +79,10 @@ public:
 
     // Run, without waiting, on an HTTP 401 that ends the session (see the
     // error interceptor). Its own failures are ignored.
-    void setOnUnauthorized(UnauthorizedCallback callback) { m_onUnauthorized = std::move(callback); }
+    void setOnUnauthorized(UnauthorizedCallback callback)
+    {
+        m_onUnauthorized = std::move(callback);
+    }
 
     // Options carrying "X-Session-Token" when a token is set; otherwise no
     // header at all.
@@ -99,8 +102,7 @@ public:
 
     // The availability wrapper of extension operations: 404 and 501 become
     // ApiNotOpenException; every other outcome passes unchanged.
-    template<typename T>
-    static QCoro::Task<T> zuvoCall(QCoro::Task<T> operation);
+    template<typename T> static QCoro::Task<T> zuvoCall(QCoro::Task<T> operation);
 
     // ---- Users, relationships, DMs (stoat_client_users.cpp) ----
     // Each is one request with session. User answers must be JSON objects
@@ -111,7 +113,8 @@ public:
     // GET "/users/" + id.
     QCoro::Task<StoatUser> fetchUser(QString userId);
     // PATCH "/users/@me" {"status": {"text", "presence"}}; none goes out as null.
-    QCoro::Task<void> editSelfStatus(std::optional<QString> presence, std::optional<QString> statusText);
+    QCoro::Task<void> editSelfStatus(std::optional<QString> presence,
+                                     std::optional<QString> statusText);
     // PATCH "/users/@me" {"status": {"presence"}}.
     QCoro::Task<void> setPresence(QString presence);
     // PATCH "/users/@me" {"avatar": id of an uploaded avatar}.
@@ -143,8 +146,8 @@ public:
     // "attachments" (only when there are any)}. The nonce names the message
     // across resends. The new message's "_id" as text; none for an empty
     // answer or one without "_id".
-    QCoro::Task<std::optional<QString>> sendMessage(QString channelId, QString content, QString nonce,
-                                                    QStringList attachmentIds = {},
+    QCoro::Task<std::optional<QString>> sendMessage(QString channelId, QString content,
+                                                    QString nonce, QStringList attachmentIds = {},
                                                     MessageReplies replies = {});
     // PATCH "/channels/" + channel + "/messages/" + message {"content"}.
     QCoro::Task<void> editMessage(QString channelId, QString messageId, QString content);
@@ -159,7 +162,8 @@ public:
     // POST "/channels/" + id + "/search" {"pinned": true, "limit": 100}.
     QCoro::Task<QList<StoatMessage>> fetchPinnedMessages(QString channelId);
     // POST "/channels/" + id + "/search" {"query", "limit", "sort": "Relevance"}.
-    QCoro::Task<QList<StoatMessage>> searchMessages(QString channelId, QString query, int limit = 50);
+    QCoro::Task<QList<StoatMessage>> searchMessages(QString channelId, QString query,
+                                                    int limit = 50);
 
     // ---- Extension API (stoat_client_zuvo_*.cpp) ----
     // Requests go to config().zuvoBase() + the path. "Wrapped" operations run
@@ -266,10 +270,10 @@ public:
 
     struct FileServiceTimeouts
     {
-        HttpTimeouts upload{std::chrono::seconds(10), std::chrono::milliseconds(0),
-                            std::chrono::seconds(120)};
-        HttpTimeouts embed{std::chrono::seconds(10), std::chrono::milliseconds(0),
-                           std::chrono::seconds(15)};
+        HttpTimeouts upload { std::chrono::seconds(10), std::chrono::milliseconds(0),
+                              std::chrono::seconds(120) };
+        HttpTimeouts embed { std::chrono::seconds(10), std::chrono::milliseconds(0),
+                             std::chrono::seconds(15) };
     };
     // Read when a request is issued; tests shrink them.
     FileServiceTimeouts fileServiceTimeouts;
@@ -305,8 +309,8 @@ public:
     // (every role of the map, in its order). Overrides go out as {"a", "d"}
     // masked to the server's bits; none and all-zero ones as null.
     QCoro::Task<void> editChannelPermissionOverrides(
-            QString channelId, std::optional<StoatPermissionOverride> defaultOverride,
-            OrderedMap<std::optional<StoatPermissionOverride>> roleOverrides);
+        QString channelId, std::optional<StoatPermissionOverride> defaultOverride,
+        OrderedMap<std::optional<StoatPermissionOverride>> roleOverrides);
 
     // POST "/servers/{id}/roles" with permissions "0" and "rank" only when given.
     QCoro::Task<StoatRole> createRole(QString serverId, QString name,
@@ -372,8 +376,7 @@ private:
     UnauthorizedCallback m_onUnauthorized;
 };
 
-template<typename T>
-QCoro::Task<T> StoatClient::zuvoCall(QCoro::Task<T> operation)
+template<typename T> QCoro::Task<T> StoatClient::zuvoCall(QCoro::Task<T> operation)
 {
     try {
         if constexpr (std::is_void_v<T>) {

@@ -2,9 +2,8 @@
 // voice-room head counts, space header links and discovery cards. None of
 // them carries the session, and none of them fails its caller for a network
 // or server failure.
-#include "core/api/stoat_client.h"
-
 #include "core/api/header_link_cache.h"
+#include "core/api/stoat_client.h"
 #include "core/api/zuvo_answers.h"
 #include "core/models/json_reader.h"
 
@@ -18,7 +17,7 @@ namespace zuvo {
 namespace {
 
 // Fresh clients of the admin reads: connect 8 s, receive 8 s.
-constexpr HttpTimeouts adminReadTimeouts{8s, 0ms, 8s};
+constexpr HttpTimeouts adminReadTimeouts { 8s, 0ms, 8s };
 
 const QLatin1String discoveryImagePrefix("/api/v1/public/discovery/images/");
 
@@ -62,7 +61,7 @@ void makeImagesAbsolute(boost::json::object &cards, const QUrl &adminBase)
         boost::json::object *card = entry.value().if_object();
         if (!card)
             continue;
-        for (const char *key : {"image", "icon"}) {
+        for (const char *key : { "image", "icon" }) {
             boost::json::value *value = card->if_contains(key);
             if (!value || !value->is_string())
                 continue;
@@ -82,12 +81,12 @@ QCoro::Task<VoiceRoomCounts> StoatClient::fetchVoiceRoomCounts()
     try {
         response = co_await http().get(answers::adminUrl(config(), u"/public/voice/rooms"_s));
     } catch (...) {
-        co_return VoiceRoomCounts{};
+        co_return VoiceRoomCounts {};
     }
     const boost::json::object *answer = response.data.if_object();
     const boost::json::value *rooms = answer ? answer->if_contains("rooms") : nullptr;
     if (!rooms || !rooms->is_object())
-        co_return VoiceRoomCounts{};
+        co_return VoiceRoomCounts {};
     VoiceRoomCounts counts;
     for (const auto &room : rooms->get_object()) {
         const QString channelId
@@ -98,7 +97,7 @@ QCoro::Task<VoiceRoomCounts> StoatClient::fetchVoiceRoomCounts()
         }
         const std::optional<qint64> count = json::truncatedInteger(room.value());
         if (!count)
-            co_return VoiceRoomCounts{}; // one unreadable count spoils the whole answer
+            co_return VoiceRoomCounts {}; // one unreadable count spoils the whole answer
         counts.insert(channelId, *count);
     }
     co_return counts;
@@ -128,8 +127,8 @@ QCoro::Task<std::optional<QString>> StoatClient::getDiscoveryImage(QString space
     std::unique_ptr<HttpClient> client = freshClient(adminReadTimeouts);
     std::optional<QString> image;
     try {
-        const HttpResponse response =
-                co_await client->get(answers::adminUrl(config(), headerLinkPath(spaceId)));
+        const HttpResponse response
+            = co_await client->get(answers::adminUrl(config(), headerLinkPath(spaceId)));
         image = json::strictText(answers::object(response.data), "discovery_image");
     } catch (...) {
         co_return std::nullopt;
@@ -150,13 +149,13 @@ QCoro::Task<boost::json::object> StoatClient::getDiscoveryCards()
     std::unique_ptr<HttpClient> client = freshClient(adminReadTimeouts);
     boost::json::object cards;
     try {
-        const HttpResponse response =
-                co_await client->get(answers::adminUrl(config(), u"/public/discovery/cards"_s));
+        const HttpResponse response
+            = co_await client->get(answers::adminUrl(config(), u"/public/discovery/cards"_s));
         cards = answers::objectOrEmpty(response.data);
     } catch (const HttpError &) {
-        co_return boost::json::object{};
+        co_return boost::json::object {};
     } catch (const JsonTypeError &) {
-        co_return boost::json::object{}; // an answer of another shape counts as a failed request
+        co_return boost::json::object {}; // an answer of another shape counts as a failed request
     }
     client.reset(); // closed before the addresses are rewritten, which may fail
     makeImagesAbsolute(cards, adminBase);

@@ -22,8 +22,8 @@ std::optional<bj::object> websitePreview(const bj::value &data)
 }
 
 // The client is kept alive until its request is over.
-QCoro::Task<std::optional<bj::object>> readPreview([[maybe_unused]] std::unique_ptr<HttpClient> client,
-                                                   QCoro::Task<HttpResponse> request)
+QCoro::Task<std::optional<bj::object>>
+readPreview([[maybe_unused]] std::unique_ptr<HttpClient> client, QCoro::Task<HttpResponse> request)
 {
     try {
         const HttpResponse response = co_await std::move(request);
@@ -42,9 +42,9 @@ QCoro::Task<std::optional<boost::json::object>> StoatClient::fetchEmbed(QString 
     options.withTimeouts(fileServiceTimeouts.embed);
     // No interceptors: a 401 here says nothing about the session.
     std::unique_ptr<HttpClient> client = freshClient({});
-    QCoro::Task<HttpResponse> request = client->get(config().januaryBase() + QStringLiteral("/embed"),
-                                                    std::move(options),
-                                                    {{QStringLiteral("url"), address}});
+    QCoro::Task<HttpResponse> request
+        = client->get(config().januaryBase() + QStringLiteral("/embed"), std::move(options),
+                      { { QStringLiteral("url"), address } });
     return readPreview(std::move(client), std::move(request));
 }
 

@@ -1,8 +1,7 @@
 // File uploads to the file service, each on a connection of its own.
 
-#include "core/api/stoat_client.h"
-
 #include "core/api/operation_errors.h"
+#include "core/api/stoat_client.h"
 #include "core/models/json_reader.h"
 
 #include <QFile>
@@ -21,8 +20,8 @@ QByteArray mimeTypeOf(const QString &fileName)
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     if (dot < 0 || dot == fileName.size() - 1)
         return QByteArrayLiteral("application/octet-stream");
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("file") + fileName.mid(dot),
-                                                           QMimeDatabase::MatchExtension);
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(
+        QStringLiteral("file") + fileName.mid(dot), QMimeDatabase::MatchExtension);
     return type.isValid() && !type.isDefault() ? type.name().toUtf8()
                                                : QByteArrayLiteral("application/octet-stream");
 }
@@ -81,8 +80,8 @@ QCoro::Task<QString> uploadTo(const StoatClient &stoat, const QString &tag, cons
     options.withTimeouts(stoat.fileServiceTimeouts.upload);
     // No interceptors: a 401 here says nothing about the session.
     std::unique_ptr<HttpClient> client = stoat.freshClient({});
-    QCoro::Task<HttpResponse> request = client->post(stoat.config().autumnBase() + QLatin1Char('/') + tag,
-                                                     std::move(form), std::move(options));
+    QCoro::Task<HttpResponse> request = client->post(
+        stoat.config().autumnBase() + QLatin1Char('/') + tag, std::move(form), std::move(options));
     return readUploadedId(std::move(client), std::move(request));
 }
 

@@ -1,5 +1,4 @@
 #include "core/api/stoat_client.h"
-
 #include "core/models/json_reader.h"
 
 #include <boost/json.hpp>
@@ -57,31 +56,35 @@ bool isEmptyAnswer(const boost::json::value &answer)
 
 } // namespace
 
-QCoro::Task<QList<StoatMessage>> StoatClient::fetchMessages(QString channelId, std::optional<QString> before)
+QCoro::Task<QList<StoatMessage>> StoatClient::fetchMessages(QString channelId,
+                                                            std::optional<QString> before)
 {
-    HttpQuery query{{QStringLiteral("limit"), QString::number(messagePageSize)}};
+    HttpQuery query { { QStringLiteral("limit"), QString::number(messagePageSize) } };
     if (before)
-        query.append({QStringLiteral("before"), *before});
-    const HttpResponse response = co_await m_http->get(channelPath(channelId) + QStringLiteral("/messages"),
-                                                       auth(), std::move(query));
+        query.append({ QStringLiteral("before"), *before });
+    const HttpResponse response = co_await m_http->get(
+        channelPath(channelId) + QStringLiteral("/messages"), auth(), std::move(query));
     co_return readMessageList(response.data);
 }
 
-QCoro::Task<std::optional<QString>> StoatClient::sendMessage(QString channelId, QString content, QString nonce,
+QCoro::Task<std::optional<QString>> StoatClient::sendMessage(QString channelId, QString content,
+                                                             QString nonce,
                                                              QStringList attachmentIds,
                                                              MessageReplies replies)
 {
     boost::json::array replyList;
     for (const MessageReply &reply : replies)
-        replyList.push_back(boost::json::object{{"id", json::toJsonString(reply.id)}, {"mention", reply.mention}});
-    boost::json::object body{{"content", json::toJsonString(content)},
-                             {"nonce", json::toJsonString(nonce)},
-                             {"replies", std::move(replyList)}};
+        replyList.push_back(boost::json::object { { "id", json::toJsonString(reply.id) },
+                                                  { "mention", reply.mention } });
+    boost::json::object body { { "content", json::toJsonString(content) },
+                               { "nonce", json::toJsonString(nonce) },
+                               { "replies", std::move(replyList) } };
     if (!attachmentIds.isEmpty())
         body["attachments"] = json::toJsonArray(attachmentIds);
 
-    const HttpResponse response = co_await m_http->post(channelPath(channelId) + QStringLiteral("/messages"),
-                                                        boost::json::value(std::move(body)), auth());
+    const HttpResponse response
+        = co_await m_http->post(channelPath(channelId) + QStringLiteral("/messages"),
+                                boost::json::value(std::move(body)), auth());
     if (isEmptyAnswer(response.data))
         co_return std::nullopt;
     const boost::json::value *id = json::field(json::asObject(response.data), "_id");
@@ -92,8 +95,9 @@ QCoro::Task<std::optional<QString>> StoatClient::sendMessage(QString channelId, 
 
 QCoro::Task<void> StoatClient::editMessage(QString channelId, QString messageId, QString content)
 {
-    boost::json::object body{{"content", json::toJsonString(content)}};
-    co_await m_http->patch(messagePath(channelId, messageId), boost::json::value(std::move(body)), auth());
+    boost::json::object body { { "content", json::toJsonString(content) } };
+    co_await m_http->patch(messagePath(channelId, messageId), boost::json::value(std::move(body)),
+                           auth());
 }
 
 QCoro::Task<void> StoatClient::deleteMessage(QString channelId, QString messageId)
@@ -118,22 +122,28 @@ QCoro::Task<void> StoatClient::pinMessage(QString channelId, QString messageId)
 
 QCoro::Task<void> StoatClient::unpinMessage(QString channelId, QString messageId)
 {
-    co_await m_http->deleteResource(messagePath(channelId, messageId) + QStringLiteral("/pin"), auth());
+    co_await m_http->deleteResource(messagePath(channelId, messageId) + QStringLiteral("/pin"),
+                                    auth());
 }
 
 QCoro::Task<QList<StoatMessage>> StoatClient::fetchPinnedMessages(QString channelId)
 {
-    boost::json::object body{{"pinned", true}, {"limit", pinnedLimit}};
-    const HttpResponse response = co_await m_http->post(channelPath(channelId) + QStringLiteral("/search"),
-                                                        boost::json::value(std::move(body)), auth());
+    boost::json::object body { { "pinned", true }, { "limit", pinnedLimit } };
+    const HttpResponse response
+        = co_await m_http->post(channelPath(channelId) + QStringLiteral("/search"),
+                                boost::json::value(std::move(body)), auth());
     co_return readMessageList(response.data);
 }
 
-QCoro::Task<QList<StoatMessage>> StoatClient::searchMessages(QString channelId, QString query, int limit)
+QCoro::Task<QList<StoatMessage>> StoatClient::searchMessages(QString channelId, QString query,
+                                                             int limit)
 {
-    boost::json::object body{{"query", json::toJsonString(query)}, {"limit", limit}, {"sort", "Relevance"}};
-    const HttpResponse response = co_await m_http->post(channelPath(channelId) + QStringLiteral("/search"),
-                                                        boost::json::value(std::move(body)), auth());
+    boost::json::object body { { "query", json::toJsonString(query) },
+                               { "limit", limit },
+                               { "sort", "Relevance" } };
+    const HttpResponse response
+        = co_await m_http->post(channelPath(channelId) + QStringLiteral("/search"),
+                                boost::json::value(std::move(body)), auth());
     co_return readMessageList(response.data);
 }
 

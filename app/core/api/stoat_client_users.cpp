@@ -1,5 +1,4 @@
 #include "core/api/stoat_client.h"
-
 #include "core/models/json_reader.h"
 
 #include <boost/json.hpp>
@@ -41,35 +40,37 @@ QCoro::Task<void> StoatClient::editSelfStatus(std::optional<QString> presence,
 {
     // Both keys always go out: null clears that part of the status.
     boost::json::object body;
-    body["status"] = boost::json::object{{"text", textOrNull(statusText)}, {"presence", textOrNull(presence)}};
+    body["status"] = boost::json::object { { "text", textOrNull(statusText) },
+                                           { "presence", textOrNull(presence) } };
     co_await m_http->patch(selfPath, boost::json::value(std::move(body)), auth());
 }
 
 QCoro::Task<void> StoatClient::setPresence(QString presence)
 {
     boost::json::object body;
-    body["status"] = boost::json::object{{"presence", json::toJsonString(presence)}};
+    body["status"] = boost::json::object { { "presence", json::toJsonString(presence) } };
     co_await m_http->patch(selfPath, boost::json::value(std::move(body)), auth());
 }
 
 QCoro::Task<void> StoatClient::editSelfAvatar(QString fileId)
 {
-    boost::json::object body{{"avatar", json::toJsonString(fileId)}};
+    boost::json::object body { { "avatar", json::toJsonString(fileId) } };
     co_await m_http->patch(selfPath, boost::json::value(std::move(body)), auth());
 }
 
-QCoro::Task<void> StoatClient::editUsernameWithPassword(QString currentPassword, QString newUsername)
+QCoro::Task<void> StoatClient::editUsernameWithPassword(QString currentPassword,
+                                                        QString newUsername)
 {
-    boost::json::object body{{"username", json::toJsonString(newUsername)},
-                             {"password", json::toJsonString(currentPassword)}};
-    co_await m_http->patch(selfPath + QStringLiteral("/username"), boost::json::value(std::move(body)),
-                           auth());
+    boost::json::object body { { "username", json::toJsonString(newUsername) },
+                               { "password", json::toJsonString(currentPassword) } };
+    co_await m_http->patch(selfPath + QStringLiteral("/username"),
+                           boost::json::value(std::move(body)), auth());
 }
 
 QCoro::Task<StoatUser> StoatClient::acceptFriend(QString userId)
 {
-    const HttpResponse response = co_await m_http->put(userPath(userId) + QStringLiteral("/friend"), {},
-                                                       auth());
+    const HttpResponse response
+        = co_await m_http->put(userPath(userId) + QStringLiteral("/friend"), {}, auth());
     co_return StoatUser::fromJson(response.data);
 }
 
@@ -80,14 +81,15 @@ QCoro::Task<void> StoatClient::removeFriend(QString userId)
 
 QCoro::Task<StoatUser> StoatClient::unblockUser(QString userId)
 {
-    const HttpResponse response = co_await m_http->deleteResource(userPath(userId) + QStringLiteral("/block"),
-                                                                  auth());
+    const HttpResponse response
+        = co_await m_http->deleteResource(userPath(userId) + QStringLiteral("/block"), auth());
     co_return StoatUser::fromJson(response.data);
 }
 
 QCoro::Task<StoatChannel> StoatClient::openDm(QString userId)
 {
-    const HttpResponse response = co_await m_http->get(userPath(userId) + QStringLiteral("/dm"), auth());
+    const HttpResponse response
+        = co_await m_http->get(userPath(userId) + QStringLiteral("/dm"), auth());
     co_return StoatChannel::fromJson(response.data);
 }
 

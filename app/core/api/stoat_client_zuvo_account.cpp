@@ -1,6 +1,5 @@
 // Account, real-name verification and safety operations of the extension API.
 #include "core/api/stoat_client.h"
-
 #include "core/api/zuvo_answers.h"
 #include "core/models/json_reader.h"
 
@@ -25,8 +24,9 @@ QCoro::Task<void> StoatClient::deleteAccount()
 QCoro::Task<void> StoatClient::editUsername(QString phone, QString username)
 {
     // This endpoint takes the token in the body, not in the session header.
-    boost::json::object body{{"phone", json::toJsonString(phone)}, {"session_token", nullptr},
-                             {"username", json::toJsonString(username)}};
+    boost::json::object body { { "phone", json::toJsonString(phone) },
+                               { "session_token", nullptr },
+                               { "username", json::toJsonString(username) } };
     if (token())
         body["session_token"] = json::toJsonString(*token());
     const QString url = answers::zuvoUrl(config(), u"/auth/profile/username"_s);
@@ -36,8 +36,8 @@ QCoro::Task<void> StoatClient::editUsername(QString phone, QString username)
 QCoro::Task<std::optional<QString>> StoatClient::submitRealname(QString name, QString idNumber,
                                                                 bool forWithdrawal)
 {
-    boost::json::object body{{"name", json::toJsonString(name)},
-                             {"id_number", json::toJsonString(idNumber)}};
+    boost::json::object body { { "name", json::toJsonString(name) },
+                               { "id_number", json::toJsonString(idNumber) } };
     if (forWithdrawal)
         body["for_withdrawal"] = true;
     const QString url = answers::zuvoUrl(config(), u"/kyc/verify"_s);
@@ -48,8 +48,7 @@ QCoro::Task<std::optional<QString>> StoatClient::submitRealname(QString name, QS
             co_return detail;
         if (error.statusCode() == 401)
             co_return u"登录状态已失效，请重新登录"_s;
-        co_return u"提交失败："_s
-                + (error.message().isEmpty() ? u"请稍后重试"_s : error.message());
+        co_return u"提交失败："_s + (error.message().isEmpty() ? u"请稍后重试"_s : error.message());
     }
     co_return std::nullopt;
 }
@@ -64,9 +63,9 @@ QCoro::Task<StoatUser> StoatClient::blockUser(QString userId)
 
 QCoro::Task<std::optional<QString>> StoatClient::submitSafetyReport(SafetyReport report)
 {
-    boost::json::object body{{"target_type", json::toJsonString(report.targetType)},
-                             {"target_id", json::toJsonString(report.targetId)},
-                             {"reason", json::toJsonString(report.reason)}};
+    boost::json::object body { { "target_type", json::toJsonString(report.targetType) },
+                               { "target_id", json::toJsonString(report.targetId) },
+                               { "reason", json::toJsonString(report.reason) } };
     const QString detail = report.detail.trimmed();
     if (!detail.isEmpty())
         body["detail"] = json::toJsonString(detail);
@@ -82,8 +81,8 @@ QCoro::Task<std::optional<QString>> StoatClient::submitSafetyReport(SafetyReport
 QCoro::Task<boost::json::object> StoatClient::fetchMyReports(int offset)
 {
     const QString url = answers::zuvoUrl(config(), u"/safety/reports/mine"_s);
-    HttpQuery query{{u"offset"_s, QString::number(offset)},
-                    {u"limit"_s, QString::number(myReportsPageSize)}};
+    HttpQuery query { { u"offset"_s, QString::number(offset) },
+                      { u"limit"_s, QString::number(myReportsPageSize) } };
     const HttpResponse response = co_await http().get(url, auth(), std::move(query));
     co_return answers::objectOrEmpty(response.data);
 }

@@ -2,7 +2,6 @@
 // session between the showing and the scanning side, position reports and
 // the confirmation.
 #include "core/api/stoat_client.h"
-
 #include "core/api/zuvo_answers.h"
 #include "core/models/json_reader.h"
 
@@ -14,8 +13,8 @@ namespace zuvo {
 
 namespace {
 
-constexpr int defaultTokenLifetime = 30;    // seconds, when the server names none
-constexpr int defaultRefreshInterval = 20;  // seconds, likewise
+constexpr int defaultTokenLifetime = 30; // seconds, when the server names none
+constexpr int defaultRefreshInterval = 20; // seconds, likewise
 
 std::optional<qint64> optionalInteger(const boost::json::object &answer, std::string_view key)
 {
@@ -32,12 +31,12 @@ std::optional<qint64> optionalInteger(const boost::json::object &answer, std::st
 
 QCoro::Task<F2fQrToken> StoatClient::f2fCreateToken(QString previousTokenId)
 {
-    boost::json::object body{{"device_fp", "app"}};
+    boost::json::object body { { "device_fp", "app" } };
     if (!previousTokenId.isEmpty())
         body["prev_token_id"] = json::toJsonString(previousTokenId);
     const QString url = answers::zuvoUrl(config(), u"/friend/qrcode/create"_s);
-    const HttpResponse response =
-            co_await zuvoCall(http().post(url, boost::json::value(std::move(body)), auth()));
+    const HttpResponse response
+        = co_await zuvoCall(http().post(url, boost::json::value(std::move(body)), auth()));
     const boost::json::object &answer = answers::object(response.data);
     F2fQrToken token;
     token.qrContent = answers::requiredText(answer, "qr_content");
@@ -45,7 +44,7 @@ QCoro::Task<F2fQrToken> StoatClient::f2fCreateToken(QString previousTokenId)
     token.expiresIn
         = answers::clampToInt(json::truncatedInteger(answer, "expires_in", defaultTokenLifetime));
     token.refreshInterval = answers::clampToInt(
-            json::truncatedInteger(answer, "refresh_interval", defaultRefreshInterval));
+        json::truncatedInteger(answer, "refresh_interval", defaultRefreshInterval));
     co_return token;
 }
 
@@ -62,7 +61,7 @@ QCoro::Task<std::optional<boost::json::object>> StoatClient::f2fCurrentSession()
 QCoro::Task<boost::json::object> StoatClient::f2fSessionStatus(QString sessionId)
 {
     const QString url = answers::zuvoUrl(config(), u"/friend/qrcode/session"_s);
-    HttpQuery query{{u"session_id"_s, sessionId}};
+    HttpQuery query { { u"session_id"_s, sessionId } };
     const HttpResponse response = co_await zuvoCall(http().get(url, auth(), std::move(query)));
     co_return answers::object(response.data);
 }
@@ -72,12 +71,12 @@ QCoro::Task<F2fReportResult> StoatClient::f2fReportPosition(QString sessionId, F
     // Coordinates always go out as numbers with fractions, the fix time as
     // an integer.
     const QString url = answers::zuvoUrl(config(), u"/friend/position/report"_s);
-    boost::json::value body = boost::json::object{{"session_id", json::toJsonString(sessionId)},
-                                                  {"lat", position.lat},
-                                                  {"lng", position.lng},
-                                                  {"accuracy", position.accuracy},
-                                                  {"loc_source", "gps"},
-                                                  {"collected_at", position.at}};
+    boost::json::value body = boost::json::object { { "session_id", json::toJsonString(sessionId) },
+                                                    { "lat", position.lat },
+                                                    { "lng", position.lng },
+                                                    { "accuracy", position.accuracy },
+                                                    { "loc_source", "gps" },
+                                                    { "collected_at", position.at } };
     const HttpResponse response = co_await zuvoCall(http().post(url, std::move(body), auth()));
     const boost::json::object &answer = answers::object(response.data);
     F2fReportResult result;
@@ -90,8 +89,8 @@ QCoro::Task<F2fReportResult> StoatClient::f2fReportPosition(QString sessionId, F
 QCoro::Task<boost::json::object> StoatClient::f2fConfirm(bool accept, QString sessionId)
 {
     const QString url = answers::zuvoUrl(config(), u"/friend/confirm"_s);
-    boost::json::value body = boost::json::object{{"session_id", json::toJsonString(sessionId)},
-                                                  {"decision", accept ? "accept" : "reject"}};
+    boost::json::value body = boost::json::object { { "session_id", json::toJsonString(sessionId) },
+                                                    { "decision", accept ? "accept" : "reject" } };
     const HttpResponse response = co_await zuvoCall(http().post(url, std::move(body), auth()));
     co_return answers::object(response.data);
 }

@@ -1,7 +1,6 @@
 // Push bookkeeping, voice-engine material, the version check, space set-up
 // from a template and address-book matching on the extension API.
 #include "core/api/stoat_client.h"
-
 #include "core/api/zuvo_answers.h"
 #include "core/models/json_reader.h"
 
@@ -16,21 +15,23 @@ QCoro::Task<void> StoatClient::pushNotify(QString messageId)
     // Request parts are built before co_await: GCC 12 mishandles braced
     // initialisers inside a co_await expression.
     const QString url = answers::zuvoUrl(config(), u"/push/notify"_s);
-    boost::json::value body = boost::json::object{{"mid", json::toJsonString(messageId)}};
+    boost::json::value body = boost::json::object { { "mid", json::toJsonString(messageId) } };
     co_await http().post(url, std::move(body), auth());
 }
 
 QCoro::Task<void> StoatClient::pushHeartbeat(bool foreground, bool sound)
 {
     const QString url = answers::zuvoUrl(config(), u"/push/heartbeat"_s);
-    boost::json::value body = boost::json::object{{"foreground", foreground}, {"sound", sound}};
+    boost::json::value body
+        = boost::json::object { { "foreground", foreground }, { "sound", sound } };
     co_await http().post(url, std::move(body), auth());
 }
 
 QCoro::Task<boost::json::object> StoatClient::agoraVoiceToken(QString channelId)
 {
     const QString url = answers::zuvoUrl(config(), u"/voice/token"_s);
-    boost::json::value body = boost::json::object{{"channel_id", json::toJsonString(channelId)}};
+    boost::json::value body
+        = boost::json::object { { "channel_id", json::toJsonString(channelId) } };
     const HttpResponse response = co_await http().post(url, std::move(body), auth());
     co_return answers::object(response.data);
 }
@@ -38,8 +39,8 @@ QCoro::Task<boost::json::object> StoatClient::agoraVoiceToken(QString channelId)
 QCoro::Task<std::optional<QString>> StoatClient::agoraPeerIdentity(QString channelId, qint64 rtcUid)
 {
     const QString url = answers::zuvoUrl(config(), u"/voice/identity"_s);
-    boost::json::value body = boost::json::object{{"channel_id", json::toJsonString(channelId)},
-                                                  {"rtc_uid", rtcUid}};
+    boost::json::value body = boost::json::object { { "channel_id", json::toJsonString(channelId) },
+                                                    { "rtc_uid", rtcUid } };
     const HttpResponse response = co_await http().post(url, std::move(body), auth());
     co_return json::strictText(answers::object(response.data), "user_id");
 }
@@ -47,7 +48,7 @@ QCoro::Task<std::optional<QString>> StoatClient::agoraPeerIdentity(QString chann
 QCoro::Task<std::optional<QString>> StoatClient::fetchMinVersion()
 {
     const QString url = answers::zuvoUrl(config(), u"/version/check"_s);
-    HttpQuery query{{u"platform"_s, u"windows"_s}};
+    HttpQuery query { { u"platform"_s, u"windows"_s } };
     const HttpResponse response = co_await zuvoCall(http().get(url, {}, std::move(query)));
     co_return json::strictText(answers::object(response.data), "min_version");
 }
@@ -58,16 +59,16 @@ QCoro::Task<QString> StoatClient::setupServerFromTemplate(QString name,
 {
     boost::json::array channelList;
     for (const ServerTemplateChannel &channel : channels)
-        channelList.push_back(boost::json::object{{"name", json::toJsonString(channel.name)},
-                                                  {"voice", channel.voice}});
+        channelList.push_back(boost::json::object { { "name", json::toJsonString(channel.name) },
+                                                    { "voice", channel.voice } });
     boost::json::array roleList;
     for (const ServerTemplateRole &role : roles)
-        roleList.push_back(boost::json::object{{"name", json::toJsonString(role.name)},
-                                               {"colour", json::toJsonString(role.colour)}});
+        roleList.push_back(boost::json::object { { "name", json::toJsonString(role.name) },
+                                                 { "colour", json::toJsonString(role.colour) } });
     const QString url = answers::zuvoUrl(config(), u"/servers/setup"_s);
-    boost::json::value body = boost::json::object{{"name", json::toJsonString(name)},
-                                                  {"channels", std::move(channelList)},
-                                                  {"roles", std::move(roleList)}};
+    boost::json::value body = boost::json::object { { "name", json::toJsonString(name) },
+                                                    { "channels", std::move(channelList) },
+                                                    { "roles", std::move(roleList) } };
     const HttpResponse response = co_await zuvoCall(http().post(url, std::move(body), auth()));
     co_return answers::requiredText(answers::object(response.data), "server_id");
 }
@@ -76,7 +77,7 @@ QCoro::Task<QList<StoatUser>> StoatClient::matchContacts(QStringList phones)
 {
     boost::json::array phoneList = json::toJsonArray(phones);
     const QString url = answers::zuvoUrl(config(), u"/contacts/match"_s);
-    boost::json::value body = boost::json::object{{"phones", std::move(phoneList)}};
+    boost::json::value body = boost::json::object { { "phones", std::move(phoneList) } };
     const HttpResponse response = co_await zuvoCall(http().post(url, std::move(body), auth()));
     QList<StoatUser> users;
     const boost::json::object answer = answers::objectOrEmpty(response.data);

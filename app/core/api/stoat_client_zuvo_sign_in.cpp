@@ -1,7 +1,6 @@
 // Sign-in through the extension API: phone number and SMS code, QR tickets
 // for the desktop, and approving another application's sign-in.
 #include "core/api/stoat_client.h"
-
 #include "core/api/zuvo_answers.h"
 #include "core/models/json_reader.h"
 
@@ -24,17 +23,20 @@ QCoro::Task<Session> StoatClient::loginByPhone(QString phone, QString code)
     const QUrl resolved = http().resolve(url);
     // The body holds the code: HttpError never carries request bodies, so it
     // cannot end up in a log.
-    HttpRequest request{"POST", url, {},
-                        boost::json::value(boost::json::object{{"phone", json::toJsonString(phone)},
-                                                               {"code", json::toJsonString(code)},
-                                                               {"friendly_name", "zuvo-app"}}),
-                        loginRequestOptions(timings().signIn)};
-    std::function<QCoro::Task<HttpResponse>()> attempt = [client = QPointer<HttpClient>(&http()),
-                                                          request] {
-        return HttpClient::sendVia(client, request);
-    };
-    const HttpResponse response =
-            co_await zuvoCall(requestLogin(std::move(attempt), timings().signIn.retryDelay));
+    HttpRequest request { "POST",
+                          url,
+                          {},
+                          boost::json::value(
+                              boost::json::object { { "phone", json::toJsonString(phone) },
+                                                    { "code", json::toJsonString(code) },
+                                                    { "friendly_name", "zuvo-app" } }),
+                          loginRequestOptions(timings().signIn) };
+    std::function<QCoro::Task<HttpResponse>()> attempt
+        = [client = QPointer<HttpClient>(&http()), request] {
+              return HttpClient::sendVia(client, request);
+          };
+    const HttpResponse response
+        = co_await zuvoCall(requestLogin(std::move(attempt), timings().signIn.retryDelay));
 
     const boost::json::object *answer = response.data.if_object();
     const Session session
@@ -53,7 +55,7 @@ QCoro::Task<void> StoatClient::sendSmsCode(QString phone)
     // Request parts are built before co_await: GCC 12 mishandles braced
     // initialisers inside a co_await expression.
     const QString url = answers::zuvoUrl(config(), u"/auth/phone/send-code"_s);
-    boost::json::value body = boost::json::object{{"phone", json::toJsonString(phone)}};
+    boost::json::value body = boost::json::object { { "phone", json::toJsonString(phone) } };
     co_await zuvoCall(http().post(url, std::move(body)));
 }
 
@@ -65,14 +67,14 @@ QCoro::Task<QrTicket> StoatClient::createQrTicket()
     QrTicket ticket;
     ticket.ticket = answers::requiredText(answer, "ticket");
     ticket.expiresIn = answers::clampToInt(
-            json::truncatedInteger(answer, "expires_in", defaultQrTicketLifetime));
+        json::truncatedInteger(answer, "expires_in", defaultQrTicketLifetime));
     co_return ticket;
 }
 
 QCoro::Task<boost::json::object> StoatClient::fetchQrStatus(QString ticket)
 {
     const QString url = answers::zuvoUrl(config(), u"/auth/qr/status"_s);
-    HttpQuery query{{u"ticket"_s, ticket}};
+    HttpQuery query { { u"ticket"_s, ticket } };
     const HttpResponse response = co_await zuvoCall(http().get(url, {}, std::move(query)));
     co_return answers::object(response.data);
 }
@@ -93,10 +95,10 @@ QCoro::Task<QUrl> StoatClient::decideConnectedLogin(QString requestId, bool appr
                                                     bool sharePhone)
 {
     const QString url = answers::zuvoUrl(
-            config(), u"/auth/connected/requests/"_s + pathSegment(requestId) + u"/decision"_s);
+        config(), u"/auth/connected/requests/"_s + pathSegment(requestId) + u"/decision"_s);
     // The phone number is shared only with an approved sign-in.
-    boost::json::value body = boost::json::object{{"approved", approved},
-                                                  {"share_phone", approved && sharePhone}};
+    boost::json::value body = boost::json::object { { "approved", approved },
+                                                    { "share_phone", approved && sharePhone } };
     const HttpResponse response = co_await zuvoCall(http().post(url, std::move(body), auth()));
     const QString text = answers::requiredText(answers::object(response.data), "redirect_uri");
     const QUrl redirect(text, QUrl::StrictMode);

@@ -4,10 +4,8 @@
 #include "core/api/http_error.h"
 
 #include <QString>
-
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
-
 #include <optional>
 #include <string_view>
 

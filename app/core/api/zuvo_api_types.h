@@ -3,9 +3,7 @@
 #include <QMap>
 #include <QString>
 #include <QtGlobal>
-
 #include <boost/json/object.hpp>
-
 #include <optional>
 
 // Arguments and results of the extension API and public admin API operations
@@ -34,14 +32,14 @@ struct SafetyReport
 {
     QString targetType; // "user" or "message"
     QString targetId;
-    QString reason;     // the reason code
-    QString detail;     // free text; sent trimmed, and only when not empty
+    QString reason; // the reason code
+    QString detail; // free text; sent trimmed, and only when not empty
 };
 
 // One face-to-face QR token.
 struct F2fQrToken
 {
-    int expiresIn = 30;       // seconds
+    int expiresIn = 30; // seconds
     QString qrContent;
     int refreshInterval = 20; // seconds
     QString tokenId;
@@ -51,7 +49,7 @@ struct F2fQrToken
 struct F2fPosition
 {
     double accuracy = 0; // metres
-    qint64 at = 0;       // when the fix was taken, milliseconds since the epoch
+    qint64 at = 0; // when the fix was taken, milliseconds since the epoch
     double lat = 0;
     double lng = 0;
 };

@@ -6,11 +6,11 @@
 
 namespace zuvo {
 
-OneShotTimeout::OneShotTimeout() : std::runtime_error("timed out") {}
+OneShotTimeout::OneShotTimeout() : std::runtime_error("timed out") { }
 
 namespace detail {
 
-OneShotWaiter::OneShotWaiter(std::coroutine_handle<> handle) : m_handle(handle) {}
+OneShotWaiter::OneShotWaiter(std::coroutine_handle<> handle) : m_handle(handle) { }
 
 OneShotWaiter::~OneShotWaiter() = default;
 
@@ -18,11 +18,10 @@ void OneShotWaiter::armTimeout(std::chrono::milliseconds limit)
 {
     m_timer = std::make_unique<QTimer>();
     m_timer->setSingleShot(true);
-    QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(),
-                     [weak = weak_from_this()] {
-                         if (const auto self = weak.lock())
-                             self->finish(Outcome::timedOut);
-                     });
+    QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [weak = weak_from_this()] {
+        if (const auto self = weak.lock())
+            self->finish(Outcome::timedOut);
+    });
     m_timer->start(limit);
 }
 
@@ -50,12 +49,12 @@ void OneShotWaiter::finish(Outcome outcome)
     // timer alive until its own signal has returned.
     Q_ASSERT(QCoreApplication::instance());
     QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self = shared_from_this()] {
-                if (!self->m_abandoned)
-                    self->m_handle.resume();
-            },
-            Qt::QueuedConnection);
+        QCoreApplication::instance(),
+        [self = shared_from_this()] {
+            if (!self->m_abandoned)
+                self->m_handle.resume();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace detail

@@ -3,17 +3,17 @@
 // Templates with constraints that moc cannot parse; nothing here needs moc.
 #ifndef Q_MOC_RUN
 
-#include <chrono>
-#include <concepts>
-#include <coroutine>
-#include <exception>
-#include <memory>
-#include <optional>
-#include <stdexcept>
-#include <type_traits>
-#include <utility>
-#include <variant>
-#include <vector>
+#    include <chrono>
+#    include <concepts>
+#    include <coroutine>
+#    include <exception>
+#    include <memory>
+#    include <optional>
+#    include <stdexcept>
+#    include <type_traits>
+#    include <utility>
+#    include <variant>
+#    include <vector>
 
 class QTimer;
 
@@ -40,7 +40,7 @@ public:
     OneShotWaiter &operator=(const OneShotWaiter &) = delete;
 
     void armTimeout(std::chrono::milliseconds limit);
-    void settle();  // the result is there
+    void settle(); // the result is there
     void abandon(); // the awaiting coroutine frame is gone or done
     bool isWaiting() const { return m_outcome == Outcome::waiting; }
     bool timedOut() const { return m_outcome == Outcome::timedOut; }
@@ -69,8 +69,7 @@ private:
 //
 // A wait that times out leaves the shot itself pending. Awaiting coroutines
 // resume from the event loop, never inside resolve()/reject().
-template<typename T>
-class OneShot
+template<typename T> class OneShot
 {
     using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
@@ -89,8 +88,7 @@ public:
     public:
         Awaiter(std::shared_ptr<State> state, std::optional<std::chrono::milliseconds> limit)
             : m_state(std::move(state)), m_limit(limit)
-        {
-        }
+        { }
         Awaiter(const Awaiter &) = delete;
         Awaiter &operator=(const Awaiter &) = delete;
         Awaiter(Awaiter &&) noexcept = default;
@@ -105,7 +103,8 @@ public:
 
         void await_suspend(std::coroutine_handle<> handle)
         {
-            std::erase_if(m_state->waiters, [](const auto &waiter) { return !waiter->isWaiting(); });
+            std::erase_if(m_state->waiters,
+                          [](const auto &waiter) { return !waiter->isWaiting(); });
             m_waiter = std::make_shared<detail::OneShotWaiter>(handle);
             m_state->waiters.push_back(m_waiter);
             if (m_limit)
@@ -128,28 +127,20 @@ public:
         std::shared_ptr<detail::OneShotWaiter> m_waiter;
     };
 
-    OneShot() : d(std::make_shared<State>()) {}
+    OneShot() : d(std::make_shared<State>()) { }
 
     bool isPending() const { return !d->settled(); }
 
     // Each returns false, changing nothing, when the shot is already settled.
-    bool resolve(Stored value)
-        requires(!std::is_void_v<T>)
+    bool resolve(Stored value) requires(!std::is_void_v<T>)
     {
         return settle(std::move(value), nullptr);
     }
-    bool resolve()
-        requires std::is_void_v<T>
-    {
-        return settle(std::monostate{}, nullptr);
-    }
+    bool resolve() requires std::is_void_v<T> { return settle(std::monostate {}, nullptr); }
     bool reject(std::exception_ptr error) { return settle(std::nullopt, std::move(error)); }
     template<typename E>
-        requires std::derived_from<std::decay_t<E>, std::exception>
-    bool reject(E &&error)
-    {
-        return reject(std::make_exception_ptr(std::forward<E>(error)));
-    }
+    requires std::derived_from<std::decay_t<E>, std::exception>
+    bool reject(E &&error) { return reject(std::make_exception_ptr(std::forward<E>(error))); }
 
     Awaiter operator co_await() const { return Awaiter(d, std::nullopt); }
     Awaiter wait(std::chrono::milliseconds limit) const { return Awaiter(d, limit); }

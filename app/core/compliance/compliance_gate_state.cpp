@@ -11,10 +11,8 @@
 namespace zuvo {
 
 ComplianceGateState::ComplianceGateState(QObject *parent)
-    : QObject(parent)
-    , m_officialHost(settings::officialWebHost())
-{
-}
+    : QObject(parent), m_officialHost(settings::officialWebHost())
+{ }
 
 void ComplianceGateState::setService(ComplianceService *service)
 {

@@ -16,7 +16,8 @@ class ComplianceGateState : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ComplianceService *service READ service WRITE setService NOTIFY serviceChanged)
-    Q_PROPERTY(QString officialHost READ officialHost WRITE setOfficialHost NOTIFY officialHostChanged)
+    Q_PROPERTY(
+        QString officialHost READ officialHost WRITE setOfficialHost NOTIFY officialHostChanged)
 
 public:
     explicit ComplianceGateState(QObject *parent = nullptr);

@@ -14,10 +14,8 @@ QPointer<ComplianceService> sharedService;
 } // namespace
 
 ComplianceService::ComplianceService(SafeStorage storage, QObject *parent)
-    : QObject(parent)
-    , m_storage(std::move(storage))
-{
-}
+    : QObject(parent), m_storage(std::move(storage))
+{ }
 
 void ComplianceService::setShared(ComplianceService *service)
 {
@@ -37,7 +35,7 @@ QCoro::Task<bool> ComplianceService::isAgreed()
     // The store handle is copied so the read does not depend on this object.
     const SafeStorage storage = m_storage;
     const std::optional<QString> value = co_await storage.read(storage_keys::complianceAgreedUgcV2);
-    co_return value && *value == QLatin1String("1");
+    co_return value &&*value == QLatin1String("1");
 }
 
 QCoro::Task<void> ComplianceService::agree()

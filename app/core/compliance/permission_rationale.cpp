@@ -6,14 +6,16 @@
 
 namespace zuvo {
 
-QCoro::Task<bool> showPermissionRationale(QObject *context, QString note, QString body, QString title)
+QCoro::Task<bool> showPermissionRationale(QObject *context, QString note, QString body,
+                                          QString title)
 {
     QVariantMap properties;
     properties.insert(QStringLiteral("title"), title);
     properties.insert(QStringLiteral("body"), body);
     properties.insert(QStringLiteral("note"), note);
     const QVariant result = co_await execDialog(
-        context, QUrl(QStringLiteral("qrc:/qt/qml/Zuvo/features/compliance/PermissionRationaleDialog.qml")),
+        context,
+        QUrl(QStringLiteral("qrc:/qt/qml/Zuvo/features/compliance/PermissionRationaleDialog.qml")),
         properties);
     co_return result.toBool();
 }

@@ -41,19 +41,21 @@ QCoro::Task<void> startView(QPointer<QQmlApplicationEngine> engine)
     ComplianceService::setShared(compliance);
     // Like the engine, the session goes when the event loop ends: its links
     // close with timers and sockets that need a living application.
-    for (QObject *sessionObject : {static_cast<QObject *>(appState), static_cast<QObject *>(compliance)})
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, sessionObject,
-                         &QObject::deleteLater);
+    for (QObject *sessionObject :
+         { static_cast<QObject *>(appState), static_cast<QObject *>(compliance) })
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                         sessionObject, &QObject::deleteLater);
 
     // The view's restore waits until the switch is wired to the session.
-    engine->setInitialProperties({{QStringLiteral("restoreOnStart"), false}});
+    engine->setInitialProperties({ { QStringLiteral("restoreOnStart"), false } });
     engine->load(mainViewUrl);
     if (engine->rootObjects().isEmpty()) {
         qCritical("the root view could not be created");
         QCoreApplication::exit(1);
         co_return;
     }
-    auto *view = engine->rootObjects().constFirst()->findChild<RootViewState *>(QStringLiteral("rootViewState"));
+    auto *view = engine->rootObjects().constFirst()->findChild<RootViewState *>(
+        QStringLiteral("rootViewState"));
     if (!view) {
         qCritical("the root view has no view switch");
         QCoreApplication::exit(1);

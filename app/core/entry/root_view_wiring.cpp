@@ -7,7 +7,6 @@
 #include "state/local/theme_mode_controller.h"
 
 #include <QPointer>
-
 #include <stdexcept>
 
 namespace zuvo {
@@ -47,12 +46,16 @@ QCoro::Task<std::optional<QString>> fetchMinVersion(QPointer<AppState> state)
 
 void wireRootView(RootViewState &view, AppState &appState)
 {
-    const auto showHost = [&view, &appState] { view.setInstanceHost(appState.instanceConfig().host()); };
+    const auto showHost = [&view, &appState] {
+        view.setInstanceHost(appState.instanceConfig().host());
+    };
     showHost();
     QObject::connect(&appState, &AppState::instanceConfigChanged, &view, showHost);
 
     AuthController *auth = appState.auth();
-    const auto showSession = [&view, auth] { view.setHasSession(auth->state().signedIn()); };
+    const auto showSession = [&view, auth] {
+        view.setHasSession(auth->state().signedIn());
+    };
     showSession();
     QObject::connect(auth, &AuthController::stateChanged, &view, showSession);
 

@@ -1,9 +1,7 @@
 #include "core/models/json_reader.h"
 
 #include <QLocale>
-
 #include <boost/json/serialize.hpp>
-
 #include <cmath>
 #include <limits>
 
@@ -34,7 +32,8 @@ const char *kindName(const boost::json::value &value)
 
 [[noreturn]] void fail(std::string_view key, const char *expected, const boost::json::value &value)
 {
-    throw JsonTypeError("\"" + std::string(key) + "\": expected " + expected + ", got " + kindName(value));
+    throw JsonTypeError("\"" + std::string(key) + "\": expected " + expected + ", got "
+                        + kindName(value));
 }
 
 qint64 saturate(double number)
@@ -132,7 +131,8 @@ std::optional<QString> convertedText(const boost::json::object &object, std::str
     return textOf(*value);
 }
 
-QString convertedText(const boost::json::object &object, std::string_view key, const QString &fallback)
+QString convertedText(const boost::json::object &object, std::string_view key,
+                      const QString &fallback)
 {
     return convertedText(object, key).value_or(fallback);
 }
@@ -188,7 +188,8 @@ QStringList strictTextList(const boost::json::object &object, std::string_view k
     return result;
 }
 
-QList<const boost::json::object *> objectList(const boost::json::object &object, std::string_view key)
+QList<const boost::json::object *> objectList(const boost::json::object &object,
+                                              std::string_view key)
 {
     QList<const boost::json::object *> result;
     if (const boost::json::array *array = strictArray(object, key)) {

@@ -2,10 +2,8 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
-
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -38,11 +36,13 @@ const boost::json::object &asObject(const boost::json::value &value);
 
 // Strict text: a JSON string, else JsonTypeError.
 std::optional<QString> strictText(const boost::json::object &object, std::string_view key);
-QString strictText(const boost::json::object &object, std::string_view key, const QString &fallback);
+QString strictText(const boost::json::object &object, std::string_view key,
+                   const QString &fallback);
 
 // Converted text: any value's text form.
 std::optional<QString> convertedText(const boost::json::object &object, std::string_view key);
-QString convertedText(const boost::json::object &object, std::string_view key, const QString &fallback);
+QString convertedText(const boost::json::object &object, std::string_view key,
+                      const QString &fallback);
 
 // Strict flag: a JSON boolean, else JsonTypeError.
 bool strictFlag(const boost::json::object &object, std::string_view key, bool fallback);
@@ -61,7 +61,8 @@ const boost::json::array *strictArray(const boost::json::object &object, std::st
 
 // Object list: a JSON array (else JsonTypeError) whose object elements are
 // returned in order; other elements are skipped.
-QList<const boost::json::object *> objectList(const boost::json::object &object, std::string_view key);
+QList<const boost::json::object *> objectList(const boost::json::object &object,
+                                              std::string_view key);
 
 // Nested: a JSON object (else JsonTypeError); nullptr when missing.
 const boost::json::object *nested(const boost::json::object &object, std::string_view key);

@@ -11,8 +11,7 @@ namespace zuvo {
 // server's JSON objects give them (reactions, roles, permission overrides).
 // Replacing a key's value keeps its place. Implicitly shared through QList;
 // lookups are linear, which suits the handful of entries these maps hold.
-template <typename V>
-class OrderedMap
+template<typename V> class OrderedMap
 {
 public:
     using Entry = QPair<QString, V>;

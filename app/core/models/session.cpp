@@ -10,14 +10,11 @@ Session::Session()
     d = empty;
 }
 
-Session::Session(Fields fields)
-    : d(std::make_shared<const Fields>(std::move(fields)))
-{
-}
+Session::Session(Fields fields) : d(std::make_shared<const Fields>(std::move(fields))) { }
 
 Session Session::fromJson(const boost::json::object &json)
 {
-    return Session(Fields{
+    return Session(Fields {
         .id = json::strictText(json, "_id", QString()),
         .userId = json::strictText(json, "user_id", QString()),
         .token = json::strictText(json, "token", QString()),

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QString>
-
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
-
 #include <memory>
 
 namespace zuvo {

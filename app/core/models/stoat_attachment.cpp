@@ -14,12 +14,11 @@ StoatAttachment::StoatAttachment()
 
 StoatAttachment::StoatAttachment(Fields fields)
     : d(std::make_shared<const Fields>(std::move(fields)))
-{
-}
+{ }
 
 StoatAttachment StoatAttachment::fromJson(const boost::json::object &json)
 {
-    return StoatAttachment(Fields{
+    return StoatAttachment(Fields {
         .id = json::convertedText(json, "_id", QString()),
         .filename = json::convertedText(json, "filename", QStringLiteral("file")),
         .contentType = json::convertedText(json, "content_type"),
@@ -44,9 +43,11 @@ bool StoatAttachment::isVideo() const
 
 bool StoatAttachment::isAudio() const
 {
-    static const QRegularExpression audioName(QStringLiteral("\\.(m4a|aac|mp3|wav|ogg|flac|opus)\\z"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    return d->contentType.value_or(QString()).startsWith(u"audio/") || audioName.match(d->filename).hasMatch();
+    static const QRegularExpression audioName(
+        QStringLiteral("\\.(m4a|aac|mp3|wav|ogg|flac|opus)\\z"),
+        QRegularExpression::CaseInsensitiveOption);
+    return d->contentType.value_or(QString()).startsWith(u"audio/")
+        || audioName.match(d->filename).hasMatch();
 }
 
 } // namespace zuvo

@@ -2,10 +2,8 @@
 
 #include <QObject>
 #include <QString>
-
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
-
 #include <memory>
 #include <optional>
 
@@ -29,7 +27,7 @@ public:
         QString id; // the file service's id
         QString filename = QStringLiteral("file");
         std::optional<QString> contentType; // a MIME type
-        std::optional<QString> localPath;   // only on attachments of a local message
+        std::optional<QString> localPath; // only on attachments of a local message
     };
 
     StoatAttachment();

@@ -12,14 +12,12 @@ StoatCategory::StoatCategory()
     d = empty;
 }
 
-StoatCategory::StoatCategory(Fields fields)
-    : d(std::make_shared<const Fields>(std::move(fields)))
-{
-}
+StoatCategory::StoatCategory(Fields fields) : d(std::make_shared<const Fields>(std::move(fields)))
+{ }
 
 StoatCategory StoatCategory::fromJson(const boost::json::object &json)
 {
-    return StoatCategory(Fields{
+    return StoatCategory(Fields {
         .id = json::convertedText(json, "id", QString()),
         .title = json::convertedText(json, "title", QStringLiteral("未命名分组")),
         .channelIds = json::strictTextList(json, "channels"),

@@ -3,10 +3,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
-
 #include <memory>
 
 namespace zuvo {

@@ -10,10 +10,7 @@ StoatChannel::StoatChannel()
     d = empty;
 }
 
-StoatChannel::StoatChannel(Fields fields)
-    : d(std::make_shared<const Fields>(std::move(fields)))
-{
-}
+StoatChannel::StoatChannel(Fields fields) : d(std::make_shared<const Fields>(std::move(fields))) { }
 
 StoatChannel StoatChannel::fromJson(const boost::json::object &json)
 {
@@ -39,8 +36,10 @@ StoatChannel StoatChannel::fromJson(const boost::json::object &json)
         fields.defaultPermissions = StoatPermissionOverride::fromJson(*defaults);
     if (const boost::json::object *roles = json::nested(json, "role_permissions")) {
         for (const auto &entry : *roles) {
-            if (std::optional<StoatPermissionOverride> override = StoatPermissionOverride::fromJson(entry.value())) {
-                const QString roleId = QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
+            if (std::optional<StoatPermissionOverride> override
+                = StoatPermissionOverride::fromJson(entry.value())) {
+                const QString roleId
+                    = QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
                 fields.rolePermissions.insert(roleId, *override);
             }
         }

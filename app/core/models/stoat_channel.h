@@ -6,10 +6,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
-
 #include <memory>
 #include <optional>
 
@@ -33,12 +31,13 @@ public:
         QString id;
         QString name = QStringLiteral("未命名频道");
         std::optional<QString> serverId; // none outside spaces
-        QString channelType;             // "TextChannel", "VoiceChannel", "DirectMessage", "Group", …
+        QString channelType; // "TextChannel", "VoiceChannel", "DirectMessage", "Group", …
         bool isVoice = false;
         std::optional<QString> description;
         std::optional<StoatPermissionOverride> defaultPermissions;
-        OrderedMap<StoatPermissionOverride> rolePermissions; // role id -> override, in the server's order
-        QStringList recipients;                              // user ids
+        OrderedMap<StoatPermissionOverride>
+            rolePermissions; // role id -> override, in the server's order
+        QStringList recipients; // user ids
     };
 
     StoatChannel();
@@ -53,8 +52,14 @@ public:
     const QString &channelType() const { return d->channelType; }
     bool isVoice() const { return d->isVoice; }
     const std::optional<QString> &description() const { return d->description; }
-    const std::optional<StoatPermissionOverride> &defaultPermissions() const { return d->defaultPermissions; }
-    const OrderedMap<StoatPermissionOverride> &rolePermissions() const { return d->rolePermissions; }
+    const std::optional<StoatPermissionOverride> &defaultPermissions() const
+    {
+        return d->defaultPermissions;
+    }
+    const OrderedMap<StoatPermissionOverride> &rolePermissions() const
+    {
+        return d->rolePermissions;
+    }
     const QStringList &recipients() const { return d->recipients; }
     const Fields &fields() const { return *d; }
 

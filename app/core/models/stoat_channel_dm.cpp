@@ -30,7 +30,8 @@ QString dmChannelDisplayName(const StoatChannel &channel, const QHash<QString, S
     const QString trimmed = channel.name().trimmed();
     if (!trimmed.isEmpty() && trimmed != u"未命名频道")
         return trimmed;
-    const auto peer = users.constFind(StoatChannelDm::peerIdFor(channel, ownUserId.value_or(QString())));
+    const auto peer
+        = users.constFind(StoatChannelDm::peerIdFor(channel, ownUserId.value_or(QString())));
     if (peer != users.constEnd() && !peer->username().trimmed().isEmpty())
         return peer->username();
     return QStringLiteral("私聊");

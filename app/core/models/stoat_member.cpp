@@ -10,10 +10,7 @@ StoatMember::StoatMember()
     d = empty;
 }
 
-StoatMember::StoatMember(Fields fields)
-    : d(std::make_shared<const Fields>(std::move(fields)))
-{
-}
+StoatMember::StoatMember(Fields fields) : d(std::make_shared<const Fields>(std::move(fields))) { }
 
 std::optional<QDateTime> parseIsoDateTimeUtc(const QString &text)
 {

@@ -4,10 +4,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
-
 #include <memory>
 #include <optional>
 

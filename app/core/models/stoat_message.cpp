@@ -11,10 +11,7 @@ StoatMessage::StoatMessage()
     d = empty;
 }
 
-StoatMessage::StoatMessage(Fields fields)
-    : d(std::make_shared<const Fields>(std::move(fields)))
-{
-}
+StoatMessage::StoatMessage(Fields fields) : d(std::make_shared<const Fields>(std::move(fields))) { }
 
 StoatMessage StoatMessage::fromJson(const boost::json::object &json)
 {
@@ -53,14 +50,16 @@ StoatReactions StoatMessage::parseReactions(const boost::json::value &json)
             for (const boost::json::value &userId : entry.value().get_array())
                 userIds.append(json::textOf(userId));
         }
-        reactions.insert(QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size())), userIds);
+        reactions.insert(QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size())),
+                         userIds);
     }
     return reactions;
 }
 
 StoatMessage StoatMessage::copyWith(std::optional<QString> content, std::optional<QString> editedAt,
                                     std::optional<bool> failed, std::optional<bool> pending,
-                                    std::optional<bool> pinned, std::optional<StoatReactions> reactions) const
+                                    std::optional<bool> pinned,
+                                    std::optional<StoatReactions> reactions) const
 {
     Fields fields = *d;
     if (content)

@@ -8,10 +8,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
-
 #include <memory>
 #include <optional>
 
@@ -48,7 +46,7 @@ public:
         QString content;
         std::optional<QString> editedAt; // as the server sent it
         std::optional<QString> nonce;
-        QStringList replies;  // message ids
+        QStringList replies; // message ids
         QStringList mentions; // user ids
         QList<StoatAttachment> attachments;
         StoatReactions reactions;

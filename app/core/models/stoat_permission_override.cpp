@@ -4,7 +4,8 @@
 
 namespace zuvo {
 
-std::optional<StoatPermissionOverride> StoatPermissionOverride::fromJson(const boost::json::value &json)
+std::optional<StoatPermissionOverride>
+StoatPermissionOverride::fromJson(const boost::json::value &json)
 {
     if (!json.is_object())
         return std::nullopt;
@@ -16,7 +17,8 @@ std::optional<StoatPermissionOverride> StoatPermissionOverride::fromJson(const b
     std::optional<PermissionBits> deny = side("d");
     if (!allow && !deny)
         return std::nullopt;
-    return StoatPermissionOverride(allow.value_or(PermissionBits()), deny.value_or(PermissionBits()));
+    return StoatPermissionOverride(allow.value_or(PermissionBits()),
+                                   deny.value_or(PermissionBits()));
 }
 
 PermissionBits StoatPermissionOverride::applyTo(const PermissionBits &bits) const

@@ -3,7 +3,6 @@
 #include "core/permissions/permission_bits.h"
 
 #include <boost/json/value.hpp>
-
 #include <optional>
 
 namespace zuvo {
@@ -16,8 +15,7 @@ public:
     StoatPermissionOverride() = default;
     StoatPermissionOverride(PermissionBits allow, PermissionBits deny)
         : m_allow(std::move(allow)), m_deny(std::move(deny))
-    {
-    }
+    { }
 
     // None when the value is not an object or neither "a" nor "d" holds a
     // permission value; a missing side is 0.

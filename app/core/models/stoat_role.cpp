@@ -10,10 +10,7 @@ StoatRole::StoatRole()
     d = empty;
 }
 
-StoatRole::StoatRole(Fields fields)
-    : d(std::make_shared<const Fields>(std::move(fields)))
-{
-}
+StoatRole::StoatRole(Fields fields) : d(std::make_shared<const Fields>(std::move(fields))) { }
 
 StoatRole StoatRole::fromJson(const QString &id, const boost::json::object &json)
 {

@@ -2,10 +2,8 @@
 
 #include <QObject>
 #include <QString>
-
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
-
 #include <memory>
 #include <optional>
 

@@ -21,10 +21,7 @@ StoatServer::StoatServer()
     d = empty;
 }
 
-StoatServer::StoatServer(Fields fields)
-    : d(std::make_shared<const Fields>(std::move(fields)))
-{
-}
+StoatServer::StoatServer(Fields fields) : d(std::make_shared<const Fields>(std::move(fields))) { }
 
 StoatServer StoatServer::fromJson(const boost::json::object &json)
 {
@@ -39,7 +36,8 @@ StoatServer StoatServer::fromJson(const boost::json::object &json)
         fields.categories.append(StoatCategory::fromJson(*row));
     if (const boost::json::object *roles = json::nested(json, "roles")) {
         for (const auto &entry : *roles) {
-            const QString roleId = QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
+            const QString roleId
+                = QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
             fields.roles.insert(roleId, StoatRole::fromJson(roleId, entry.value()));
         }
     }

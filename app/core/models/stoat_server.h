@@ -9,10 +9,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
-
 #include <memory>
 #include <optional>
 
@@ -39,8 +37,8 @@ public:
         std::optional<QString> iconId;
         std::optional<QString> bannerId;
         QString ownerId;
-        QList<StoatCategory> categories;   // in the space's order
-        OrderedMap<StoatRole> roles;       // role id -> role, in the space's order
+        QList<StoatCategory> categories; // in the space's order
+        OrderedMap<StoatRole> roles; // role id -> role, in the space's order
         std::optional<PermissionBits> defaultPermissions;
         bool discoverable = false;
     };
@@ -60,7 +58,10 @@ public:
     const QString &ownerId() const { return d->ownerId; }
     const QList<StoatCategory> &categories() const { return d->categories; }
     const OrderedMap<StoatRole> &roles() const { return d->roles; }
-    const std::optional<PermissionBits> &defaultPermissions() const { return d->defaultPermissions; }
+    const std::optional<PermissionBits> &defaultPermissions() const
+    {
+        return d->defaultPermissions;
+    }
     bool discoverable() const { return d->discoverable; }
     const Fields &fields() const { return *d; }
 

@@ -10,10 +10,7 @@ StoatUser::StoatUser()
     d = empty;
 }
 
-StoatUser::StoatUser(Fields fields)
-    : d(std::make_shared<const Fields>(std::move(fields)))
-{
-}
+StoatUser::StoatUser(Fields fields) : d(std::make_shared<const Fields>(std::move(fields))) { }
 
 StoatUser StoatUser::fromJson(const boost::json::object &json)
 {

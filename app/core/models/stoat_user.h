@@ -4,10 +4,8 @@
 
 #include <QObject>
 #include <QString>
-
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
-
 #include <memory>
 #include <optional>
 
@@ -35,7 +33,8 @@ public:
         bool online = false;
         std::optional<QString> discriminator;
         std::optional<QString> statusText;
-        std::optional<QString> presence; // "Online", "Idle", "Busy", "Invisible", or what the server sends
+        std::optional<QString>
+            presence; // "Online", "Idle", "Busy", "Invisible", or what the server sends
         QString relationship = QStringLiteral("None");
         OrderedMap<QString> relations; // user id -> relationship
     };

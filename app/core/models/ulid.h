@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QStringView>
-
 #include <optional>
 
 namespace zuvo {

@@ -12,15 +12,15 @@ bool matchesPinnedCertificate(const QSslCertificate &certificate, const QByteArr
 {
     if (certificate.isNull() || pinnedSha256Hex.isEmpty())
         return false;
-    const QByteArray digest = QCryptographicHash::hash(certificate.toDer(), QCryptographicHash::Sha256).toHex();
+    const QByteArray digest
+        = QCryptographicHash::hash(certificate.toDer(), QCryptographicHash::Sha256).toHex();
     return digest == pinnedSha256Hex.trimmed().toLower();
 }
 
 namespace {
 
 // A request and an event link report certificate failures the same way.
-template<typename Link>
-void admitOnDigestMatch(Link *link, const QByteArray &pinnedSha256Hex)
+template<typename Link> void admitOnDigestMatch(Link *link, const QByteArray &pinnedSha256Hex)
 {
     QObject::connect(link, &Link::sslErrors, link,
                      [link, pinnedSha256Hex](const QList<QSslError> &errors) {

@@ -12,7 +12,8 @@ namespace zuvo {
 // (hex). Normal verification runs first; a connection whose certificate fails
 // it is admitted only when the digest matches the pin, and fails otherwise.
 
-bool matchesPinnedCertificate(const QSslCertificate &certificate, const QByteArray &pinnedSha256Hex);
+bool matchesPinnedCertificate(const QSslCertificate &certificate,
+                              const QByteArray &pinnedSha256Hex);
 
 // Installs the rule on one request or event link before it starts.
 void admitPinnedCertificate(QNetworkReply *reply, const QByteArray &pinnedSha256Hex);

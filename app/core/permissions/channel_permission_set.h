@@ -37,7 +37,8 @@ class ChannelPermissionSet
 public:
     // The unknown set.
     ChannelPermissionSet() = default;
-    ChannelPermissionSet(PermissionBits bits, bool known) : m_bits(std::move(bits)), m_known(known) {}
+    ChannelPermissionSet(PermissionBits bits, bool known) : m_bits(std::move(bits)), m_known(known)
+    { }
 
     // Bits 0, not known.
     static ChannelPermissionSet unknown() { return {}; }

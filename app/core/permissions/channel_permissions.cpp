@@ -3,7 +3,6 @@
 #include "core/permissions/permission_bit.h"
 
 #include <QList>
-
 #include <algorithm>
 
 namespace zuvo {
@@ -24,15 +23,15 @@ ChannelPermissionSet resolveServerPermissions(const QString &userId,
             if (!role)
                 continue;
             // Unreadable role permissions add nothing.
-            if (const std::optional<PermissionBits> granted = PermissionBits::fromDecimal(role->permissions()))
+            if (const std::optional<PermissionBits> granted
+                = PermissionBits::fromDecimal(role->permissions()))
                 bits |= *granted;
         }
     }
     return ChannelPermissionSet(std::move(bits), true);
 }
 
-ChannelPermissionSet resolveChannelPermissions(const StoatChannel &channel,
-                                               const QString &userId,
+ChannelPermissionSet resolveChannelPermissions(const StoatChannel &channel, const QString &userId,
                                                const std::optional<StoatMember> &member,
                                                const StoatServer &space)
 {
@@ -54,7 +53,7 @@ ChannelPermissionSet resolveChannelPermissions(const StoatChannel &channel,
         for (const QString &roleId : member->roles()) {
             if (const StoatPermissionOverride *rule = channel.rolePermissions().find(roleId)) {
                 const StoatRole *role = space.roles().find(roleId);
-                overrides.append({role ? role->rank() : 0, rule});
+                overrides.append({ role ? role->rank() : 0, rule });
             }
         }
         // Lowest role (largest rank number) first, so the highest role's
@@ -68,7 +67,8 @@ ChannelPermissionSet resolveChannelPermissions(const StoatChannel &channel,
     return ChannelPermissionSet(std::move(bits), true);
 }
 
-std::optional<qint64> topRoleRank(const StoatServer &space, const std::optional<StoatMember> &member)
+std::optional<qint64> topRoleRank(const StoatServer &space,
+                                  const std::optional<StoatMember> &member)
 {
     if (!member)
         return std::nullopt;

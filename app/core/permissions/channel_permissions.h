@@ -6,7 +6,6 @@
 #include "core/permissions/channel_permission_set.h"
 
 #include <QString>
-
 #include <optional>
 
 namespace zuvo {
@@ -24,13 +23,13 @@ ChannelPermissionSet resolveServerPermissions(const QString &userId,
 // default override, then the overrides of the member's roles from the lowest
 // role to the highest, so the highest role wins. Overrides apply to the owner
 // too.
-ChannelPermissionSet resolveChannelPermissions(const StoatChannel &channel,
-                                               const QString &userId,
+ChannelPermissionSet resolveChannelPermissions(const StoatChannel &channel, const QString &userId,
                                                const std::optional<StoatMember> &member,
                                                const StoatServer &space);
 
 // The rank of the member's highest role: the smallest rank among the
 // member's roles that the space has; none without a member or such a role.
-std::optional<qint64> topRoleRank(const StoatServer &space, const std::optional<StoatMember> &member);
+std::optional<qint64> topRoleRank(const StoatServer &space,
+                                  const std::optional<StoatMember> &member);
 
 } // namespace zuvo

@@ -15,20 +15,20 @@ Q_NAMESPACE
 QML_ELEMENT
 
 enum Bit : int {
-    ManageChannel = 0,      // channels and categories
-    ManageServer = 1,       // name, icon, banner
-    ManagePermissions = 2,  // permissions of roles and channels
+    ManageChannel = 0, // channels and categories
+    ManageServer = 1, // name, icon, banner
+    ManagePermissions = 2, // permissions of roles and channels
     ManageRoles = 3,
     KickMembers = 6,
     BanMembers = 7,
     TimeoutMembers = 8,
     AssignRoles = 9,
-    ChangeNickname = 10,    // one's own
-    ManageNicknames = 11,   // other members'
+    ChangeNickname = 10, // one's own
+    ManageNicknames = 11, // other members'
     ViewChannel = 20,
     ReadMessageHistory = 21,
     SendMessage = 22,
-    ManageMessages = 23,    // delete others' messages, pin
+    ManageMessages = 23, // delete others' messages, pin
     ManageWebhooks = 24,
     InviteMembers = 25,
     SendEmbeds = 26,

@@ -2,10 +2,8 @@
 
 #include <QMetaType>
 #include <QString>
-
 #include <boost/json/value.hpp>
 #include <boost/multiprecision/cpp_int.hpp>
-
 #include <compare>
 #include <optional>
 
@@ -20,8 +18,8 @@ public:
     using Integer = boost::multiprecision::cpp_int;
 
     PermissionBits() = default;
-    PermissionBits(qint64 value) : m_value(value) {} // NOLINT: plain numbers are bits too
-    explicit PermissionBits(Integer value) : m_value(std::move(value)) {}
+    PermissionBits(qint64 value) : m_value(value) { } // NOLINT: plain numbers are bits too
+    explicit PermissionBits(Integer value) : m_value(std::move(value)) { }
 
     // Every bit from 0 up to and including `highestBit` set.
     static PermissionBits allUpTo(int highestBit);
@@ -49,7 +47,10 @@ public:
     PermissionBits &operator&=(const PermissionBits &other);
     PermissionBits &operator|=(const PermissionBits &other);
 
-    friend bool operator==(const PermissionBits &a, const PermissionBits &b) { return a.m_value == b.m_value; }
+    friend bool operator==(const PermissionBits &a, const PermissionBits &b)
+    {
+        return a.m_value == b.m_value;
+    }
     friend std::strong_ordering operator<=>(const PermissionBits &a, const PermissionBits &b)
     {
         return a.m_value < b.m_value ? std::strong_ordering::less
@@ -65,7 +66,10 @@ private:
 // their value, fractions are truncated toward zero, and anything else is read
 // as decimal text, where empty or unreadable text gives none.
 std::optional<PermissionBits> parsePermissionBits(const boost::json::value &value);
-inline std::optional<PermissionBits> parsePermissionBits(const PermissionBits &value) { return value; }
+inline std::optional<PermissionBits> parsePermissionBits(const PermissionBits &value)
+{
+    return value;
+}
 
 } // namespace zuvo
 

@@ -28,7 +28,8 @@ public:
     // Local paths chosen in an open dialog; empty when cancelled.
     virtual QCoro::Task<QStringList> open(FileTypeGroup group, bool multiple) = 0;
     // The local path chosen in a save dialog; none when cancelled.
-    virtual QCoro::Task<std::optional<QString>> save(FileTypeGroup group, QString suggestedName) = 0;
+    virtual QCoro::Task<std::optional<QString>> save(FileTypeGroup group, QString suggestedName)
+        = 0;
 
     // The dialogs the application uses.
     static std::shared_ptr<FileDialogs> platform();

@@ -20,7 +20,7 @@ std::shared_ptr<FileDialogs> &platformDialogs()
 
 PickedFile pickedFile(const QString &path)
 {
-    return PickedFile{path, QFileInfo(path).fileName()};
+    return PickedFile { path, QFileInfo(path).fileName() };
 }
 
 } // namespace
@@ -48,12 +48,13 @@ void FileDialogs::setPlatform(std::shared_ptr<FileDialogs> dialogs)
 
 FileTypeGroup imageFileGroup()
 {
-    return FileTypeGroup{u"图片"_s, {u"jpg"_s, u"jpeg"_s, u"png"_s, u"gif"_s, u"webp"_s, u"bmp"_s}};
+    return FileTypeGroup { u"图片"_s,
+                           { u"jpg"_s, u"jpeg"_s, u"png"_s, u"gif"_s, u"webp"_s, u"bmp"_s } };
 }
 
 FileTypeGroup videoFileGroup()
 {
-    return FileTypeGroup{u"视频"_s, {u"mp4"_s, u"mov"_s, u"mkv"_s, u"webm"_s, u"avi"_s}};
+    return FileTypeGroup { u"视频"_s, { u"mp4"_s, u"mov"_s, u"mkv"_s, u"webm"_s, u"avi"_s } };
 }
 
 QCoro::Task<std::optional<PickedFile>> pickImageFile(std::shared_ptr<FileDialogs> dialogs)
@@ -84,13 +85,15 @@ QCoro::Task<std::optional<PickedFile>> pickVideoFile(std::shared_ptr<FileDialogs
 QCoro::Task<std::optional<QString>> saveImageToDisk(QByteArray bytes, QString extension,
                                                     std::shared_ptr<FileDialogs> dialogs)
 {
-    const QString suggestedName = u"zuvo_"_s + QString::number(QDateTime::currentMSecsSinceEpoch()) + extension;
+    const QString suggestedName
+        = u"zuvo_"_s + QString::number(QDateTime::currentMSecsSinceEpoch()) + extension;
     const std::optional<QString> path = co_await dialogs->save(imageFileGroup(), suggestedName);
     if (!path)
         co_return std::nullopt;
     QSaveFile file(*path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw FileSaveError("cannot write " + path->toStdString() + ": " + file.errorString().toStdString());
+        throw FileSaveError("cannot write " + path->toStdString() + ": "
+                            + file.errorString().toStdString());
     co_return path;
 }
 

@@ -30,17 +30,21 @@ FileTypeGroup imageFileGroup();
 FileTypeGroup videoFileGroup();
 
 // One picture, or none when cancelled.
-QCoro::Task<std::optional<PickedFile>> pickImageFile(std::shared_ptr<FileDialogs> dialogs = FileDialogs::platform());
+QCoro::Task<std::optional<PickedFile>> pickImageFile(std::shared_ptr<FileDialogs> dialogs
+                                                     = FileDialogs::platform());
 // Several pictures; empty when cancelled.
-QCoro::Task<QList<PickedFile>> pickImageFiles(std::shared_ptr<FileDialogs> dialogs = FileDialogs::platform());
+QCoro::Task<QList<PickedFile>> pickImageFiles(std::shared_ptr<FileDialogs> dialogs
+                                              = FileDialogs::platform());
 // One video, or none when cancelled.
-QCoro::Task<std::optional<PickedFile>> pickVideoFile(std::shared_ptr<FileDialogs> dialogs = FileDialogs::platform());
+QCoro::Task<std::optional<PickedFile>> pickVideoFile(std::shared_ptr<FileDialogs> dialogs
+                                                     = FileDialogs::platform());
 
 // Asks where to save a picture, suggesting "zuvo_" + epoch milliseconds +
 // extension (given with its dot, ".png"), and writes the bytes there,
 // replacing any file. The path, or none when cancelled (nothing written).
 // Throws FileSaveError when the file cannot be written.
 QCoro::Task<std::optional<QString>> saveImageToDisk(QByteArray bytes, QString extension,
-                                                    std::shared_ptr<FileDialogs> dialogs = FileDialogs::platform());
+                                                    std::shared_ptr<FileDialogs> dialogs
+                                                    = FileDialogs::platform());
 
 } // namespace zuvo

@@ -61,8 +61,7 @@ QWindow *parentWindow()
 
 } // namespace
 
-QuickFileDialogs::QuickFileDialogs(QQmlEngine *engine)
-    : m_engine(engine)
+QuickFileDialogs::QuickFileDialogs(QQmlEngine *engine) : m_engine(engine)
 {
     if (!m_engine) {
         m_ownEngine = std::make_unique<QQmlEngine>();
@@ -82,7 +81,8 @@ bool QuickFileDialogs::canShowDialogs()
     if (!m_fallbackChecked) {
         m_fallbackChecked = true;
         QQmlComponent probe(m_engine);
-        probe.setData("import Qt.labs.folderlistmodel\nFolderListModel {}\n", QUrl(u"qrc:/zuvo/FolderProbe.qml"_s));
+        probe.setData("import Qt.labs.folderlistmodel\nFolderListModel {}\n",
+                      QUrl(u"qrc:/zuvo/FolderProbe.qml"_s));
         std::unique_ptr<QObject> model(probe.isReady() ? probe.create() : nullptr);
         m_fallbackAvailable = model != nullptr;
         if (!m_fallbackAvailable)
@@ -97,14 +97,15 @@ QObject *QuickFileDialogs::createDialog(int fileMode, const FileTypeGroup &group
     if (!m_engine || !canShowDialogs())
         return nullptr;
     QQmlComponent component(m_engine);
-    component.setData("import QtQuick.Dialogs\nFileDialog {}\n", QUrl(u"qrc:/zuvo/FileDialog.qml"_s));
+    component.setData("import QtQuick.Dialogs\nFileDialog {}\n",
+                      QUrl(u"qrc:/zuvo/FileDialog.qml"_s));
     QObject *dialog = component.create();
     if (!dialog) {
         qWarning().noquote() << "file dialog unavailable:" << component.errorString();
         return nullptr;
     }
     dialog->setProperty("fileMode", fileMode);
-    dialog->setProperty("nameFilters", QStringList{group.nameFilter()});
+    dialog->setProperty("nameFilters", QStringList { group.nameFilter() });
     if (QWindow *window = parentWindow())
         dialog->setProperty("parentWindow", QVariant::fromValue(window));
     return dialog;
@@ -123,7 +124,7 @@ QCoro::Task<QStringList> QuickFileDialogs::run(QObject *created)
     if (!outcome.finished)
         co_await qCoro(&outcome, &DialogOutcome::done);
     if (!dialog)
-        co_return QStringList{};
+        co_return QStringList {};
     dialog->deleteLater();
     QStringList paths;
     if (outcome.accepted) {
@@ -140,11 +141,12 @@ QCoro::Task<QStringList> QuickFileDialogs::open(FileTypeGroup group, bool multip
 {
     QObject *dialog = createDialog(multiple ? openFiles : openFile, group);
     if (!dialog)
-        co_return QStringList{};
+        co_return QStringList {};
     co_return co_await run(dialog);
 }
 
-QCoro::Task<std::optional<QString>> QuickFileDialogs::save(FileTypeGroup group, QString suggestedName)
+QCoro::Task<std::optional<QString>> QuickFileDialogs::save(FileTypeGroup group,
+                                                           QString suggestedName)
 {
     QObject *dialog = createDialog(saveFile, group);
     if (!dialog)

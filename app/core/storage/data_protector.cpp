@@ -3,8 +3,8 @@
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
-#include <dpapi.h>
+#    include <dpapi.h>
+#    include <windows.h>
 #endif
 
 namespace zuvo {
@@ -30,15 +30,17 @@ public:
 private:
     static std::optional<QByteArray> transform(const QByteArray &input, bool protecting)
     {
-        DATA_BLOB in{static_cast<DWORD>(input.size()),
-                     reinterpret_cast<BYTE *>(const_cast<char *>(input.constData()))};
-        DATA_BLOB out{0, nullptr};
-        const BOOL ok = protecting
-            ? CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)
-            : CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out);
+        DATA_BLOB in { static_cast<DWORD>(input.size()),
+                       reinterpret_cast<BYTE *>(const_cast<char *>(input.constData())) };
+        DATA_BLOB out { 0, nullptr };
+        const BOOL ok = protecting ? CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr,
+                                                      CRYPTPROTECT_UI_FORBIDDEN, &out)
+                                   : CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr,
+                                                        CRYPTPROTECT_UI_FORBIDDEN, &out);
         if (!ok)
             return std::nullopt;
-        QByteArray result(reinterpret_cast<const char *>(out.pbData), static_cast<qsizetype>(out.cbData));
+        QByteArray result(reinterpret_cast<const char *>(out.pbData),
+                          static_cast<qsizetype>(out.cbData));
         SecureZeroMemory(out.pbData, out.cbData);
         LocalFree(out.pbData);
         return result;

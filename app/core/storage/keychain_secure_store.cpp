@@ -40,10 +40,7 @@ QCoro::Task<void> run(QKeychain::Job *job)
 
 } // namespace
 
-KeychainSecureStore::KeychainSecureStore(QString service)
-    : m_service(std::move(service))
-{
-}
+KeychainSecureStore::KeychainSecureStore(QString service) : m_service(std::move(service)) { }
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
 {

@@ -91,7 +91,8 @@ struct SafeStorage::State
 
     QString filePath() const
     {
-        return fallbackFilePath.isEmpty() ? SafeStorage::defaultFallbackFilePath() : fallbackFilePath;
+        return fallbackFilePath.isEmpty() ? SafeStorage::defaultFallbackFilePath()
+                                          : fallbackFilePath;
     }
 
     void switchToFallback(const char *operation, const QString &key)
@@ -133,7 +134,8 @@ struct SafeStorage::State
             throw SafeStorageError("cannot create the folder of the fallback store");
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(*data) != data->size() || !file.commit())
-            throw SafeStorageError("cannot write the fallback store: " + file.errorString().toStdString());
+            throw SafeStorageError("cannot write the fallback store: "
+                                   + file.errorString().toStdString());
     }
 };
 
@@ -141,15 +143,15 @@ SafeStorage::SafeStorage()
 {
     static const std::shared_ptr<State> processState = [] {
         auto state = std::make_shared<State>();
-        state->platform = std::make_shared<KeychainSecureStore>(QString::fromLatin1(keychainService));
+        state->platform
+            = std::make_shared<KeychainSecureStore>(QString::fromLatin1(keychainService));
         state->protector = DataProtector::platform();
         return state;
     }();
     m_state = processState;
 }
 
-SafeStorage::SafeStorage(Backends backends)
-    : m_state(std::make_shared<State>())
+SafeStorage::SafeStorage(Backends backends) : m_state(std::make_shared<State>())
 {
     m_state->platform = std::move(backends.platform);
     m_state->protector = std::move(backends.protector);
@@ -158,12 +160,13 @@ SafeStorage::SafeStorage(Backends backends)
 
 SafeStorage SafeStorage::inMemory()
 {
-    return SafeStorage(Backends{std::make_shared<MemorySecureStore>(), nullptr, {}});
+    return SafeStorage(Backends { std::make_shared<MemorySecureStore>(), nullptr, {} });
 }
 
 QString SafeStorage::defaultFallbackFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/zuvo_safe_storage.json"_L1;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+        + "/zuvo_safe_storage.json"_L1;
 }
 
 bool SafeStorage::fallbackActive() const
@@ -203,7 +206,8 @@ QCoro::Task<std::optional<QString>> SafeStorage::readTask(std::shared_ptr<State>
     co_return it == state->fallbackValues.cend() ? std::nullopt : std::optional<QString>(*it);
 }
 
-QCoro::Task<void> SafeStorage::writeTask(std::shared_ptr<State> state, QString key, std::optional<QString> value)
+QCoro::Task<void> SafeStorage::writeTask(std::shared_ptr<State> state, QString key,
+                                         std::optional<QString> value)
 {
     if (!state->fallbackActive) {
         bool failed = false;

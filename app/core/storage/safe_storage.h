@@ -52,7 +52,7 @@ public:
     {
         std::shared_ptr<PlatformSecureStore> platform;
         std::shared_ptr<const DataProtector> protector; // null: fallback in memory only
-        QString fallbackFilePath;                       // empty: defaultFallbackFilePath()
+        QString fallbackFilePath; // empty: defaultFallbackFilePath()
     };
 
     SafeStorage();
@@ -78,7 +78,8 @@ public:
 private:
     struct State;
     static QCoro::Task<std::optional<QString>> readTask(std::shared_ptr<State> state, QString key);
-    static QCoro::Task<void> writeTask(std::shared_ptr<State> state, QString key, std::optional<QString> value);
+    static QCoro::Task<void> writeTask(std::shared_ptr<State> state, QString key,
+                                       std::optional<QString> value);
 
     std::shared_ptr<State> m_state;
 };

@@ -48,7 +48,7 @@ enum class Role {
 inline constexpr int roleCount = 34;
 
 // Role names as views read them.
-inline constexpr std::array<const char *, roleCount> roleNames{{
+inline constexpr std::array<const char *, roleCount> roleNames { {
     "primary",
     "onPrimary",
     "primaryContainer",
@@ -83,10 +83,10 @@ inline constexpr std::array<const char *, roleCount> roleNames{{
     "onInverseSurface",
     "inversePrimary",
     "surfaceTint",
-}};
+} };
 
 // Seed-derived ARGB values, light.
-inline constexpr std::array<std::uint32_t, roleCount> lightSeeded{{
+inline constexpr std::array<std::uint32_t, roleCount> lightSeeded { {
     0xFF735C0C, // primary
     0xFFFFFFFF, // onPrimary
     0xFFFFE08B, // primaryContainer
@@ -121,10 +121,10 @@ inline constexpr std::array<std::uint32_t, roleCount> lightSeeded{{
     0xFFF8F0E2, // onInverseSurface
     0xFFE3C46D, // inversePrimary
     0xFF735C0C, // surfaceTint
-}};
+} };
 
 // Seed-derived ARGB values, dark.
-inline constexpr std::array<std::uint32_t, roleCount> darkSeeded{{
+inline constexpr std::array<std::uint32_t, roleCount> darkSeeded { {
     0xFFE3C46D, // primary
     0xFF3D2F00, // onPrimary
     0xFF584400, // primaryContainer
@@ -159,6 +159,6 @@ inline constexpr std::array<std::uint32_t, roleCount> darkSeeded{{
     0xFF343027, // onInverseSurface
     0xFF735C0C, // inversePrimary
     0xFFE3C46D, // surfaceTint
-}};
+} };
 
 } // namespace zuvo::palette

@@ -6,8 +6,8 @@
 #include <QPalette>
 #include <QPointer>
 #include <QVariantAnimation>
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 
 namespace zuvo {
 
@@ -24,18 +24,18 @@ struct FixedRole
 
 // The brand's own colours; every other role keeps the seed-derived value.
 constexpr FixedRole fixedRoles[] = {
-    {Role::Primary, 0xFFECA600, 0xFFFFCC00},
-    {Role::OnPrimary, 0xFF1A1C21, 0xFF1A1C21},
-    {Role::Surface, 0xFFF7F8FA, 0xFF1A1C21},
-    {Role::OnSurface, 0xFF1C1E22, 0xFFE8EAF0},
-    {Role::OnSurfaceVariant, 0xFF68707C, 0xFF9BA0AB},
-    {Role::SurfaceContainerLowest, 0xFFEFF0F2, 0xFF121316},
-    {Role::SurfaceContainerLow, 0xFFF3F4F6, 0xFF1E2127},
-    {Role::SurfaceContainer, 0xFFFFFFFF, 0xFF21242B},
-    {Role::SurfaceContainerHigh, 0xFFE8EAEE, 0xFF262A32},
-    {Role::SurfaceContainerHighest, 0xFFECEEF1, 0xFF2A2E36},
-    {Role::OutlineVariant, 0xFFE3E5E9, 0xFF2E323A},
-    {Role::Error, 0xFFE0443E, 0xFFF24848},
+    { Role::Primary, 0xFFECA600, 0xFFFFCC00 },
+    { Role::OnPrimary, 0xFF1A1C21, 0xFF1A1C21 },
+    { Role::Surface, 0xFFF7F8FA, 0xFF1A1C21 },
+    { Role::OnSurface, 0xFF1C1E22, 0xFFE8EAF0 },
+    { Role::OnSurfaceVariant, 0xFF68707C, 0xFF9BA0AB },
+    { Role::SurfaceContainerLowest, 0xFFEFF0F2, 0xFF121316 },
+    { Role::SurfaceContainerLow, 0xFFF3F4F6, 0xFF1E2127 },
+    { Role::SurfaceContainer, 0xFFFFFFFF, 0xFF21242B },
+    { Role::SurfaceContainerHigh, 0xFFE8EAEE, 0xFF262A32 },
+    { Role::SurfaceContainerHighest, 0xFFECEEF1, 0xFF2A2E36 },
+    { Role::OutlineVariant, 0xFFE3E5E9, 0xFF2E323A },
+    { Role::Error, 0xFFE0443E, 0xFFF24848 },
 };
 
 int lerpChannel(int a, int b, qreal t)
@@ -78,9 +78,7 @@ ZuvoColorScheme lerpScheme(const ZuvoColorScheme &a, const ZuvoColorScheme &b, q
 }
 
 ZuvoTheme::ZuvoTheme(QObject *parent)
-    : QObject(parent)
-    , m_current(buildZuvoTheme(true))
-    , m_transition(new QVariantAnimation(this))
+    : QObject(parent), m_current(buildZuvoTheme(true)), m_transition(new QVariantAnimation(this))
 {
     m_transition->setDuration(transitionMs);
     m_transition->setEasingCurve(QEasingCurve::Linear);

@@ -15,7 +15,7 @@ namespace zuvo {
 // few component colours that are not roles.
 struct ZuvoColorScheme
 {
-    std::array<QRgb, palette::roleCount> roles{};
+    std::array<QRgb, palette::roleCount> roles {};
     QRgb divider = 0;
     QRgb scrollbarThumb = 0;
 
@@ -126,11 +126,17 @@ public:
     QColor onSurface() const { return roleColor(palette::Role::OnSurface); }
     QColor surfaceDim() const { return roleColor(palette::Role::SurfaceDim); }
     QColor surfaceBright() const { return roleColor(palette::Role::SurfaceBright); }
-    QColor surfaceContainerLowest() const { return roleColor(palette::Role::SurfaceContainerLowest); }
+    QColor surfaceContainerLowest() const
+    {
+        return roleColor(palette::Role::SurfaceContainerLowest);
+    }
     QColor surfaceContainerLow() const { return roleColor(palette::Role::SurfaceContainerLow); }
     QColor surfaceContainer() const { return roleColor(palette::Role::SurfaceContainer); }
     QColor surfaceContainerHigh() const { return roleColor(palette::Role::SurfaceContainerHigh); }
-    QColor surfaceContainerHighest() const { return roleColor(palette::Role::SurfaceContainerHighest); }
+    QColor surfaceContainerHighest() const
+    {
+        return roleColor(palette::Role::SurfaceContainerHighest);
+    }
     QColor onSurfaceVariant() const { return roleColor(palette::Role::OnSurfaceVariant); }
     QColor outline() const { return roleColor(palette::Role::Outline); }
     QColor outlineVariant() const { return roleColor(palette::Role::OutlineVariant); }

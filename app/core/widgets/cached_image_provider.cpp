@@ -46,8 +46,7 @@ public:
           m_cache(std::move(cache)),
           m_network(std::move(network)),
           m_pinnedSha256(std::move(pinnedSha256))
-    {
-    }
+    { }
 
     QQuickTextureFactory *textureFactory() const override
     {
@@ -143,12 +142,12 @@ CachedImageProvider::CachedImageProvider(ImageCache *cache, QByteArray pinnedSha
     : m_cache(cache),
       m_pinnedSha256(std::move(pinnedSha256)),
       m_network(std::make_unique<QNetworkAccessManager>())
-{
-}
+{ }
 
 CachedImageProvider::~CachedImageProvider() = default;
 
-QQuickImageResponse *CachedImageProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
+QQuickImageResponse *CachedImageProvider::requestImageResponse(const QString &id,
+                                                               const QSize &requestedSize)
 {
     auto *response = new CachedImageResponse(QUrl::fromPercentEncoding(id.toUtf8()), requestedSize,
                                              m_cache, m_network.get(), m_pinnedSha256);

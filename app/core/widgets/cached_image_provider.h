@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QQuickAsyncImageProvider>
-
 #include <memory>
 
 class QNetworkAccessManager;
@@ -26,7 +25,8 @@ public:
     explicit CachedImageProvider(ImageCache *cache, QByteArray pinnedSha256);
     ~CachedImageProvider() override;
 
-    QQuickImageResponse *requestImageResponse(const QString &id, const QSize &requestedSize) override;
+    QQuickImageResponse *requestImageResponse(const QString &id,
+                                              const QSize &requestedSize) override;
 
     // The cache key of a picture at a requested size.
     static QString cacheKey(const QString &url, const QSize &requestedSize);

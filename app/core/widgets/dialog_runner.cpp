@@ -35,7 +35,8 @@ QCoro::Task<QVariant> execDialog(QObject *context, QUrl dialogUrl, QVariantMap p
         co_return QVariant();
 
     QQmlComponent component(engine, dialogUrl);
-    QPointer<QObject> dialog = component.createWithInitialProperties(properties, qmlContext(context));
+    QPointer<QObject> dialog
+        = component.createWithInitialProperties(properties, qmlContext(context));
     if (!dialog) {
         qWarning().noquote() << "dialog cannot be created:" << component.errorString();
         co_return QVariant();

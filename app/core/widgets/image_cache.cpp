@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 #include <QJSEngine>
-#include <QQmlEngine>
 #include <QPointer>
+#include <QQmlEngine>
 
 namespace zuvo {
 
@@ -22,17 +22,14 @@ qsizetype costOf(qint64 bytes)
 } // namespace
 
 ImageCache::ImageCache(int maxPictures, qint64 maxBytes, QObject *parent)
-    : QObject(parent),
-      m_maxPictures(maxPictures),
-      m_maxBytes(maxBytes),
-      m_images(costOf(maxBytes))
-{
-}
+    : QObject(parent), m_maxPictures(maxPictures), m_maxBytes(maxBytes), m_images(costOf(maxBytes))
+{ }
 
 ImageCache *ImageCache::shared()
 {
     if (!sharedCache)
-        sharedCache = new ImageCache(defaultMaxPictures, defaultMaxBytes, QCoreApplication::instance());
+        sharedCache
+            = new ImageCache(defaultMaxPictures, defaultMaxBytes, QCoreApplication::instance());
     return sharedCache;
 }
 
@@ -42,8 +39,9 @@ ImageCache *ImageCache::create(QQmlEngine *qmlEngine, QJSEngine *)
     // Views reach the cache through the provider: every engine that uses
     // the cache gets one.
     if (qmlEngine && !qmlEngine->imageProvider(QLatin1String(providerId)))
-        qmlEngine->addImageProvider(QLatin1String(providerId),
-                                    new CachedImageProvider(cache, settings::pinnedCertificateSha256()));
+        qmlEngine->addImageProvider(
+            QLatin1String(providerId),
+            new CachedImageProvider(cache, settings::pinnedCertificateSha256()));
     QJSEngine::setObjectOwnership(cache, QJSEngine::CppOwnership);
     return cache;
 }

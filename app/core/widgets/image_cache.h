@@ -7,7 +7,6 @@
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
-
 #include <list>
 
 class QJSEngine;

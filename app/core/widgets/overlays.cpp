@@ -2,10 +2,7 @@
 
 namespace zuvo {
 
-Overlays::Overlays(QObject *parent)
-    : QObject(parent)
-{
-}
+Overlays::Overlays(QObject *parent) : QObject(parent) { }
 
 Overlays *Overlays::of(const QObject *qmlObject)
 {

@@ -16,7 +16,8 @@ class Overlays : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QQuickItem *dialogParent READ dialogParent WRITE setDialogParent NOTIFY dialogParentChanged)
+    Q_PROPERTY(
+        QQuickItem *dialogParent READ dialogParent WRITE setDialogParent NOTIFY dialogParentChanged)
 
 public:
     explicit Overlays(QObject *parent = nullptr);

@@ -1,14 +1,12 @@
 #include "core/widgets/qr_code_item.h"
 
 #include <QPainter>
-#include <qrcodegen.hpp>
-
 #include <cmath>
+#include <qrcodegen.hpp>
 
 namespace zuvo {
 
-QrCodeItem::QrCodeItem(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+QrCodeItem::QrCodeItem(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     // Sharp module edges: scanners read crisp squares best.
     setAntialiasing(false);
@@ -24,13 +22,14 @@ void QrCodeItem::setText(const QString &text)
     if (!text.isEmpty()) {
         try {
             const QByteArray utf8 = text.toUtf8();
-            const qrcodegen::QrCode code =
-                qrcodegen::QrCode::encodeText(utf8.constData(), qrcodegen::QrCode::Ecc::LOW);
+            const qrcodegen::QrCode code
+                = qrcodegen::QrCode::encodeText(utf8.constData(), qrcodegen::QrCode::Ecc::LOW);
             m_size = code.getSize();
             m_modules.resize(std::size_t(m_size) * std::size_t(m_size));
             for (int y = 0; y < m_size; ++y) {
                 for (int x = 0; x < m_size; ++x)
-                    m_modules[std::size_t(y) * std::size_t(m_size) + std::size_t(x)] = code.getModule(x, y);
+                    m_modules[std::size_t(y) * std::size_t(m_size) + std::size_t(x)]
+                        = code.getModule(x, y);
             }
         } catch (const qrcodegen::data_too_long &) {
             m_size = 0; // nothing to paint

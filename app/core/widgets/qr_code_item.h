@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
-
 #include <vector>
 
 namespace zuvo {

@@ -2,8 +2,7 @@
 
 namespace zuvo {
 
-SnackBar::SnackBar(QObject *parent)
-    : QObject(parent)
+SnackBar::SnackBar(QObject *parent) : QObject(parent)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &SnackBar::hideCurrent);
@@ -20,7 +19,7 @@ SnackBar *SnackBar::of(const QObject *qmlObject)
 
 void SnackBar::show(const QString &text, int durationMs)
 {
-    m_queue.enqueue({text, durationMs > 0 ? durationMs : defaultDurationMs});
+    m_queue.enqueue({ text, durationMs > 0 ? durationMs : defaultDurationMs });
     if (!m_showing)
         showNext();
 }

@@ -8,10 +8,9 @@
 #include <QPointer>
 #include <QStringDecoder>
 #include <QWebSocket>
+#include <algorithm>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
-
-#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -21,7 +20,7 @@ namespace {
 
 // A dropped socket that does not finish its closing handshake in this time is
 // aborted.
-constexpr std::chrono::milliseconds kCloseGrace{5'000};
+constexpr std::chrono::milliseconds kCloseGrace { 5'000 };
 
 const QString kCancelled = QStringLiteral("连接已取消");
 const QString kRefused = QStringLiteral("服务端拒绝建立实时连接");
@@ -85,8 +84,8 @@ std::optional<boost::json::object> parseFrame(std::string_view text)
 qint64 steadyMillis()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
@@ -114,17 +113,17 @@ ReadyData ReadyData::fromJson(boost::json::object &&frame)
 bool operator==(const ReadyData &a, const ReadyData &b)
 {
     // QList's own comparison does not detect boost::json's operator==.
-    const auto equal = [](const QList<boost::json::object> &x, const QList<boost::json::object> &y) {
-        return std::equal(x.begin(), x.end(), y.begin(), y.end());
-    };
+    const auto equal
+        = [](const QList<boost::json::object> &x, const QList<boost::json::object> &y) {
+              return std::equal(x.begin(), x.end(), y.begin(), y.end());
+          };
     return equal(a.users, b.users) && equal(a.servers, b.servers) && equal(a.channels, b.channels)
-            && equal(a.members, b.members);
+        && equal(a.members, b.members);
 }
 
 EventLinkError::EventLinkError(Kind kind, const QString &message)
     : std::runtime_error(message.toStdString()), m_kind(kind)
-{
-}
+{ }
 
 EventClient::EventClient(InstanceConfig config, QByteArray pinnedSha256, EventClientTiming timing,
                          QObject *parent)
@@ -177,8 +176,8 @@ QCoro::Task<ReadyData> EventClient::connect(QString token)
     // Qt reports a refused connection as closed first and as an error right
     // after; handling the close a turn later lets the error name the cause.
     QObject::connect(
-            socket, &QWebSocket::disconnected, this, [this, socketId] { onSocketClosed(socketId); },
-            Qt::QueuedConnection);
+        socket, &QWebSocket::disconnected, this, [this, socketId] { onSocketClosed(socketId); },
+        Qt::QueuedConnection);
     socket->open(QUrl(m_config.wsUrl()));
 
     QPointer<EventClient> self(this);
@@ -190,7 +189,7 @@ QCoro::Task<ReadyData> EventClient::connect(QString token)
         co_return ready;
     } catch (const OneShotTimeout &) {
         failure = std::make_exception_ptr(
-                EventLinkError(EventLinkError::Kind::timedOut, QStringLiteral("等待 Ready 超时")));
+            EventLinkError(EventLinkError::Kind::timedOut, QStringLiteral("等待 Ready 超时")));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -231,7 +230,7 @@ void EventClient::pingNow()
 bool EventClient::isStale() const
 {
     return m_currentStatus == WsStatus::connected
-            && now() - m_lastFrameAt > qint64(m_timing.staleAfter.count());
+        && now() - m_lastFrameAt > qint64(m_timing.staleAfter.count());
 }
 
 void EventClient::setStatus(WsStatus status)
@@ -328,14 +327,15 @@ void EventClient::onFrame(quint64 socketId, boost::json::object frame)
     }
     if (hasType(frame, "Ready") && readyPending()) {
         qDebug().noquote() << QStringLiteral("[WS] Ready: servers=%1 channels=%2 users=%3")
-                                      .arg(arrayLength(frame, "servers"), arrayLength(frame, "channels"),
-                                           arrayLength(frame, "users"));
+                                  .arg(arrayLength(frame, "servers"),
+                                       arrayLength(frame, "channels"), arrayLength(frame, "users"));
         OneShot<ReadyData> readyWait = *m_readyCompleter;
         ReadyData ready;
         try {
             ready = ReadyData::fromJson(std::move(frame));
         } catch (const std::exception &error) {
-            readyWait.reject(EventLinkError(EventLinkError::Kind::badReady, QString::fromUtf8(error.what())));
+            readyWait.reject(
+                EventLinkError(EventLinkError::Kind::badReady, QString::fromUtf8(error.what())));
             return;
         }
         // Listeners of the state change may already start or end another
@@ -356,7 +356,8 @@ void EventClient::onSocketError(quint64 socketId)
         return;
     stopHeartbeat();
     if (readyPending())
-        m_readyCompleter->reject(EventLinkError(EventLinkError::Kind::socketError, m_socket->errorString()));
+        m_readyCompleter->reject(
+            EventLinkError(EventLinkError::Kind::socketError, m_socket->errorString()));
     setStatus(WsStatus::disconnected);
 }
 
@@ -366,7 +367,8 @@ void EventClient::onSocketClosed(quint64 socketId)
         return;
     stopHeartbeat();
     if (readyPending())
-        m_readyCompleter->reject(EventLinkError(EventLinkError::Kind::closedBeforeReady, kClosedBeforeReady));
+        m_readyCompleter->reject(
+            EventLinkError(EventLinkError::Kind::closedBeforeReady, kClosedBeforeReady));
     setStatus(WsStatus::disconnected);
 }
 

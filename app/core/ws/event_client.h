@@ -6,14 +6,13 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <QCoro/QCoroTask>
 #include <boost/json/object.hpp>
-
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -39,9 +38,9 @@ using ws::WsStatus;
 struct ReadyData
 {
     QList<boost::json::object> users;
-    QList<boost::json::object> servers;  // spaces
+    QList<boost::json::object> servers; // spaces
     QList<boost::json::object> channels; // space channels and DMs
-    QList<boost::json::object> members;  // "_id" is {"server", "user"}
+    QList<boost::json::object> members; // "_id" is {"server", "user"}
 
     // Reads the four arrays of a Ready frame (or of the cached snapshot): a
     // missing or null one is empty, elements that are not objects are
@@ -59,12 +58,12 @@ class EventLinkError : public std::runtime_error
 {
 public:
     enum class Kind {
-        timedOut,          // no Ready in time
-        refused,           // "Error" frame before Ready
+        timedOut, // no Ready in time
+        refused, // "Error" frame before Ready
         closedBeforeReady, // the socket closed before Ready
-        socketError,       // the socket reported an error (TLS included)
-        cancelled,         // a newer connect() or disconnect() ended the attempt
-        badReady,          // the Ready frame could not be read
+        socketError, // the socket reported an error (TLS included)
+        cancelled, // a newer connect() or disconnect() ended the attempt
+        badReady, // the Ready frame could not be read
     };
 
     EventLinkError(Kind kind, const QString &message);
@@ -79,10 +78,10 @@ private:
 // The link's waits. Tests pass short ones and a hand-driven clock.
 struct EventClientTiming
 {
-    std::chrono::milliseconds readyTimeout{15'000};
-    std::chrono::milliseconds pingInterval{30'000};
-    std::chrono::milliseconds pongTimeout{10'000};
-    std::chrono::milliseconds staleAfter{45'000};
+    std::chrono::milliseconds readyTimeout { 15'000 };
+    std::chrono::milliseconds pingInterval { 30'000 };
+    std::chrono::milliseconds pongTimeout { 10'000 };
+    std::chrono::milliseconds staleAfter { 45'000 };
     // Monotonic milliseconds, for the age of the last frame. Empty: the
     // steady clock.
     std::function<qint64()> clock;
@@ -158,7 +157,7 @@ private:
     const EventClientTiming m_timing;
 
     QWebSocket *m_socket = nullptr;
-    quint64 m_socketId = 0;     // identity of m_socket; pointers can be reused
+    quint64 m_socketId = 0; // identity of m_socket; pointers can be reused
     quint64 m_lastSocketId = 0;
     std::optional<OneShot<ReadyData>> m_readyCompleter;
     QTimer m_heartbeatTimer;

@@ -1,6 +1,5 @@
-#include "features/auth/login_page_state.h"
-
 #include "core/api/stoat_client.h"
+#include "features/auth/login_page_state.h"
 #include "state/app_state.h"
 #include "state/auth_controller.h"
 
@@ -36,19 +35,22 @@ QCoro::Task<boost::json::object> fetchQrStatus(QPointer<AppState> state, QString
     co_return co_await currentClient(state).fetchQrStatus(std::move(ticket));
 }
 
-QCoro::Task<bool> loginByQrSession(QPointer<AppState> state, QString host, boost::json::object session)
+QCoro::Task<bool> loginByQrSession(QPointer<AppState> state, QString host,
+                                   boost::json::object session)
 {
     co_return co_await authOf(state).loginByQrSession(std::move(host), std::move(session));
 }
 
 QCoro::Task<bool> loginByPhone(QPointer<AppState> state, QString host, QString phone, QString code)
 {
-    co_return co_await authOf(state).loginByPhone(std::move(host), std::move(phone), std::move(code));
+    co_return co_await authOf(state).loginByPhone(std::move(host), std::move(phone),
+                                                  std::move(code));
 }
 
 QCoro::Task<bool> login(QPointer<AppState> state, QString host, QString account, QString password)
 {
-    co_return co_await authOf(state).login(std::move(host), std::move(account), std::move(password));
+    co_return co_await authOf(state).login(std::move(host), std::move(account),
+                                           std::move(password));
 }
 
 QCoro::Task<std::optional<QString>> sendSmsCode(QPointer<AppState> state, QString phone)
@@ -64,13 +66,19 @@ LoginOperations LoginOperations::forAppState(AppState *appState)
     if (!appState)
         return operations;
     const QPointer<AppState> state(appState);
-    operations.currentHost = [state] { return state ? state->instanceConfig().host() : QString(); };
+    operations.currentHost = [state] {
+        return state ? state->instanceConfig().host() : QString();
+    };
     operations.setInstanceConfig = [state](const InstanceConfig &config) {
         if (state)
             state->setInstanceConfig(config);
     };
-    operations.createQrTicket = [state] { return zuvo::createQrTicket(state); };
-    operations.fetchQrStatus = [state](QString ticket) { return zuvo::fetchQrStatus(state, std::move(ticket)); };
+    operations.createQrTicket = [state] {
+        return zuvo::createQrTicket(state);
+    };
+    operations.fetchQrStatus = [state](QString ticket) {
+        return zuvo::fetchQrStatus(state, std::move(ticket));
+    };
     operations.loginByQrSession = [state](QString host, boost::json::object session) {
         return zuvo::loginByQrSession(state, std::move(host), std::move(session));
     };
@@ -80,7 +88,9 @@ LoginOperations LoginOperations::forAppState(AppState *appState)
     operations.login = [state](QString host, QString account, QString password) {
         return zuvo::login(state, std::move(host), std::move(account), std::move(password));
     };
-    operations.sendSmsCode = [state](QString phone) { return zuvo::sendSmsCode(state, std::move(phone)); };
+    operations.sendSmsCode = [state](QString phone) {
+        return zuvo::sendSmsCode(state, std::move(phone));
+    };
     return operations;
 }
 

@@ -7,7 +7,6 @@
 #include "state/auth_state.h"
 
 #include <QRegularExpression>
-
 #include <stdexcept>
 
 namespace zuvo {
@@ -24,7 +23,7 @@ const QString qrError = QStringLiteral("error");
 class MalformedTicket : public std::runtime_error
 {
 public:
-    MalformedTicket() : std::runtime_error("malformed QR ticket answer") {}
+    MalformedTicket() : std::runtime_error("malformed QR ticket answer") { }
 };
 
 // Whole-text matches; digits are ASCII digits only.
@@ -37,8 +36,7 @@ bool matchesWhole(const QString &text, const QString &pattern)
 } // namespace
 
 LoginPageState::LoginPageState(QObject *parent)
-    : QObject(parent),
-      m_instanceText(settings::defaultHost())
+    : QObject(parent), m_instanceText(settings::defaultHost())
 {
     connect(&m_countdownTimer, &QTimer::timeout, this, &LoginPageState::countdownTick);
     connect(&m_pollTimer, &QTimer::timeout, this, &LoginPageState::pollTick);
@@ -64,7 +62,8 @@ void LoginPageState::bindTo(AppState *appState)
     if (appState && appState->auth()) {
         AuthController *auth = appState->auth();
         setAuthState(auth->state());
-        connect(auth, &AuthController::stateChanged, this, [this, auth] { setAuthState(auth->state()); });
+        connect(auth, &AuthController::stateChanged, this,
+                [this, auth] { setAuthState(auth->state()); });
     }
 }
 
@@ -267,8 +266,7 @@ QString LoginPageState::qrFailureMessage(std::exception_ptr failure)
         return QStringLiteral("登录响应异常，请稍后重试");
     } catch (const MalformedTicket &) {
         return QStringLiteral("登录响应异常，请稍后重试");
-    } catch (...) {
-    }
+    } catch (...) { }
     return QStringLiteral("二维码加载失败，请稍后重试");
 }
 
@@ -376,7 +374,8 @@ QCoro::Task<void> LoginPageState::pollTask(QString ticket)
     if (!self)
         co_return;
     const auto current = [&] {
-        return self && self->m_qrGeneration == generation && self->m_qrTicket == ticket && self->qrActive();
+        return self && self->m_qrGeneration == generation && self->m_qrTicket == ticket
+            && self->qrActive();
     };
     const auto releasePoll = [&] {
         if (self && self->m_pollingTicket == ticket) {
@@ -403,8 +402,9 @@ QCoro::Task<void> LoginPageState::pollTask(QString ticket)
 
     QString status = QStringLiteral("pending");
     if (const boost::json::value *value = json::field(answer, "status")) {
-        status = value->is_string() ? QString::fromUtf8(value->get_string().data(), qsizetype(value->get_string().size()))
-                                    : QString(); // not a text: no status this page knows
+        status = value->is_string()
+            ? QString::fromUtf8(value->get_string().data(), qsizetype(value->get_string().size()))
+            : QString(); // not a text: no status this page knows
     }
 
     if (status == QLatin1String("scanned")) {
@@ -485,7 +485,8 @@ QCoro::Task<void> LoginPageState::sendCodeTask()
 {
     const QString phone = m_phone.trimmed();
     if (m_phoneValid && m_operations.setInstanceConfig)
-        m_operations.setInstanceConfig(InstanceConfig::parse(trimmedHost(), settings::defaultHost()));
+        m_operations.setInstanceConfig(
+            InstanceConfig::parse(trimmedHost(), settings::defaultHost()));
 
     QPointer<LoginPageState> self(this);
     const auto send = m_operations.sendSmsCode;
@@ -550,7 +551,8 @@ void LoginPageState::passwordSubmit()
     signInTask(false, trimmedHost(), account, password);
 }
 
-QCoro::Task<void> LoginPageState::signInTask(bool byPhone, QString host, QString first, QString second)
+QCoro::Task<void> LoginPageState::signInTask(bool byPhone, QString host, QString first,
+                                             QString second)
 {
     // The outcome shows through the session's state: the error text under
     // the fields, or the home screen.
@@ -559,8 +561,7 @@ QCoro::Task<void> LoginPageState::signInTask(bool byPhone, QString host, QString
         co_return;
     try {
         co_await signIn(std::move(host), std::move(first), std::move(second));
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 } // namespace zuvo

@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <boost/json/object.hpp>
-
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -56,7 +55,8 @@ class LoginPageState : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(QString instanceText READ instanceText WRITE setInstanceText NOTIFY instanceTextChanged)
+    Q_PROPERTY(
+        QString instanceText READ instanceText WRITE setInstanceText NOTIFY instanceTextChanged)
     Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY phoneChanged)
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
     Q_PROPERTY(QString account READ account WRITE setAccount NOTIFY accountChanged)
@@ -97,9 +97,9 @@ public:
     // How often the timers tick. Tests stretch them and tick by hand.
     struct Timing
     {
-        std::chrono::milliseconds countdown{1000};
-        std::chrono::milliseconds poll{2000};
-        std::chrono::milliseconds resend{1000};
+        std::chrono::milliseconds countdown { 1000 };
+        std::chrono::milliseconds poll { 2000 };
+        std::chrono::milliseconds resend { 1000 };
     };
 
     static constexpr int defaultQrLifetimeSeconds = 300;

@@ -7,8 +7,7 @@
 
 namespace zuvo {
 
-HomePageState::HomePageState(QObject *parent)
-    : QObject(parent)
+HomePageState::HomePageState(QObject *parent) : QObject(parent)
 {
     setAppState(AppState::instance());
 }
@@ -18,7 +17,8 @@ void HomePageState::setAppState(AppState *appState)
     disconnect(m_readyConnection);
     m_appState = appState;
     if (appState) {
-        m_readyConnection = connect(appState, &AppState::readyChanged, this, &HomePageState::readyChanged);
+        m_readyConnection
+            = connect(appState, &AppState::readyChanged, this, &HomePageState::readyChanged);
         // The signed-in screen is what keeps the snapshot following the
         // server's change events; the first call starts the sync.
         appState->readySync();
@@ -39,7 +39,8 @@ void HomePageState::watchFirstFrame(QQuickItem *page)
         watchWindow(page->window());
         return;
     }
-    connect(page, &QQuickItem::windowChanged, this, &HomePageState::watchWindow, Qt::SingleShotConnection);
+    connect(page, &QQuickItem::windowChanged, this, &HomePageState::watchWindow,
+            Qt::SingleShotConnection);
 }
 
 void HomePageState::watchWindow(QQuickWindow *window)

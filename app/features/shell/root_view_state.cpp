@@ -6,18 +6,15 @@
 
 #include <QCoro/QCoroSignal>
 #include <QDebug>
-#include <QTimer>
 #include <QStringList>
+#include <QTimer>
 #include <exception>
 #include <memory>
 #include <stdexcept>
 
 namespace zuvo {
 
-RootViewState::RootViewState(QObject *parent)
-    : QObject(parent)
-{
-}
+RootViewState::RootViewState(QObject *parent) : QObject(parent) { }
 
 void RootViewState::setRestoreStatus(RestoreStatus status)
 {
@@ -90,7 +87,8 @@ bool RootViewState::versionLowerThan(const QString &a, const QString &b)
     return false;
 }
 
-void RootViewState::applyMinVersion(const QString &runningVersion, const std::optional<QString> &minimum)
+void RootViewState::applyMinVersion(const QString &runningVersion,
+                                    const std::optional<QString> &minimum)
 {
     if (minimum && versionLowerThan(runningVersion, *minimum))
         setForceUpdateVersion(*minimum);
@@ -155,7 +153,8 @@ signals:
     void finished();
 };
 
-QCoro::Task<void> askMinVersion(std::shared_ptr<VersionCheck> check, RootViewState::MinVersionFetch fetch)
+QCoro::Task<void> askMinVersion(std::shared_ptr<VersionCheck> check,
+                                RootViewState::MinVersionFetch fetch)
 {
     std::optional<QString> minimum;
     try {
@@ -168,10 +167,12 @@ QCoro::Task<void> askMinVersion(std::shared_ptr<VersionCheck> check, RootViewSta
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> RootViewState::fetchMinVersion(MinVersionFetch fetch, int timeoutMs)
+QCoro::Task<std::optional<QString>> RootViewState::fetchMinVersion(MinVersionFetch fetch,
+                                                                   int timeoutMs)
 {
     auto check = std::make_shared<VersionCheck>();
-    QTimer::singleShot(timeoutMs, check.get(), [check = check.get()] { check->finish(std::nullopt); });
+    QTimer::singleShot(timeoutMs, check.get(),
+                       [check = check.get()] { check->finish(std::nullopt); });
     askMinVersion(check, std::move(fetch));
     if (!check->done)
         co_await qCoro(check.get(), &VersionCheck::finished);
@@ -216,7 +217,8 @@ QCoro::Task<void> RootViewState::restore(ComplianceService *compliance)
         self->signalConsent();
 }
 
-QCoro::Task<void> RootViewState::readConsent(QPointer<RootViewState> self, QPointer<ComplianceService> service)
+QCoro::Task<void> RootViewState::readConsent(QPointer<RootViewState> self,
+                                             QPointer<ComplianceService> service)
 {
     if (!service)
         throw std::runtime_error("no consent store");

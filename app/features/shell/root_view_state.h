@@ -8,8 +8,8 @@
 #include <QQmlEngine>
 #include <QUrl>
 #include <functional>
-#include <vector>
 #include <optional>
+#include <vector>
 
 namespace zuvo {
 
@@ -20,11 +20,14 @@ class RootViewState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(RestoreStatus restoreStatus READ restoreStatus WRITE setRestoreStatus NOTIFY restoreStatusChanged)
-    Q_PROPERTY(QString forceUpdateVersion READ forceUpdateVersion WRITE setForceUpdateVersion NOTIFY forceUpdateVersionChanged)
+    Q_PROPERTY(RestoreStatus restoreStatus READ restoreStatus WRITE setRestoreStatus NOTIFY
+                   restoreStatusChanged)
+    Q_PROPERTY(QString forceUpdateVersion READ forceUpdateVersion WRITE setForceUpdateVersion NOTIFY
+                   forceUpdateVersionChanged)
     Q_PROPERTY(bool agreed READ agreed WRITE setAgreed NOTIFY agreedChanged)
     Q_PROPERTY(bool hasSession READ hasSession WRITE setHasSession NOTIFY hasSessionChanged)
-    Q_PROPERTY(QString instanceHost READ instanceHost WRITE setInstanceHost NOTIFY instanceHostChanged)
+    Q_PROPERTY(
+        QString instanceHost READ instanceHost WRITE setInstanceHost NOTIFY instanceHostChanged)
     Q_PROPERTY(View view READ view NOTIFY viewChanged)
     Q_PROPERTY(QString forceUpdateMessage READ forceUpdateMessage NOTIFY forceUpdateVersionChanged)
     Q_PROPERTY(QUrl downloadUrl READ downloadUrl NOTIFY instanceHostChanged)
@@ -100,9 +103,11 @@ private:
     void updateView();
     void failRestore();
     void signalConsent();
-    static QCoro::Task<void> readConsent(QPointer<RootViewState> self, QPointer<ComplianceService> service);
+    static QCoro::Task<void> readConsent(QPointer<RootViewState> self,
+                                         QPointer<ComplianceService> service);
     static QCoro::Task<bool> runStep(QPointer<RootViewState> self, RestoreStep step);
-    static QCoro::Task<std::optional<QString>> fetchMinVersion(MinVersionFetch fetch, int timeoutMs);
+    static QCoro::Task<std::optional<QString>> fetchMinVersion(MinVersionFetch fetch,
+                                                               int timeoutMs);
 
     RestoreStatus m_restoreStatus = RestoreStatus::Running;
     QString m_forceUpdateVersion;

@@ -2,10 +2,7 @@
 
 namespace zuvo {
 
-WindowControl::WindowControl(QObject *parent)
-    : QObject(parent)
-{
-}
+WindowControl::WindowControl(QObject *parent) : QObject(parent) { }
 
 void WindowControl::setWindow(QQuickWindow *window)
 {
@@ -58,7 +55,8 @@ bool WindowControl::startMove()
 
 bool WindowControl::startResize(Qt::Edges edges)
 {
-    return m_window && !(m_window->windowStates() & Qt::WindowMaximized) && m_window->startSystemResize(edges);
+    return m_window && !(m_window->windowStates() & Qt::WindowMaximized)
+        && m_window->startSystemResize(edges);
 }
 
 } // namespace zuvo

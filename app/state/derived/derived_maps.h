@@ -11,10 +11,10 @@
 namespace zuvo {
 
 // The derived maps, in snapshot order (see KeyedMap).
-using UserMap = KeyedMap<StoatUser>;       // user id -> user
+using UserMap = KeyedMap<StoatUser>; // user id -> user
 using ChannelMap = KeyedMap<StoatChannel>; // channel id -> channel
-using ServerMap = KeyedMap<StoatServer>;   // space id -> space
-using MemberMap = KeyedMap<StoatMember>;   // space id + ":" + user id -> member
+using ServerMap = KeyedMap<StoatServer>; // space id -> space
+using MemberMap = KeyedMap<StoatMember>; // space id + ":" + user id -> member
 
 } // namespace zuvo
 

@@ -24,8 +24,7 @@ namespace {
 
 // The value object of one server object; none when it does not read (such
 // an object is left out of the derived maps).
-template <typename Model>
-std::optional<Model> read(const boost::json::object &object)
+template<typename Model> std::optional<Model> read(const boost::json::object &object)
 {
     try {
         return Model::fromJson(object);
@@ -34,8 +33,7 @@ std::optional<Model> read(const boost::json::object &object)
     }
 }
 
-template <typename Model>
-bool sameEntries(const KeyedMap<Model> &a, const KeyedMap<Model> &b)
+template<typename Model> bool sameEntries(const KeyedMap<Model> &a, const KeyedMap<Model> &b)
 {
     if (a.isSharedWith(b))
         return true;
@@ -52,21 +50,22 @@ bool sameEntries(const KeyedMap<Model> &a, const KeyedMap<Model> &b)
 // object equal to the previous snapshot's object under the same key is
 // kept, so unchanged entries keep their identity. True when the map
 // changed.
-template <typename Model>
+template<typename Model>
 bool rebuildMap(KeyedMap<Model> &map, const ReadySnapshot::Objects *objects,
                 const ReadySnapshot::Objects *previous)
 {
     KeyedMap<Model> fresh;
     if (objects) {
-        fresh = objects->mapValues<Model>([&](const QString &key, const JsonObjectPtr &object) -> std::optional<Model> {
-            if (previous) {
-                const JsonObjectPtr *before = previous->find(key);
-                const Model *model = map.find(key);
-                if (before && model && (*before == object || **before == *object))
-                    return *model;
-            }
-            return read<Model>(*object);
-        });
+        fresh = objects->mapValues<Model>(
+            [&](const QString &key, const JsonObjectPtr &object) -> std::optional<Model> {
+                if (previous) {
+                    const JsonObjectPtr *before = previous->find(key);
+                    const Model *model = map.find(key);
+                    if (before && model && (*before == object || **before == *object))
+                        return *model;
+                }
+                return read<Model>(*object);
+            });
     }
     if (sameEntries(fresh, map))
         return false;
@@ -75,7 +74,7 @@ bool rebuildMap(KeyedMap<Model> &map, const ReadySnapshot::Objects *objects,
 }
 
 // Rereads one key of `map` from `objects`. True when the map changed.
-template <typename Model>
+template<typename Model>
 bool updateEntry(KeyedMap<Model> &map, const QString &key, const ReadySnapshot::Objects &objects)
 {
     if (const JsonObjectPtr *object = objects.find(key)) {
@@ -87,7 +86,7 @@ bool updateEntry(KeyedMap<Model> &map, const QString &key, const ReadySnapshot::
     return map.remove(key);
 }
 
-template <typename Entry>
+template<typename Entry>
 void removeFrom(QHash<QString, QList<Entry *>> &index, const QString &key, Entry *entry)
 {
     auto it = index.find(key);
@@ -100,7 +99,7 @@ void removeFrom(QHash<QString, QList<Entry *>> &index, const QString &key, Entry
 
 } // namespace
 
-DerivedState::DerivedState(QObject *parent) : QObject(parent) {}
+DerivedState::DerivedState(QObject *parent) : QObject(parent) { }
 
 DerivedState::~DerivedState() = default;
 
@@ -123,7 +122,8 @@ void DerivedState::apply(std::optional<ReadySnapshot> next, const ReadyChange &c
         rebuild(previous, pending);
     else
         update(change, pending);
-    refreshFamilies(change.whole || !previous || !m_ready ? ReadyChange::everything() : change, pending);
+    refreshFamilies(change.whole || !previous || !m_ready ? ReadyChange::everything() : change,
+                    pending);
     emitPending(pending, &change);
 }
 
@@ -131,13 +131,14 @@ void DerivedState::rebuild(const std::optional<ReadySnapshot> &previous, Pending
 {
     const ReadySnapshot *now = m_ready ? &*m_ready : nullptr;
     const ReadySnapshot *before = previous ? &*previous : nullptr;
-    pending.users = rebuildMap(m_users, now ? &now->users() : nullptr, before ? &before->users() : nullptr);
-    pending.channels =
-        rebuildMap(m_channels, now ? &now->channels() : nullptr, before ? &before->channels() : nullptr);
-    pending.servers =
-        rebuildMap(m_servers, now ? &now->servers() : nullptr, before ? &before->servers() : nullptr);
-    pending.members =
-        rebuildMap(m_members, now ? &now->members() : nullptr, before ? &before->members() : nullptr);
+    pending.users
+        = rebuildMap(m_users, now ? &now->users() : nullptr, before ? &before->users() : nullptr);
+    pending.channels = rebuildMap(m_channels, now ? &now->channels() : nullptr,
+                                  before ? &before->channels() : nullptr);
+    pending.servers = rebuildMap(m_servers, now ? &now->servers() : nullptr,
+                                 before ? &before->servers() : nullptr);
+    pending.members = rebuildMap(m_members, now ? &now->members() : nullptr,
+                                 before ? &before->members() : nullptr);
     if (pending.users)
         rebuildAllUsers(pending);
 }
@@ -255,7 +256,8 @@ void DerivedState::setSelfId(std::optional<QString> id)
 namespace {
 // The entry of one key, made and computed on first use; the state owns it.
 template<typename Entry, typename Compute>
-Entry *entryFor(QHash<QString, Entry *> &entries, const QString &key, DerivedState *owner, Compute compute)
+Entry *entryFor(QHash<QString, Entry *> &entries, const QString &key, DerivedState *owner,
+                Compute compute)
 {
     Entry *&entry = entries[key];
     if (!entry) {
@@ -283,19 +285,22 @@ PermissionsEntry *DerivedState::serverPermissionsEntry(const QString &serverId)
 
 PermissionsEntry *DerivedState::channelPermissionsEntry(const QString &channelId)
 {
-    return entryFor(m_channelPermissions, channelId, this, &DerivedState::computeChannelPermissions);
+    return entryFor(m_channelPermissions, channelId, this,
+                    &DerivedState::computeChannelPermissions);
 }
 
 QString DerivedState::displayName(const QString &serverId, const QString &userId) const
 {
     return memberDisplayName(m_members, m_allUsers,
-                             serverId.isEmpty() ? std::nullopt : std::optional<QString>(serverId), userId);
+                             serverId.isEmpty() ? std::nullopt : std::optional<QString>(serverId),
+                             userId);
 }
 
 QColor DerivedState::roleColor(const QString &serverId, const QString &userId) const
 {
     return memberRoleColor(m_servers, m_members,
-                           serverId.isEmpty() ? std::nullopt : std::optional<QString>(serverId), userId)
+                           serverId.isEmpty() ? std::nullopt : std::optional<QString>(serverId),
+                           userId)
         .value_or(QColor());
 }
 
@@ -308,7 +313,8 @@ void DerivedState::refreshFamilies(const ReadyChange &change, Pending &pending)
     for (const QString &serverId : change.servers)
         refreshServerFamilies(serverId, pending);
     for (const QString &channelId : change.channels) {
-        if (PermissionsEntry *entry = m_channelPermissions.value(channelId); entry && computeChannelPermissions(entry))
+        if (PermissionsEntry *entry = m_channelPermissions.value(channelId);
+            entry && computeChannelPermissions(entry))
             pending.permissions.append(entry);
         const QList<ServerChannelsEntry *> listing = m_listedBy.value(channelId);
         for (ServerChannelsEntry *entry : listing) {
@@ -366,11 +372,13 @@ void DerivedState::refreshPermissionFamilies(Pending &pending)
 
 void DerivedState::refreshServerFamilies(const QString &serverId, Pending &pending)
 {
-    if (ServerChannelsEntry *entry = m_serverChannels.value(serverId); entry && computeServerChannels(entry))
+    if (ServerChannelsEntry *entry = m_serverChannels.value(serverId);
+        entry && computeServerChannels(entry))
         pending.serverChannels.append(entry);
     if (MemberIdsEntry *entry = m_memberIds.value(serverId); entry && computeMemberIds(entry))
         pending.memberIds.append(entry);
-    if (PermissionsEntry *entry = m_serverPermissions.value(serverId); entry && computeServerPermissions(entry))
+    if (PermissionsEntry *entry = m_serverPermissions.value(serverId);
+        entry && computeServerPermissions(entry))
         pending.permissions.append(entry);
     const QList<PermissionsEntry *> channels = m_channelPermissionsIn.value(serverId);
     for (PermissionsEntry *entry : channels) {
@@ -469,10 +477,12 @@ bool DerivedState::computeChannelPermissions(PermissionsEntry *entry)
             m_channelPermissionsIn[spaceId].append(entry);
         entry->m_spaceId = spaceId;
     }
-    const StoatServer *server = channel && channel->serverId() ? m_servers.find(*channel->serverId()) : nullptr;
+    const StoatServer *server
+        = channel && channel->serverId() ? m_servers.find(*channel->serverId()) : nullptr;
     if (!server || !m_selfId || m_selfId->isEmpty())
         return entry->assign(ChannelPermissionSet::unknown());
-    return entry->assign(resolveChannelPermissions(*channel, *m_selfId, selfMember(spaceId), *server));
+    return entry->assign(
+        resolveChannelPermissions(*channel, *m_selfId, selfMember(spaceId), *server));
 }
 
 } // namespace zuvo

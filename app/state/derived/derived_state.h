@@ -14,7 +14,6 @@
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
-
 #include <optional>
 
 namespace zuvo {
@@ -42,10 +41,10 @@ class DerivedState : public QObject
     Q_PROPERTY(zuvo::MemberMap members READ members NOTIFY membersChanged)
     Q_PROPERTY(zuvo::UserMap userCache READ userCache WRITE setUserCache NOTIFY userCacheChanged)
     Q_PROPERTY(zuvo::UserMap allUsers READ allUsers NOTIFY allUsersChanged)
-    Q_PROPERTY(QString selectedServerId READ qmlSelectedServerId WRITE qmlSetSelectedServerId
-                       NOTIFY selectedServerIdChanged)
+    Q_PROPERTY(QString selectedServerId READ qmlSelectedServerId WRITE qmlSetSelectedServerId NOTIFY
+                   selectedServerIdChanged)
     Q_PROPERTY(QString selectedChannelId READ qmlSelectedChannelId WRITE qmlSetSelectedChannelId
-                       NOTIFY selectedChannelIdChanged)
+                   NOTIFY selectedChannelIdChanged)
 
 public:
     explicit DerivedState(QObject *parent = nullptr);
@@ -87,8 +86,14 @@ public:
     // serverChannelsProvider, serverMemberIdsProvider,
     // serverPermissionsProvider and channelPermissionsProvider: one value
     // per key, computed on the first request and kept current.
-    QList<StoatChannel> serverChannels(const QString &serverId) { return serverChannelsEntry(serverId)->channels(); }
-    QStringList serverMemberIds(const QString &serverId) { return serverMemberIdsEntry(serverId)->userIds(); }
+    QList<StoatChannel> serverChannels(const QString &serverId)
+    {
+        return serverChannelsEntry(serverId)->channels();
+    }
+    QStringList serverMemberIds(const QString &serverId)
+    {
+        return serverMemberIdsEntry(serverId)->userIds();
+    }
     ChannelPermissionSet serverPermissions(const QString &serverId)
     {
         return serverPermissionsEntry(serverId)->permissions();
@@ -161,7 +166,7 @@ private:
     QHash<QString, PermissionsEntry *> m_serverPermissions;
     QHash<QString, PermissionsEntry *> m_channelPermissions;
     // Which entries to look at when a channel or a space changes.
-    QHash<QString, QList<ServerChannelsEntry *>> m_listedBy;          // channel id
+    QHash<QString, QList<ServerChannelsEntry *>> m_listedBy; // channel id
     QHash<QString, QList<PermissionsEntry *>> m_channelPermissionsIn; // space id
 };
 

@@ -11,7 +11,7 @@ void EmbedEntry::finish(std::optional<boost::json::object> embed)
     emit changed();
 }
 
-EmbedProvider::EmbedProvider(QObject *parent) : QObject(parent) {}
+EmbedProvider::EmbedProvider(QObject *parent) : QObject(parent) { }
 
 EmbedEntry *EmbedProvider::embed(const QString &url)
 {

@@ -1,14 +1,13 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
-#include <QCoro/QCoroTask>
 #include <QtQml/qqmlregistration.h>
 #include <boost/json/object.hpp>
-
 #include <functional>
 #include <optional>
 
@@ -26,7 +25,7 @@ class EmbedEntry : public QObject
     Q_PROPERTY(bool hasEmbed READ hasEmbed NOTIFY changed)
 
 public:
-    EmbedEntry(QString url, QObject *parent) : QObject(parent), m_url(std::move(url)) {}
+    EmbedEntry(QString url, QObject *parent) : QObject(parent), m_url(std::move(url)) { }
 
     const QString &url() const { return m_url; }
     bool loading() const { return m_loading; }
@@ -65,7 +64,8 @@ public:
     Q_INVOKABLE zuvo::EmbedEntry *embed(const QString &url);
 
 private:
-    static QCoro::Task<void> fetchTask(QPointer<EmbedEntry> entry, QCoro::Task<std::optional<boost::json::object>> fetch);
+    static QCoro::Task<void> fetchTask(QPointer<EmbedEntry> entry,
+                                       QCoro::Task<std::optional<boost::json::object>> fetch);
 
     Fetch m_fetch;
     QHash<QString, EmbedEntry *> m_entries;

@@ -6,8 +6,9 @@ namespace zuvo {
 
 bool ServerChannelsEntry::assign(QList<StoatChannel> channels)
 {
-    const bool same = std::equal(channels.cbegin(), channels.cend(), m_channels.cbegin(), m_channels.cend(),
-                                 [](const StoatChannel &a, const StoatChannel &b) { return a.isSameAs(b); });
+    const bool same
+        = std::equal(channels.cbegin(), channels.cend(), m_channels.cbegin(), m_channels.cend(),
+                     [](const StoatChannel &a, const StoatChannel &b) { return a.isSameAs(b); });
     if (same)
         return false;
     m_channels = std::move(channels);

@@ -28,7 +28,9 @@ class ServerChannelsEntry : public QObject
     Q_PROPERTY(QList<zuvo::StoatChannel> channels READ channels NOTIFY changed)
 
 public:
-    ServerChannelsEntry(QString serverId, QObject *parent) : QObject(parent), m_serverId(std::move(serverId)) {}
+    ServerChannelsEntry(QString serverId, QObject *parent)
+        : QObject(parent), m_serverId(std::move(serverId))
+    { }
 
     const QString &serverId() const { return m_serverId; }
     const QList<StoatChannel> &channels() const { return m_channels; }
@@ -56,7 +58,9 @@ class MemberIdsEntry : public QObject
     Q_PROPERTY(QStringList userIds READ userIds NOTIFY changed)
 
 public:
-    MemberIdsEntry(QString serverId, QObject *parent) : QObject(parent), m_serverId(std::move(serverId)) {}
+    MemberIdsEntry(QString serverId, QObject *parent)
+        : QObject(parent), m_serverId(std::move(serverId))
+    { }
 
     const QString &serverId() const { return m_serverId; }
     const QStringList &userIds() const { return m_userIds; }
@@ -82,7 +86,7 @@ class PermissionsEntry : public QObject
     Q_PROPERTY(zuvo::ChannelPermissionSet permissions READ permissions NOTIFY changed)
 
 public:
-    PermissionsEntry(QString key, QObject *parent) : QObject(parent), m_key(std::move(key)) {}
+    PermissionsEntry(QString key, QObject *parent) : QObject(parent), m_key(std::move(key)) { }
 
     // The space id or the channel id.
     const QString &key() const { return m_key; }

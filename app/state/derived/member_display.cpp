@@ -60,7 +60,8 @@ std::optional<QColor> memberRoleColor(const ServerMap &servers, const MemberMap 
         if (!role || !role->colour())
             continue;
         if (const std::optional<quint32> rgb = rgbOf(*role->colour()))
-            return QColor::fromRgb(int((*rgb >> 16) & 0xFF), int((*rgb >> 8) & 0xFF), int(*rgb & 0xFF));
+            return QColor::fromRgb(int((*rgb >> 16) & 0xFF), int((*rgb >> 8) & 0xFF),
+                                   int(*rgb & 0xFF));
     }
     return std::nullopt;
 }

@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QString>
-
 #include <optional>
 
 namespace zuvo {
@@ -19,6 +18,7 @@ QString memberDisplayName(const MemberMap &members, const UserMap &users,
 // member's own order, whose colour text is "#" and six hexadecimal digits
 // (more characters are ignored), opaque. None means the default colour.
 std::optional<QColor> memberRoleColor(const ServerMap &servers, const MemberMap &members,
-                                      const std::optional<QString> &serverId, const QString &userId);
+                                      const std::optional<QString> &serverId,
+                                      const QString &userId);
 
 } // namespace zuvo

@@ -35,8 +35,7 @@ QString encodeDrafts(const QMap<QString, QString> &drafts)
 } // namespace
 
 DraftsController::DraftsController(SafeStorage storage, QObject *parent)
-    : QObject(parent)
-    , m_storage(std::move(storage))
+    : QObject(parent), m_storage(std::move(storage))
 {
     m_restore.close();
     restore();
@@ -45,7 +44,8 @@ DraftsController::DraftsController(SafeStorage storage, QObject *parent)
 QCoro::Task<void> DraftsController::restore()
 {
     QPointer<DraftsController> self(this);
-    const std::optional<QString> stored = co_await readStoredText(m_storage, storage_keys::channelDrafts);
+    const std::optional<QString> stored
+        = co_await readStoredText(m_storage, storage_keys::channelDrafts);
     if (!self)
         co_return;
     if (stored && !stored->isEmpty()) {

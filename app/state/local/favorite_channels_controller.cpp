@@ -7,8 +7,7 @@
 namespace zuvo {
 
 FavoriteChannelsController::FavoriteChannelsController(SafeStorage storage, QObject *parent)
-    : QObject(parent)
-    , m_storage(std::move(storage))
+    : QObject(parent), m_storage(std::move(storage))
 {
     m_restore.close();
     restore();
@@ -17,7 +16,8 @@ FavoriteChannelsController::FavoriteChannelsController(SafeStorage storage, QObj
 QCoro::Task<void> FavoriteChannelsController::restore()
 {
     QPointer<FavoriteChannelsController> self(this);
-    const std::optional<QString> stored = co_await readStoredText(m_storage, storage_keys::favoriteChannels);
+    const std::optional<QString> stored
+        = co_await readStoredText(m_storage, storage_keys::favoriteChannels);
     if (!self)
         co_return;
     if (stored && !stored->isEmpty()) {
@@ -40,7 +40,8 @@ QCoro::Task<bool> FavoriteChannelsController::toggle(QString channelId)
     if (!favorites.removeOne(channelId))
         favorites.append(channelId);
     publish(favorites);
-    co_return co_await writeStoredText(m_storage, storage_keys::favoriteChannels, favorites.join(u','));
+    co_return co_await writeStoredText(m_storage, storage_keys::favoriteChannels,
+                                       favorites.join(u','));
 }
 
 void FavoriteChannelsController::publish(QStringList favorites)

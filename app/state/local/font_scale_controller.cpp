@@ -11,10 +11,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace zuvo {
 
 FontScaleController::FontScaleController(SafeStorage storage, QObject *parent)
-    : QObject(parent)
-    , m_storage(std::move(storage))
-{
-}
+    : QObject(parent), m_storage(std::move(storage))
+{ }
 
 double FontScaleController::scaleFromStored(const QString &stored)
 {
@@ -39,7 +37,8 @@ QCoro::Task<void> FontScaleController::restore()
 {
     QPointer<FontScaleController> self(this);
     m_restore.close();
-    const std::optional<QString> stored = co_await readStoredText(m_storage, storage_keys::fontScale);
+    const std::optional<QString> stored
+        = co_await readStoredText(m_storage, storage_keys::fontScale);
     if (!self)
         co_return;
     if (stored)

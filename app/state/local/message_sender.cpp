@@ -6,10 +6,9 @@ namespace zuvo {
 
 MessageSendError::MessageSendError(std::optional<int> status)
     : std::runtime_error(status ? "message refused with HTTP " + std::to_string(*status)
-                                : std::string("message got no answer"))
-    , m_status(status)
-{
-}
+                                : std::string("message got no answer")),
+      m_status(status)
+{ }
 
 SendFailure classifySendFailure(std::optional<int> status)
 {

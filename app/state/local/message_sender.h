@@ -4,7 +4,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
-
 #include <optional>
 #include <stdexcept>
 
@@ -28,7 +27,7 @@ private:
 // What the queue does with a message whose send failed.
 enum class SendFailure {
     Transient, // keep it and end the pass: a later flush tries again
-    Refused,   // drop it: sending it again cannot succeed
+    Refused, // drop it: sending it again cannot succeed
 };
 
 // No answer, time-outs (408), rate limits (429) and server errors are

@@ -27,7 +27,8 @@ std::optional<int> readBound(const boost::json::object &json, std::string_view k
     const std::optional<qint64> number = json::truncatedInteger(*value);
     if (!number)
         throw JsonTypeError("\"" + std::string(key) + "\" must be a number");
-    return int(qBound(qint64(std::numeric_limits<int>::min()), *number, qint64(std::numeric_limits<int>::max())));
+    return int(qBound(qint64(std::numeric_limits<int>::min()), *number,
+                      qint64(std::numeric_limits<int>::max())));
 }
 
 boost::json::object writeLevels(const OrderedMap<QString> &levels)
@@ -61,12 +62,11 @@ NotificationSettings::NotificationSettings()
 
 NotificationSettings::NotificationSettings(Fields fields)
     : d(std::make_shared<const Fields>(std::move(fields)))
-{
-}
+{ }
 
 NotificationSettings NotificationSettings::fromJson(const boost::json::object &json)
 {
-    return NotificationSettings(Fields{
+    return NotificationSettings(Fields {
         .serverLevel = readLevels(json, "server"),
         .channelLevel = readLevels(json, "channel"),
         .dndStart = readBound(json, "dndStart"),

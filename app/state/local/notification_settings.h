@@ -6,10 +6,8 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
-
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
-
 #include <memory>
 #include <optional>
 
@@ -17,9 +15,9 @@ namespace zuvo {
 
 // Notification levels; stored levels may also hold texts of older versions.
 namespace notification_levels {
-inline const QString all = QStringLiteral("all");           // every message notifies and counts
+inline const QString all = QStringLiteral("all"); // every message notifies and counts
 inline const QString mentions = QStringLiteral("mentions"); // only messages that mention the user
-inline const QString none = QStringLiteral("none");         // nothing
+inline const QString none = QStringLiteral("none"); // nothing
 } // namespace notification_levels
 
 // The user's notification preferences on this device: levels per space and
@@ -37,12 +35,12 @@ class NotificationSettings
 public:
     struct Fields
     {
-        OrderedMap<QString> serverLevel;  // space id → level of its channels
+        OrderedMap<QString> serverLevel; // space id → level of its channels
         OrderedMap<QString> channelLevel; // channel id → level; overrides its space's
-        std::optional<int> dndStart;      // minutes after local midnight
-        std::optional<int> dndEnd;        // exclusive
-        bool soundEnabled = true;         // also reported to the server
-        bool vibrationEnabled = true;     // kept, not used on the desktop
+        std::optional<int> dndStart; // minutes after local midnight
+        std::optional<int> dndEnd; // exclusive
+        bool soundEnabled = true; // also reported to the server
+        bool vibrationEnabled = true; // kept, not used on the desktop
     };
 
     // Each field given replaces the one of the copy; a bound given as an

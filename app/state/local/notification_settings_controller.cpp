@@ -39,7 +39,8 @@ QStringList mutedOf(const NotificationSettings &settings)
     return muted;
 }
 
-OrderedMap<QString> withLevel(OrderedMap<QString> levels, const QString &id, const std::optional<QString> &level)
+OrderedMap<QString> withLevel(OrderedMap<QString> levels, const QString &id,
+                              const std::optional<QString> &level)
 {
     if (level)
         levels.insert(id, *level);
@@ -50,18 +51,20 @@ OrderedMap<QString> withLevel(OrderedMap<QString> levels, const QString &id, con
 
 } // namespace
 
-NotificationSettingsController::NotificationSettingsController(SafeStorage storage, SoundReport reportSound,
-                                                               Clock clock, QObject *parent)
-    : QObject(parent)
-    , m_storage(std::move(storage))
-    , m_reportSound(std::move(reportSound))
-    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+NotificationSettingsController::NotificationSettingsController(SafeStorage storage,
+                                                               SoundReport reportSound, Clock clock,
+                                                               QObject *parent)
+    : QObject(parent),
+      m_storage(std::move(storage)),
+      m_reportSound(std::move(reportSound)),
+      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {
     m_restore.close();
     restore();
 }
 
-QString NotificationSettingsController::effectiveLevel(const QString &channelId, const QString &spaceId) const
+QString NotificationSettingsController::effectiveLevel(const QString &channelId,
+                                                       const QString &spaceId) const
 {
     if (const QString *level = m_settings.channelLevel().find(channelId))
         return *level;
@@ -102,7 +105,8 @@ bool NotificationSettingsController::inDnd() const
     return inWindow(now.hour() * 60 + now.minute(), m_settings.dndStart(), m_settings.dndEnd());
 }
 
-bool NotificationSettingsController::inWindow(int minuteOfDay, std::optional<int> start, std::optional<int> end)
+bool NotificationSettingsController::inWindow(int minuteOfDay, std::optional<int> start,
+                                              std::optional<int> end)
 {
     if (!start || !end)
         return false;
@@ -114,7 +118,8 @@ bool NotificationSettingsController::inWindow(int minuteOfDay, std::optional<int
 QCoro::Task<void> NotificationSettingsController::restore()
 {
     QPointer<NotificationSettingsController> self(this);
-    const std::optional<QString> stored = co_await readStoredText(m_storage, storage_keys::notificationSettings);
+    const std::optional<QString> stored
+        = co_await readStoredText(m_storage, storage_keys::notificationSettings);
     if (!self)
         co_return;
     if (stored && !stored->isEmpty()) {
@@ -135,7 +140,8 @@ QCoro::Task<void> NotificationSettingsController::migrateMutedChannels()
 {
     QPointer<NotificationSettingsController> self(this);
     const SafeStorage storage = m_storage;
-    const std::optional<QString> legacy = co_await readStoredText(storage, storage_keys::mutedChannels);
+    const std::optional<QString> legacy
+        = co_await readStoredText(storage, storage_keys::mutedChannels);
     if (!self || !legacy || legacy->isEmpty())
         co_return;
     OrderedMap<QString> levels = m_settings.channelLevel();
@@ -147,41 +153,47 @@ QCoro::Task<void> NotificationSettingsController::migrateMutedChannels()
         }
     }
     if (added) {
-        publish(m_settings.copyWith({.channelLevel = std::move(levels)}));
+        publish(m_settings.copyWith({ .channelLevel = std::move(levels) }));
         co_await persist();
     }
     co_await writeStoredText(storage, storage_keys::mutedChannels, QString());
 }
 
-QCoro::Task<bool> NotificationSettingsController::setChannelLevel(QString channelId, std::optional<QString> level)
+QCoro::Task<bool> NotificationSettingsController::setChannelLevel(QString channelId,
+                                                                  std::optional<QString> level)
 {
     QPointer<NotificationSettingsController> self(this);
     co_await m_restore.wait();
     if (!self)
         co_return false;
-    publish(m_settings.copyWith({.channelLevel = withLevel(m_settings.channelLevel(), channelId, level)}));
+    publish(m_settings.copyWith(
+        { .channelLevel = withLevel(m_settings.channelLevel(), channelId, level) }));
     co_return co_await persist();
 }
 
-QCoro::Task<bool> NotificationSettingsController::setServerLevel(QString spaceId, std::optional<QString> level)
+QCoro::Task<bool> NotificationSettingsController::setServerLevel(QString spaceId,
+                                                                 std::optional<QString> level)
 {
     QPointer<NotificationSettingsController> self(this);
     co_await m_restore.wait();
     if (!self)
         co_return false;
-    publish(m_settings.copyWith({.serverLevel = withLevel(m_settings.serverLevel(), spaceId, level)}));
+    publish(m_settings.copyWith(
+        { .serverLevel = withLevel(m_settings.serverLevel(), spaceId, level) }));
     co_return co_await persist();
 }
 
-QCoro::Task<bool> NotificationSettingsController::setDnd(std::optional<int> start, std::optional<int> end)
+QCoro::Task<bool> NotificationSettingsController::setDnd(std::optional<int> start,
+                                                         std::optional<int> end)
 {
     QPointer<NotificationSettingsController> self(this);
     co_await m_restore.wait();
     if (!self)
         co_return false;
     // Engaged outer optionals: an empty bound switches the window off.
-    publish(m_settings.copyWith({.dndEnd = std::optional<std::optional<int>>(std::in_place, end),
-                                 .dndStart = std::optional<std::optional<int>>(std::in_place, start)}));
+    publish(m_settings.copyWith(
+        { .dndEnd = std::optional<std::optional<int>>(std::in_place, end),
+          .dndStart = std::optional<std::optional<int>>(std::in_place, start) }));
     co_return co_await persist();
 }
 
@@ -191,7 +203,7 @@ QCoro::Task<bool> NotificationSettingsController::setSoundEnabled(bool enabled)
     co_await m_restore.wait();
     if (!self)
         co_return false;
-    publish(m_settings.copyWith({.soundEnabled = enabled}));
+    publish(m_settings.copyWith({ .soundEnabled = enabled }));
     const SoundReport report = m_reportSound;
     if (!co_await persist())
         co_return false;
@@ -206,8 +218,7 @@ QCoro::Task<void> NotificationSettingsController::reportSoundTask(SoundReport re
         co_await report(enabled);
     } catch (const std::exception &error) {
         qDebug().noquote() << "sound setting not reported:" << error.what();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 void NotificationSettingsController::publish(NotificationSettings settings)
@@ -223,7 +234,8 @@ void NotificationSettingsController::publish(NotificationSettings settings)
 
 QCoro::Task<bool> NotificationSettingsController::persist()
 {
-    return writeStoredText(m_storage, storage_keys::notificationSettings, encodeSettings(m_settings));
+    return writeStoredText(m_storage, storage_keys::notificationSettings,
+                           encodeSettings(m_settings));
 }
 
 } // namespace zuvo

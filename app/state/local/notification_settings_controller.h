@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
-
 #include <functional>
 #include <optional>
 
@@ -51,10 +50,12 @@ public:
     // Whether a message counts as unread: not at "none", only mentions at
     // "mentions", always otherwise (unknown levels included). The
     // do-not-disturb window does not matter.
-    Q_INVOKABLE bool countUnread(const QString &channelId, bool mentioned, const QString &spaceId) const;
+    Q_INVOKABLE bool countUnread(const QString &channelId, bool mentioned,
+                                 const QString &spaceId) const;
     // Whether a message may raise a banner: never in the do-not-disturb
     // window; at "all" always, at "mentions" when mentioned, else never.
-    Q_INVOKABLE bool shouldNotify(const QString &channelId, bool mentioned, const QString &spaceId) const;
+    Q_INVOKABLE bool shouldNotify(const QString &channelId, bool mentioned,
+                                  const QString &spaceId) const;
     // Whether the local time lies in the do-not-disturb window.
     Q_INVOKABLE bool inDnd() const;
 

@@ -12,14 +12,12 @@ PendingMessage::PendingMessage()
     d = empty;
 }
 
-PendingMessage::PendingMessage(Fields fields)
-    : d(std::make_shared<const Fields>(std::move(fields)))
-{
-}
+PendingMessage::PendingMessage(Fields fields) : d(std::make_shared<const Fields>(std::move(fields)))
+{ }
 
 PendingMessage PendingMessage::fromJson(const boost::json::object &json)
 {
-    return PendingMessage(Fields{
+    return PendingMessage(Fields {
         .channelId = json::strictText(json, "channelId", QString()),
         .content = json::strictText(json, "content", QString()),
         .nonce = json::strictText(json, "nonce", QString()),

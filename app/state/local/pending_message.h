@@ -3,10 +3,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
-
 #include <memory>
 
 namespace zuvo {
@@ -30,7 +28,7 @@ public:
         QString channelId;
         QString content; // as sent: mentions already encoded; may be empty
         QString nonce;
-        QStringList replies;       // ids of the replied messages, in order
+        QStringList replies; // ids of the replied messages, in order
         QStringList attachmentIds; // ids of uploaded attachments, in order
         // The signed-in user who wrote it: only that user's session resends
         // it. Empty for entries stored before the queue recorded authors;

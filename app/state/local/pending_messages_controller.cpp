@@ -44,11 +44,10 @@ std::optional<QList<PendingMessage>> decodeQueue(const QString &text)
 
 } // namespace
 
-PendingMessagesController::PendingMessagesController(SafeStorage storage, std::shared_ptr<MessageSender> sender,
+PendingMessagesController::PendingMessagesController(SafeStorage storage,
+                                                     std::shared_ptr<MessageSender> sender,
                                                      QObject *parent)
-    : QObject(parent)
-    , m_storage(std::move(storage))
-    , m_sender(std::move(sender))
+    : QObject(parent), m_storage(std::move(storage)), m_sender(std::move(sender))
 {
     m_restore.close();
     restore();
@@ -57,7 +56,8 @@ PendingMessagesController::PendingMessagesController(SafeStorage storage, std::s
 QCoro::Task<void> PendingMessagesController::restore()
 {
     QPointer<PendingMessagesController> self(this);
-    const std::optional<QString> stored = co_await readStoredText(m_storage, storage_keys::pendingMessages);
+    const std::optional<QString> stored
+        = co_await readStoredText(m_storage, storage_keys::pendingMessages);
     if (!self)
         co_return;
     if (stored && !stored->isEmpty()) {
@@ -96,8 +96,8 @@ QCoro::Task<void> PendingMessagesController::dequeue(QString nonce)
     if (!self)
         co_return;
     QList<PendingMessage> queue = m_queue;
-    const qsizetype removed
-        = queue.removeIf([&nonce](const PendingMessage &message) { return message.nonce() == nonce; });
+    const qsizetype removed = queue.removeIf(
+        [&nonce](const PendingMessage &message) { return message.nonce() == nonce; });
     if (removed == 0)
         co_return;
     publish(std::move(queue));

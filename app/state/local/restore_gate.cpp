@@ -12,10 +12,7 @@ void RestoreGate::Awaiter::await_suspend(std::coroutine_handle<> handle)
     m_state->waiters.push_back(handle);
 }
 
-RestoreGate::RestoreGate()
-    : d(std::make_shared<RestoreGateState>())
-{
-}
+RestoreGate::RestoreGate() : d(std::make_shared<RestoreGateState>()) { }
 
 void RestoreGate::close()
 {

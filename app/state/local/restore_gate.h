@@ -24,10 +24,10 @@ public:
     class Awaiter
     {
     public:
-        explicit Awaiter(std::shared_ptr<RestoreGateState> state) : m_state(std::move(state)) {}
+        explicit Awaiter(std::shared_ptr<RestoreGateState> state) : m_state(std::move(state)) { }
         bool await_ready() const noexcept;
         void await_suspend(std::coroutine_handle<> handle);
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
 
     private:
         std::shared_ptr<RestoreGateState> m_state;

@@ -31,8 +31,8 @@ std::optional<boost::json::value> parseStoredJson(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     boost::system::error_code error;
-    boost::json::value root
-        = boost::json::parse(boost::json::string_view(bytes.constData(), std::size_t(bytes.size())), error);
+    boost::json::value root = boost::json::parse(
+        boost::json::string_view(bytes.constData(), std::size_t(bytes.size())), error);
     if (error)
         return std::nullopt;
     return root;

@@ -5,7 +5,6 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <boost/json/value.hpp>
-
 #include <optional>
 
 namespace zuvo {

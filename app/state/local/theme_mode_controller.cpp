@@ -9,12 +9,11 @@ using namespace Qt::Literals::StringLiterals;
 namespace zuvo {
 
 ThemeModeController::ThemeModeController(SafeStorage storage, QObject *parent)
-    : QObject(parent)
-    , m_storage(std::move(storage))
-{
-}
+    : QObject(parent), m_storage(std::move(storage))
+{ }
 
-ThemeModeController::ThemeMode ThemeModeController::modeFromStored(const std::optional<QString> &stored)
+ThemeModeController::ThemeMode
+ThemeModeController::modeFromStored(const std::optional<QString> &stored)
 {
     if (stored == u"light"_s)
         return ThemeMode::Light;
@@ -40,7 +39,8 @@ QCoro::Task<void> ThemeModeController::restore()
 {
     QPointer<ThemeModeController> self(this);
     m_restore.close();
-    const std::optional<QString> stored = co_await readStoredText(m_storage, storage_keys::themeMode);
+    const std::optional<QString> stored
+        = co_await readStoredText(m_storage, storage_keys::themeMode);
     if (!self)
         co_return;
     publish(modeFromStored(stored));

@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -22,8 +21,7 @@ namespace detail {
 // copies only the nodes on its path that another copy still holds, so a
 // write costs a handful of small node copies however long the vector is,
 // and building a new vector writes in place.
-template <typename T>
-class PersistentVector
+template<typename T> class PersistentVector
 {
     static constexpr int bits = 5;
     static constexpr qsizetype width = qsizetype(1) << bits;
@@ -32,7 +30,7 @@ class PersistentVector
     struct Node
     {
         std::vector<std::shared_ptr<Node>> children; // inner nodes
-        std::vector<T> items;                        // leaves
+        std::vector<T> items; // leaves
     };
     using NodePtr = std::shared_ptr<Node>;
 
@@ -88,7 +86,7 @@ public:
     // Calls report(index) for every index whose item may differ from
     // `before`'s: nodes that both versions share are skipped, so a version
     // made from `before` by a few writes costs a few leaves to compare.
-    template <typename Report>
+    template<typename Report>
     void forEachDifference(const PersistentVector &before, Report report) const
     {
         const qsizetype common = std::min(m_size, before.m_size);
@@ -110,8 +108,9 @@ private:
         return node.get();
     }
 
-    template <typename Report>
-    static void walk(const Node *a, const Node *b, int shift, qsizetype base, qsizetype limit, Report &report)
+    template<typename Report>
+    static void walk(const Node *a, const Node *b, int shift, qsizetype base, qsizetype limit,
+                     Report &report)
     {
         if (a == b)
             return;
@@ -143,8 +142,7 @@ private:
 
 // Whether two values are the same one: identity for shared value objects,
 // equality for the rest.
-template <typename V>
-bool sameValue(const V &a, const V &b)
+template<typename V> bool sameValue(const V &a, const V &b)
 {
     if constexpr (requires { a.isSameAs(b); })
         return a.isSameAs(b);
@@ -156,8 +154,7 @@ bool sameValue(const V &a, const V &b)
 
 // Persistent hash map from text to V: a hash array mapped trie. Like
 // PersistentVector, copies share nodes and a write copies its path.
-template <typename V>
-class HashTrie
+template<typename V> class HashTrie
 {
     static constexpr int bits = 5;
 
@@ -168,7 +165,7 @@ class HashTrie
         NodePtr child; // set: a deeper node; else an entry
         QString key;
         quint32 hash = 0;
-        V value{};
+        V value {};
     };
     // Below the last hash bits a node is a plain list of colliding keys.
     struct Node
@@ -264,7 +261,7 @@ public:
             order[i] = std::uint32_t(i);
         std::vector<std::uint32_t> scratch(count);
         trie.m_root = std::make_shared<Node>();
-        Builder builder{keys, hashes, duplicateOf, scratch, order.data()};
+        Builder builder { keys, hashes, duplicateOf, scratch, order.data() };
         builder.fill(*trie.m_root, order.data(), count, 0);
         return trie;
     }
@@ -287,7 +284,7 @@ private:
         std::vector<std::uint32_t> &scratch;
         const std::uint32_t *base;
 
-        Slot entry(std::uint32_t i) const { return Slot{{}, keys[i], hashes[i], V(i)}; }
+        Slot entry(std::uint32_t i) const { return Slot { {}, keys[i], hashes[i], V(i) }; }
 
         // Enters items[0..count) (indices in input order) into `node`.
         void fill(Node &node, std::uint32_t *items, std::size_t count, int shift)
@@ -342,7 +339,7 @@ private:
                 }
                 auto child = std::make_shared<Node>();
                 fill(*child, items + begin, end - begin, shift + bits);
-                node.entries.push_back(Slot{std::move(child), QString(), 0, V{}});
+                node.entries.push_back(Slot { std::move(child), QString(), 0, V {} });
             }
         }
 
@@ -374,13 +371,14 @@ private:
                     return false;
                 }
             }
-            node->entries.push_back(Slot{{}, key, hash, std::move(value)});
+            node->entries.push_back(Slot { {}, key, hash, std::move(value) });
             return true;
         }
         const quint32 bit = quint32(1) << ((hash >> shift) & 31);
         const auto index = slotIndex(node->bitmap, bit);
         if (!(node->bitmap & bit)) {
-            node->entries.insert(node->entries.begin() + std::ptrdiff_t(index), Slot{{}, key, hash, std::move(value)});
+            node->entries.insert(node->entries.begin() + std::ptrdiff_t(index),
+                                 Slot { {}, key, hash, std::move(value) });
             node->bitmap |= bit;
             return true;
         }
@@ -396,11 +394,12 @@ private:
         NodePtr childPtr = std::make_shared<Node>();
         childPtr->entries.reserve(4);
         insertAt(childPtr, shift + bits, existing.key, existing.hash, std::move(existing.value));
-        slot = Slot{std::move(childPtr), QString(), 0, V{}};
+        slot = Slot { std::move(childPtr), QString(), 0, V {} };
         return insertAt(slot.child, shift + bits, key, hash, std::move(value));
     }
 
-    static const V *insertIfAbsentAt(NodePtr &nodePtr, int shift, const QString &key, quint32 hash, V &&value)
+    static const V *insertIfAbsentAt(NodePtr &nodePtr, int shift, const QString &key, quint32 hash,
+                                     V &&value)
     {
         Node *node = unique(nodePtr);
         if (shift >= 32) {
@@ -408,13 +407,14 @@ private:
                 if (slot.key == key)
                     return &slot.value;
             }
-            node->entries.push_back(Slot{{}, key, hash, std::move(value)});
+            node->entries.push_back(Slot { {}, key, hash, std::move(value) });
             return nullptr;
         }
         const quint32 bit = quint32(1) << ((hash >> shift) & 31);
         const auto index = slotIndex(node->bitmap, bit);
         if (!(node->bitmap & bit)) {
-            node->entries.insert(node->entries.begin() + std::ptrdiff_t(index), Slot{{}, key, hash, std::move(value)});
+            node->entries.insert(node->entries.begin() + std::ptrdiff_t(index),
+                                 Slot { {}, key, hash, std::move(value) });
             node->bitmap |= bit;
             return nullptr;
         }
@@ -445,7 +445,8 @@ private:
         if (slot.child) {
             eraseAt(slot.child, shift + bits, key, hash);
             Node *child = slot.child.get();
-            if (child->entries.size() > 1 || (child->entries.size() == 1 && child->entries.front().child))
+            if (child->entries.size() > 1
+                || (child->entries.size() == 1 && child->entries.front().child))
                 return;
             if (child->entries.size() == 1) {
                 // A lone entry moves back up.
@@ -469,13 +470,12 @@ private:
 // copy of the whole map. Writing a key that is present keeps its position;
 // a new key goes to the end. Not thread-safe (everything runs on the UI
 // thread).
-template <typename V>
-class KeyedMap
+template<typename V> class KeyedMap
 {
     struct Slot
     {
         QString key;
-        V value{};
+        V value {};
         bool live = false;
     };
 
@@ -500,10 +500,10 @@ public:
         }
         for (std::size_t i = 0; i < keys.size(); ++i) {
             if (std::size_t(duplicateOf[i]) == i) {
-                map.m_slots.append(Slot{std::move(keys[i]), std::move(values[i]), true});
+                map.m_slots.append(Slot { std::move(keys[i]), std::move(values[i]), true });
                 ++map.m_count;
             } else {
-                map.m_slots.append(Slot{});
+                map.m_slots.append(Slot {});
             }
         }
         return map;
@@ -553,7 +553,7 @@ public:
             m_slots.mutableAt(*position).value = std::move(value);
             return false;
         }
-        m_slots.append(Slot{key, std::move(value), true});
+        m_slots.append(Slot { key, std::move(value), true });
         ++m_count;
         return true;
     }
@@ -565,7 +565,7 @@ public:
         const qsizetype *position = m_index.find(key, hash);
         if (!position)
             return false;
-        m_slots.mutableAt(*position) = Slot{};
+        m_slots.mutableAt(*position) = Slot {};
         m_index.erase(key, hash);
         --m_count;
         // Removed entries leave holes; closing them now and then keeps
@@ -660,8 +660,7 @@ public:
     // `convert` makes of this map's (a std::optional; none leaves the key
     // out). The key index is shared with this map, so building it costs
     // the conversions and not a new index.
-    template <typename U, typename Convert>
-    KeyedMap<U> mapValues(Convert convert) const
+    template<typename U, typename Convert> KeyedMap<U> mapValues(Convert convert) const
     {
         KeyedMap<U> mapped;
         mapped.m_index = m_index;
@@ -675,10 +674,11 @@ public:
                     skipped.append(slot.key);
             }
             if (value) {
-                mapped.m_slots.append(typename KeyedMap<U>::Slot{slot.key, std::move(*value), true});
+                mapped.m_slots.append(
+                    typename KeyedMap<U>::Slot { slot.key, std::move(*value), true });
                 ++mapped.m_count;
             } else {
-                mapped.m_slots.append(typename KeyedMap<U>::Slot{});
+                mapped.m_slots.append(typename KeyedMap<U>::Slot {});
             }
         }
         for (const QString &key : std::as_const(skipped))
@@ -690,12 +690,12 @@ public:
     // differently (written, added or removed; a key can come more than
     // once). Costs in proportion to the writes between the two versions
     // when one was made from the other.
-    template <typename Report>
-    void forEachChange(const KeyedMap &before, Report report) const
+    template<typename Report> void forEachChange(const KeyedMap &before, Report report) const
     {
         m_slots.forEachDifference(before.m_slots, [&](qsizetype position) {
             const Slot *now = position < m_slots.size() ? &m_slots.at(position) : nullptr;
-            const Slot *then = position < before.m_slots.size() ? &before.m_slots.at(position) : nullptr;
+            const Slot *then
+                = position < before.m_slots.size() ? &before.m_slots.at(position) : nullptr;
             if (now && then && now->live == then->live && now->key == then->key
                 && (!now->live || detail::sameValue(now->value, then->value))) {
                 return;
@@ -714,8 +714,7 @@ public:
     }
 
 private:
-    template <typename U>
-    friend class KeyedMap;
+    template<typename U> friend class KeyedMap;
     using Index = detail::HashTrie<qsizetype>;
 
     void compact()

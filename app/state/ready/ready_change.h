@@ -12,10 +12,10 @@ struct ReadyChange
     // Anything may have changed: a new snapshot from the server or the
     // cache, or none at sign-out.
     bool whole = false;
-    QSet<QString> users;    // user ids written or removed
-    QSet<QString> servers;  // space ids written or removed
+    QSet<QString> users; // user ids written or removed
+    QSet<QString> servers; // space ids written or removed
     QSet<QString> channels; // channel ids written or removed
-    QSet<QString> members;  // member keys (space id + ":" + user id) written or removed
+    QSet<QString> members; // member keys (space id + ":" + user id) written or removed
     // Spaces that gained or lost a member (not those whose members were
     // only rewritten).
     QSet<QString> memberSpaces;
@@ -29,8 +29,8 @@ struct ReadyChange
 
     bool isEmpty() const
     {
-        return !whole && users.isEmpty() && servers.isEmpty() && channels.isEmpty() && members.isEmpty()
-               && memberSpaces.isEmpty();
+        return !whole && users.isEmpty() && servers.isEmpty() && channels.isEmpty()
+            && members.isEmpty() && memberSpaces.isEmpty();
     }
 };
 

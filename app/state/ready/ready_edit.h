@@ -13,7 +13,7 @@ namespace zuvo {
 class ReadyEdit
 {
 public:
-    explicit ReadyEdit(ReadySnapshot base) : m_snapshot(std::move(base)) {}
+    explicit ReadyEdit(ReadySnapshot base) : m_snapshot(std::move(base)) { }
 
     const ReadySnapshot &snapshot() const { return m_snapshot; }
     const ReadyChange &change() const { return m_change; }

@@ -3,7 +3,6 @@
 #include "core/models/json_reader.h"
 
 #include <QHash>
-
 #include <vector>
 
 namespace zuvo {
@@ -12,8 +11,7 @@ namespace {
 
 // Moves the objects out when nobody else holds the list; deep copies
 // otherwise, so the caller's list stays as it was.
-template <typename Put>
-void takeObjects(QList<boost::json::object> &list, Put put)
+template<typename Put> void takeObjects(QList<boost::json::object> &list, Put put)
 {
     if (list.isDetached()) {
         for (boost::json::object &object : list)
@@ -45,12 +43,13 @@ bool sameObjects(const ReadySnapshot::Objects &a, const ReadySnapshot::Objects &
 }
 
 // "_id"."server" and "_id"."user" of a member; nullptr when missing.
-std::pair<const boost::json::value *, const boost::json::value *> memberIdValues(const boost::json::object &member)
+std::pair<const boost::json::value *, const boost::json::value *>
+memberIdValues(const boost::json::object &member)
 {
     const boost::json::value *id = json::field(member, "_id");
     if (!id || !id->is_object())
-        return {nullptr, nullptr};
-    return {json::field(id->get_object(), "server"), json::field(id->get_object(), "user")};
+        return { nullptr, nullptr };
+    return { json::field(id->get_object(), "server"), json::field(id->get_object(), "user") };
 }
 
 QString textOrEmpty(const boost::json::value *value)
@@ -72,7 +71,7 @@ public:
             m_last = positionOf(textOrEmpty(server));
             m_lastServer = server;
         }
-        ReadySnapshot::MemberId id{m_spaceIds[m_last], textOrEmpty(user)};
+        ReadySnapshot::MemberId id { m_spaceIds[m_last], textOrEmpty(user) };
         m_userIds[m_last].push_back(id.userId);
         return id;
     }
@@ -83,9 +82,11 @@ public:
         userIds.reserve(m_userIds.size());
         for (std::vector<QString> &ids : m_userIds) {
             std::vector<bool> present(ids.size(), true);
-            userIds.push_back(ReadySnapshot::UserIds::fromEntries(std::move(ids), std::move(present)));
+            userIds.push_back(
+                ReadySnapshot::UserIds::fromEntries(std::move(ids), std::move(present)));
         }
-        return KeyedMap<ReadySnapshot::UserIds>::fromEntries(std::move(m_spaceIds), std::move(userIds));
+        return KeyedMap<ReadySnapshot::UserIds>::fromEntries(std::move(m_spaceIds),
+                                                             std::move(userIds));
     }
 
 private:
@@ -187,13 +188,13 @@ QString ReadySnapshot::idOf(const boost::json::object &object)
 ReadySnapshot::MemberId ReadySnapshot::memberIdOf(const boost::json::object &member)
 {
     const auto [server, user] = memberIdValues(member);
-    return MemberId{textOrEmpty(server), textOrEmpty(user)};
+    return MemberId { textOrEmpty(server), textOrEmpty(user) };
 }
 
 bool operator==(const ReadySnapshot &a, const ReadySnapshot &b)
 {
     return sameObjects(a.m_users, b.m_users) && sameObjects(a.m_servers, b.m_servers)
-           && sameObjects(a.m_channels, b.m_channels) && sameObjects(a.m_members, b.m_members);
+        && sameObjects(a.m_channels, b.m_channels) && sameObjects(a.m_members, b.m_members);
 }
 
 } // namespace zuvo

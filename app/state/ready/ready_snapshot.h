@@ -6,7 +6,6 @@
 #include <QMetaType>
 #include <QString>
 #include <boost/json/object.hpp>
-
 #include <memory>
 
 namespace zuvo {
@@ -55,9 +54,15 @@ public:
     // Writes change this copy only.
     void setUser(const QString &id, JsonObjectPtr object) { m_users.insert(id, std::move(object)); }
     bool removeUser(const QString &id) { return m_users.remove(id); }
-    void setServer(const QString &id, JsonObjectPtr object) { m_servers.insert(id, std::move(object)); }
+    void setServer(const QString &id, JsonObjectPtr object)
+    {
+        m_servers.insert(id, std::move(object));
+    }
     bool removeServer(const QString &id) { return m_servers.remove(id); }
-    void setChannel(const QString &id, JsonObjectPtr object) { m_channels.insert(id, std::move(object)); }
+    void setChannel(const QString &id, JsonObjectPtr object)
+    {
+        m_channels.insert(id, std::move(object));
+    }
     bool removeChannel(const QString &id) { return m_channels.remove(id); }
     // The member goes under its own "_id"; true when the key is new.
     bool setMember(JsonObjectPtr member);

@@ -35,7 +35,9 @@ QString pascalToSnake(const QString &text)
     const auto lowerOrDigit = [](QChar c) {
         return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
     };
-    const auto upper = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    const auto upper = [](QChar c) {
+        return c >= u'A' && c <= u'Z';
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         result.append(text.at(i));
         if (i + 1 < text.size() && lowerOrDigit(text.at(i)) && upper(text.at(i + 1))) {
@@ -125,13 +127,15 @@ bool holdsText(const boost::json::object &object, std::string_view key, const QS
     if (!value || !value->is_array())
         return false;
     for (const boost::json::value &element : value->get_array()) {
-        if (element.is_string() ? std::string_view(element.get_string()) == utf8 : json::textOf(element) == id)
+        if (element.is_string() ? std::string_view(element.get_string()) == utf8
+                                : json::textOf(element) == id)
             return true;
     }
     return false;
 }
 
-bool anyCategoryHolds(const boost::json::array &categories, const QString &id, const std::string &utf8)
+bool anyCategoryHolds(const boost::json::array &categories, const QString &id,
+                      const std::string &utf8)
 {
     for (const boost::json::value &element : categories) {
         if (element.is_object() && holdsText(element.get_object(), "channels", id, utf8))
@@ -153,7 +157,8 @@ ReadySync::ReadySync(DerivedState &state, Fetchers fetchers, QObject *parent)
         const std::optional<QString> &id = m_state.selectedChannelId();
         if (!id)
             return;
-        if (const StoatChannel *channel = m_state.channels().find(*id); channel && channel->serverId())
+        if (const StoatChannel *channel = m_state.channels().find(*id);
+            channel && channel->serverId())
             hydrateServerMembers(*channel->serverId());
     });
     if (const std::optional<QString> current = currentServerId())
@@ -176,7 +181,8 @@ std::optional<QString> ReadySync::currentServerId() const
     if (m_state.selectedServerId())
         return m_state.selectedServerId();
     if (const std::optional<QString> &channelId = m_state.selectedChannelId()) {
-        if (const StoatChannel *channel = m_state.channels().find(*channelId); channel && channel->serverId())
+        if (const StoatChannel *channel = m_state.channels().find(*channelId);
+            channel && channel->serverId())
             return channel->serverId();
     }
     if (!m_state.servers().isEmpty())
@@ -258,7 +264,9 @@ void ReadySync::onReadyChanged()
     const QSet<QString> hydrated = m_hydrated;
     for (const QString &serverId : hydrated) {
         const ReadySnapshot::UserIds *userIds = snapshot->spaceMembers().find(serverId);
-        const bool others = userIds && (userIds->size() > 1 || (userIds->size() == 1 && (!self || !userIds->contains(*self))));
+        const bool others = userIds
+            && (userIds->size() > 1
+                || (userIds->size() == 1 && (!self || !userIds->contains(*self))));
         if (!others)
             m_hydrated.remove(serverId);
     }
@@ -365,7 +373,8 @@ namespace {
 
 // A patch that changes "_id" moves the object to its new key.
 void putPatched(ReadyEdit &edit, const QString &id, JsonObjectPtr object,
-                bool (ReadyEdit::*remove)(const QString &), void (ReadyEdit::*set)(const QString &, JsonObjectPtr))
+                bool (ReadyEdit::*remove)(const QString &),
+                void (ReadyEdit::*set)(const QString &, JsonObjectPtr))
 {
     const QString newId = ReadySnapshot::idOf(*object);
     if (newId != id)
@@ -389,14 +398,16 @@ bool ReadySync::serverCreate(ReadyEdit &edit, const boost::json::object &event)
 {
     bool changed = false;
     std::optional<QString> serverId;
-    if (const boost::json::value *server = json::field(event, "server"); server && server->is_object()) {
+    if (const boost::json::value *server = json::field(event, "server");
+        server && server->is_object()) {
         if (const std::optional<QString> id = textAt(server->get_object(), "_id")) {
             edit.setServer(*id, std::make_shared<const boost::json::object>(server->get_object()));
             serverId = id;
             changed = true;
         }
     }
-    if (const boost::json::value *channels = json::field(event, "channels"); channels && channels->is_array()) {
+    if (const boost::json::value *channels = json::field(event, "channels");
+        channels && channels->is_array()) {
         for (const boost::json::value &element : channels->get_array()) {
             if (!element.is_object())
                 continue;
@@ -411,7 +422,8 @@ bool ReadySync::serverCreate(ReadyEdit &edit, const boost::json::object &event)
         if (!serverId)
             serverId = textAt(event, "id");
         if (serverId && !edit.snapshot().member(*serverId, *self)) {
-            edit.setMember(std::make_shared<const boost::json::object>(memberStub(*serverId, *self)));
+            edit.setMember(
+                std::make_shared<const boost::json::object>(memberStub(*serverId, *self)));
             changed = true;
         }
     }
@@ -447,7 +459,8 @@ bool ReadySync::channelUpdate(ReadyEdit &edit, const boost::json::object &event)
     const boost::json::object *channel = id ? edit.snapshot().channel(*id) : nullptr;
     if (!channel)
         return false;
-    putPatched(edit, *id, patched(*channel, event), &ReadyEdit::removeChannel, &ReadyEdit::setChannel);
+    putPatched(edit, *id, patched(*channel, event), &ReadyEdit::removeChannel,
+               &ReadyEdit::setChannel);
     return true;
 }
 
@@ -469,7 +482,8 @@ bool ReadySync::channelDelete(ReadyEdit &edit, const boost::json::object &event)
         // Categories are rebuilt only for a space where one of them lists
         // the channel; elements that are not objects go only then.
         const boost::json::value *categories = json::field(server, "categories");
-        if (categories && categories->is_array() && anyCategoryHolds(categories->get_array(), *id, utf8)) {
+        if (categories && categories->is_array()
+            && anyCategoryHolds(categories->get_array(), *id, utf8)) {
             boost::json::array kept;
             for (const boost::json::value &element : categories->get_array()) {
                 if (!element.is_object())

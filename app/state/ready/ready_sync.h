@@ -4,13 +4,12 @@
 #include "core/models/stoat_user.h"
 #include "state/ready/ready_edit.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
-#include <QCoro/QCoroTask>
 #include <boost/json/object.hpp>
-
 #include <functional>
 #include <optional>
 

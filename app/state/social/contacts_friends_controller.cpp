@@ -1,7 +1,6 @@
 #include "state/social/contacts_friends_controller.h"
 
 #include <QRegularExpression>
-
 #include <algorithm>
 
 namespace zuvo {
@@ -9,14 +8,12 @@ namespace zuvo {
 namespace {
 
 // A user name made of "u" and an 11-digit phone number.
-const QRegularExpression phoneUsername(QRegularExpression::anchoredPattern(QStringLiteral("u([0-9]{11})")));
+const QRegularExpression
+    phoneUsername(QRegularExpression::anchoredPattern(QStringLiteral("u([0-9]{11})")));
 
 } // namespace
 
-ContactsFriendsController::ContactsFriendsController(QObject *parent)
-    : QObject(parent)
-{
-}
+ContactsFriendsController::ContactsFriendsController(QObject *parent) : QObject(parent) { }
 
 void ContactsFriendsController::setMatched(QList<StoatUser> users)
 {

@@ -30,7 +30,7 @@ public:
 
     // The address-book sync: there is no address book to read here, so it
     // completes at once and changes nothing.
-    Q_INVOKABLE void syncContacts() {}
+    Q_INVOKABLE void syncContacts() { }
 
 Q_SIGNALS:
     void stateChanged();

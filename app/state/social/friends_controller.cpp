@@ -26,19 +26,25 @@ bool isBlocking(const QString &value)
 const QString FriendsController::blockFailedText = QStringLiteral("屏蔽失败，请重试");
 
 FriendsController::FriendsController(AppState &appState, Inputs inputs, QObject *parent)
-    : QObject(parent)
-    , m_inputs(std::move(inputs))
+    : QObject(parent), m_inputs(std::move(inputs))
 {
     AuthController *auth = appState.auth();
     if (!m_inputs.signedInUser)
-        m_inputs.signedInUser = [auth] { return auth->state().user(); };
+        m_inputs.signedInUser = [auth] {
+            return auth->state().user();
+        };
     UserDirectory &users = m_inputs.users;
     if (!users.inSnapshot)
-        users.inSnapshot = [](const QString &) { return false; };
+        users.inSnapshot = [](const QString &) {
+            return false;
+        };
     if (!users.inCache)
-        users.inCache = [](const QString &) { return false; };
+        users.inCache = [](const QString &) {
+            return false;
+        };
     if (!users.cache)
-        users.cache = [](const StoatUser &) {};
+        users.cache = [](const StoatUser &) {
+        };
     rebuild(m_inputs.signedInUser());
     connect(auth, &AuthController::stateChanged, this, &FriendsController::onSessionChanged);
     connect(&appState, &AppState::eventPublished, this, &FriendsController::onEvent);

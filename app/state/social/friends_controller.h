@@ -13,7 +13,6 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <boost/json/object.hpp>
-
 #include <functional>
 #include <optional>
 
@@ -25,9 +24,9 @@ class AppState;
 // the server sends means no relationship and is never stored.
 namespace relationships {
 inline const QString friendValue = QStringLiteral("Friend");
-inline const QString incoming = QStringLiteral("Incoming");   // the other user sent a request
-inline const QString outgoing = QStringLiteral("Outgoing");   // the signed-in user sent one
-inline const QString blocked = QStringLiteral("Blocked");     // blocked by the signed-in user
+inline const QString incoming = QStringLiteral("Incoming"); // the other user sent a request
+inline const QString outgoing = QStringLiteral("Outgoing"); // the signed-in user sent one
+inline const QString blocked = QStringLiteral("Blocked"); // blocked by the signed-in user
 inline const QString blockedOther = QStringLiteral("BlockedOther"); // blocked by the other user
 
 bool isKnown(const QString &value);
@@ -96,7 +95,10 @@ public:
     const QStringList &blockedUsers() const { return m_blocked; }
 
     // The relationship to the user, or the empty text.
-    Q_INVOKABLE QString relationship(const QString &userId) const { return m_relationships.value(userId); }
+    Q_INVOKABLE QString relationship(const QString &userId) const
+    {
+        return m_relationships.value(userId);
+    }
     // The users with the relationship, in map order.
     Q_INVOKABLE QStringList usersWith(const QString &relationship) const;
     Q_INVOKABLE bool isBlocked(const QString &userId) const { return m_blocked.contains(userId); }

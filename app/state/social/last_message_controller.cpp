@@ -8,11 +8,11 @@
 
 namespace zuvo {
 
-LastMessageController::LastMessageController(AppState &appState, FetchMessages fetchMessages, Clock clock,
-                                             QObject *parent)
-    : QObject(parent)
-    , m_fetchMessages(std::move(fetchMessages))
-    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+LastMessageController::LastMessageController(AppState &appState, FetchMessages fetchMessages,
+                                             Clock clock, QObject *parent)
+    : QObject(parent),
+      m_fetchMessages(std::move(fetchMessages)),
+      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {
     connect(&appState, &AppState::eventPublished, this, &LastMessageController::onEvent);
 }
@@ -25,7 +25,8 @@ std::optional<LastMessage> LastMessageController::lastMessage(const QString &cha
     return *found;
 }
 
-void LastMessageController::setFromMessages(const QString &channelId, const QList<StoatMessage> &messages)
+void LastMessageController::setFromMessages(const QString &channelId,
+                                            const QList<StoatMessage> &messages)
 {
     if (messages.isEmpty())
         return;
@@ -69,9 +70,10 @@ void LastMessageController::onEvent(const boost::json::object &event)
     if (!channelId)
         return;
     m_lastAttempt.remove(*channelId);
-    record(*channelId, LastMessage(server_event::text(event, "author").value_or(QString()),
-                                   server_event::text(event, "content").value_or(QString()),
-                                   ulidToDate(server_event::text(event, "_id").value_or(QString()))));
+    record(*channelId,
+           LastMessage(server_event::text(event, "author").value_or(QString()),
+                       server_event::text(event, "content").value_or(QString()),
+                       ulidToDate(server_event::text(event, "_id").value_or(QString()))));
 }
 
 void LastMessageController::record(const QString &channelId, LastMessage message)

@@ -12,7 +12,6 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <boost/json/object.hpp>
-
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -33,9 +32,10 @@ class LastMessage
 public:
     LastMessage() = default;
     LastMessage(QString authorId, QString content, std::optional<QDateTime> sentAt)
-        : m_authorId(std::move(authorId)), m_content(std::move(content)), m_sentAt(std::move(sentAt))
-    {
-    }
+        : m_authorId(std::move(authorId)),
+          m_content(std::move(content)),
+          m_sentAt(std::move(sentAt))
+    { }
 
     const QString &authorId() const { return m_authorId; }
     const QString &content() const { return m_content; }
@@ -70,7 +70,7 @@ public:
 
     // A channel whose fetch failed or found nothing is not asked again
     // sooner than this.
-    static constexpr std::chrono::seconds retryPause{5};
+    static constexpr std::chrono::seconds retryPause { 5 };
 
     // Listens to the session's events from now on.
     LastMessageController(AppState &appState, FetchMessages fetchMessages, Clock clock = {},

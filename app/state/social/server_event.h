@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 #include <boost/json/object.hpp>
-
 #include <optional>
 #include <string_view>
 

@@ -14,8 +14,8 @@ const QString message = QStringLiteral("Message");
 } // namespace
 
 TypingController::TypingController(AppState &appState, Clock clock, QObject *parent)
-    : QObject(parent)
-    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+    : QObject(parent),
+      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {
     connect(&appState, &AppState::eventPublished, this, &TypingController::onEvent);
 }

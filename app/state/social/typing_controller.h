@@ -10,7 +10,6 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <boost/json/object.hpp>
-
 #include <chrono>
 #include <functional>
 
@@ -37,7 +36,7 @@ public:
     using Marks = OrderedMap<QDateTime>;
 
     // How long one start-typing notice lasts.
-    static constexpr std::chrono::seconds markValidity{6};
+    static constexpr std::chrono::seconds markValidity { 6 };
 
     // Listens to the session's events from now on. `clock` gives the
     // current time (the system's when not given).

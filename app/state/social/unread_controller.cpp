@@ -24,8 +24,7 @@ std::optional<QDateTime> sentAtOf(const boost::json::object &event)
 } // namespace
 
 UnreadController::UnreadController(AppState &appState, Inputs inputs, QObject *parent)
-    : QObject(parent)
-    , m_inputs(std::move(inputs))
+    : QObject(parent), m_inputs(std::move(inputs))
 {
     if (!m_inputs.signedInUserId) {
         AuthController *auth = appState.auth();
@@ -74,7 +73,8 @@ void UnreadController::onEvent(const boost::json::object &event)
         return;
 
     const bool mentioned = !ownId.isEmpty() && server_event::mentions(event).contains(ownId);
-    const QString spaceId = m_inputs.channelSpaceId ? m_inputs.channelSpaceId(*channelId) : QString();
+    const QString spaceId
+        = m_inputs.channelSpaceId ? m_inputs.channelSpaceId(*channelId) : QString();
     if (m_inputs.countUnread && !m_inputs.countUnread(*channelId, mentioned, spaceId))
         return;
     if (author && m_inputs.isBlocked && m_inputs.isBlocked(*author))

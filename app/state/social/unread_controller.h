@@ -7,7 +7,6 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <boost/json/object.hpp>
-
 #include <functional>
 #include <optional>
 
@@ -47,7 +46,8 @@ public:
         std::function<QString(const QString &channelId)> channelSpaceId;
         // The notification settings' verdict (countUnread); counts when not
         // given.
-        std::function<bool(const QString &channelId, bool mentioned, const QString &spaceId)> countUnread;
+        std::function<bool(const QString &channelId, bool mentioned, const QString &spaceId)>
+            countUnread;
         // Whether the user is in `blockedUsersProvider`.
         std::function<bool(const QString &userId)> isBlocked;
     };

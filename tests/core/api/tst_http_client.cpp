@@ -4,10 +4,10 @@
 #include "standin_gate.h"
 #include "standin_server.h"
 
+#include <QCoro/QCoroTask>
 #include <QHttpMultiPart>
 #include <QTcpServer>
 #include <QTest>
-#include <QCoro/QCoroTask>
 #include <boost/json.hpp>
 
 using namespace std::chrono_literals;
@@ -33,14 +33,14 @@ class TestHttpClient : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<HttpClient> client(HttpTimeouts timeouts = {2s, 2s, 2s},
+    std::unique_ptr<HttpClient> client(HttpTimeouts timeouts = { 2s, 2s, 2s },
                                        QByteArray pin = StandinServer::certificateSha256(),
                                        QString host = {})
     {
         if (host.isEmpty())
             host = m_server->host();
-        return std::make_unique<HttpClient>(HttpClient::Settings{
-                QStringLiteral("https://%1/api").arg(host), timeouts, std::move(pin)});
+        return std::make_unique<HttpClient>(HttpClient::Settings {
+            QStringLiteral("https://%1/api").arg(host), timeouts, std::move(pin) });
     }
 
 private slots:
@@ -64,17 +64,18 @@ private slots:
         const int pass = int(StandinGate::Mode::pass);
         const int stall = int(StandinGate::Mode::stall);
         const int stopReading = int(StandinGate::Mode::stopReading);
-        QTest::newRow("handshake never completes") << stall << 0 << false << 0 << 150 << 0 << 0
-                                                   << int(HttpErrorKind::connectionTimeout);
+        QTest::newRow("handshake never completes")
+            << stall << 0 << false << 0 << 150 << 0 << 0 << int(HttpErrorKind::connectionTimeout);
         QTest::newRow("upload not taken") << stopReading << 0 << false << 32 * 1024 * 1024 << 2000
                                           << 200 << 0 << int(HttpErrorKind::sendTimeout);
-        QTest::newRow("answer too late") << pass << 600 << false << 0 << 2000 << 0 << 150
-                                         << int(HttpErrorKind::receiveTimeout);
-        QTest::newRow("answer within the limit") << pass << 100 << false << 0 << 2000 << 0 << 600 << -1;
-        QTest::newRow("upload within the limit") << pass << 0 << false << 256 * 1024 << 2000 << 2000
-                                                 << 2000 << -1;
-        QTest::newRow("connection dropped") << pass << 0 << true << 0 << 2000 << 0 << 2000
-                                            << int(HttpErrorKind::connectionError);
+        QTest::newRow("answer too late")
+            << pass << 600 << false << 0 << 2000 << 0 << 150 << int(HttpErrorKind::receiveTimeout);
+        QTest::newRow("answer within the limit")
+            << pass << 100 << false << 0 << 2000 << 0 << 600 << -1;
+        QTest::newRow("upload within the limit")
+            << pass << 0 << false << 256 * 1024 << 2000 << 2000 << 2000 << -1;
+        QTest::newRow("connection dropped")
+            << pass << 0 << true << 0 << 2000 << 0 << 2000 << int(HttpErrorKind::connectionError);
     }
 
     void errorKinds()
@@ -88,19 +89,21 @@ private slots:
         QFETCH(int, receiveMs);
         QFETCH(int, kind);
 
-        StandinReply reply = drop ? StandinReply::dropped() : StandinReply::json({{"ok", true}});
+        StandinReply reply
+            = drop ? StandinReply::dropped() : StandinReply::json({ { "ok", true } });
         reply.after(replyDelayMs);
         m_server->respond("POST", QStringLiteral("/api/upload"), reply);
         StandinGate gate(m_server->port());
         QVERIFY(gate.start());
-        gate.setModes({StandinGate::Mode(gateMode)});
+        gate.setModes({ StandinGate::Mode(gateMode) });
 
-        auto http = client({std::chrono::milliseconds(connectMs), std::chrono::milliseconds(sendMs),
-                            std::chrono::milliseconds(receiveMs)},
-                           StandinServer::certificateSha256(), gate.host());
+        auto http
+            = client({ std::chrono::milliseconds(connectMs), std::chrono::milliseconds(sendMs),
+                       std::chrono::milliseconds(receiveMs) },
+                     StandinServer::certificateSha256(), gate.host());
         HttpBody body;
         if (uploadBytes > 0)
-            body = HttpRawBody{QByteArray(uploadBytes, 'x'), "application/octet-stream"};
+            body = HttpRawBody { QByteArray(uploadBytes, 'x'), "application/octet-stream" };
         QElapsedTimer clock;
         clock.start();
         const auto error = failureOf(http->post(QStringLiteral("/upload"), body));
@@ -116,7 +119,8 @@ private slots:
         QCOMPARE(error->method(), QByteArray("POST"));
         QCOMPARE(error->path(), QStringLiteral("/upload"));
         QVERIFY(clock.elapsed() < 1500);
-        if (kind == int(HttpErrorKind::connectionTimeout) || kind == int(HttpErrorKind::sendTimeout))
+        if (kind == int(HttpErrorKind::connectionTimeout)
+            || kind == int(HttpErrorKind::sendTimeout))
             QVERIFY(m_server->requests().isEmpty());
     }
 
@@ -125,9 +129,10 @@ private slots:
         m_server->respond("GET", QStringLiteral("/api/thing"), StandinReply::json({}));
         StandinGate gate(m_server->port());
         QVERIFY(gate.start());
-        gate.setModes({StandinGate::Mode::stall});
-        auto http = client({300ms, 0ms, 2s}, StandinServer::certificateSha256(), gate.host());
-        QCOMPARE(failureOf(http->get(QStringLiteral("/thing")))->kind(), HttpErrorKind::connectionTimeout);
+        gate.setModes({ StandinGate::Mode::stall });
+        auto http = client({ 300ms, 0ms, 2s }, StandinServer::certificateSha256(), gate.host());
+        QCOMPARE(failureOf(http->get(QStringLiteral("/thing")))->kind(),
+                 HttpErrorKind::connectionTimeout);
         awaitTask(http->get(QStringLiteral("/thing")));
         QCOMPARE(gate.connectionsOpened(), 2);
     }
@@ -160,7 +165,8 @@ private slots:
         QTest::addColumn<QByteArray>("pin");
         QTest::addColumn<bool>("platformTrusts");
         QTest::addColumn<bool>("admitted");
-        QTest::newRow("self-signed, digest matches") << StandinServer::certificateSha256() << false << true;
+        QTest::newRow("self-signed, digest matches")
+            << StandinServer::certificateSha256() << false << true;
         QTest::newRow("self-signed, other digest") << QByteArray(64, 'a') << false << false;
         QTest::newRow("self-signed, no pin") << QByteArray() << false << false;
         QTest::newRow("trusted, other digest") << QByteArray(64, 'a') << true << true;
@@ -172,11 +178,11 @@ private slots:
         QFETCH(QByteArray, pin);
         QFETCH(bool, platformTrusts);
         QFETCH(bool, admitted);
-        m_server->respond("GET", QStringLiteral("/api"), StandinReply::json({{"ok", true}}));
+        m_server->respond("GET", QStringLiteral("/api"), StandinReply::json({ { "ok", true } }));
         std::optional<zuvo::testing::TrustStandinCertificate> trust;
         if (platformTrusts)
             trust.emplace();
-        const auto error = failureOf(client({2s, 2s, 2s}, pin)->get(QString()));
+        const auto error = failureOf(client({ 2s, 2s, 2s }, pin)->get(QString()));
         if (admitted) {
             QVERIFY2(!error, error ? error->what() : "");
             return;
@@ -191,17 +197,22 @@ private slots:
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("decoded"); // serialized JSON of the result
-        QTest::newRow("json") << QByteArray("application/json") << QByteArray("{\"n\":9007199254740993,\"f\":1.5}")
+        QTest::newRow("json") << QByteArray("application/json")
+                              << QByteArray("{\"n\":9007199254740993,\"f\":1.5}")
                               << QByteArray("{\"n\":9007199254740993,\"f\":1.5E0}");
         QTest::newRow("json with charset") << QByteArray("application/json; charset=utf-8")
                                            << QByteArray("[1]") << QByteArray("[1]");
-        QTest::newRow("json suffix") << QByteArray("application/problem+json") << QByteArray("{\"a\":1}")
-                                     << QByteArray("{\"a\":1}");
-        QTest::newRow("empty json") << QByteArray("application/json") << QByteArray() << QByteArray("null");
-        QTest::newRow("text that looks like json") << QByteArray("text/plain") << QByteArray("{\"a\":1}")
-                                                   << QByteArray("\"{\\\"a\\\":1}\"");
-        QTest::newRow("no content type") << QByteArray() << QByteArray("ok") << QByteArray("\"ok\"");
-        QTest::newRow("empty text") << QByteArray("text/html") << QByteArray() << QByteArray("\"\"");
+        QTest::newRow("json suffix") << QByteArray("application/problem+json")
+                                     << QByteArray("{\"a\":1}") << QByteArray("{\"a\":1}");
+        QTest::newRow("empty json")
+            << QByteArray("application/json") << QByteArray() << QByteArray("null");
+        QTest::newRow("text that looks like json")
+            << QByteArray("text/plain") << QByteArray("{\"a\":1}")
+            << QByteArray("\"{\\\"a\\\":1}\"");
+        QTest::newRow("no content type")
+            << QByteArray() << QByteArray("ok") << QByteArray("\"ok\"");
+        QTest::newRow("empty text")
+            << QByteArray("text/html") << QByteArray() << QByteArray("\"\"");
     }
 
     void answerDecoding()
@@ -209,7 +220,8 @@ private slots:
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, decoded);
-        m_server->respond("GET", QStringLiteral("/api/thing"), StandinReply::raw(body, contentType));
+        m_server->respond("GET", QStringLiteral("/api/thing"),
+                          StandinReply::raw(body, contentType));
         const HttpResponse response = awaitTask(client()->get(QStringLiteral("/thing")));
         QCOMPARE(QByteArray::fromStdString(json::serialize(response.data)), decoded);
     }
@@ -239,9 +251,9 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("success");
-        for (int status : {200, 201, 204, 299})
+        for (int status : { 200, 201, 204, 299 })
             QTest::addRow("%d", status) << status << true;
-        for (int status : {301, 304, 400, 401, 404, 407, 422, 429, 500, 501, 503})
+        for (int status : { 301, 304, 400, 401, 404, 407, 422, 429, 500, 501, 503 })
             QTest::addRow("%d", status) << status << false;
     }
 
@@ -250,10 +262,12 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, success);
         m_server->respond("GET", QStringLiteral("/api/elsewhere"), StandinReply::json({}));
-        m_server->respond("GET", QStringLiteral("/api/thing"),
-                          StandinReply::json({{"type", "Thing"}}, status)
-                                  .withHeader("Location", QStringLiteral("https://%1/api/elsewhere")
-                                                                  .arg(m_server->host()).toUtf8()));
+        m_server->respond(
+            "GET", QStringLiteral("/api/thing"),
+            StandinReply::json({ { "type", "Thing" } }, status)
+                .withHeader(
+                    "Location",
+                    QStringLiteral("https://%1/api/elsewhere").arg(m_server->host()).toUtf8()));
         const auto error = failureOf(client()->get(QStringLiteral("/thing")));
         QCOMPARE(!error, success);
         if (!success) {
@@ -270,11 +284,13 @@ private slots:
     {
         m_server->respond("POST", QStringLiteral("/api/channels/:id/messages"),
                           StandinReply::error(429, "RateLimited")
-                                  .withHeader("Retry-After", "3")
-                                  .withHeader("X-RateLimit-Reset-After", "2500"));
-        const auto error = failureOf(client()->post(
-                QStringLiteral("/channels/c1/messages"), json::value(json::object{{"content", "hi"}}),
-                HttpOptions().withHeader("X-Session-Token", "secret-token"), HttpQuery{{QStringLiteral("a"), QStringLiteral("1")}}));
+                              .withHeader("Retry-After", "3")
+                              .withHeader("X-RateLimit-Reset-After", "2500"));
+        const auto error
+            = failureOf(client()->post(QStringLiteral("/channels/c1/messages"),
+                                       json::value(json::object { { "content", "hi" } }),
+                                       HttpOptions().withHeader("X-Session-Token", "secret-token"),
+                                       HttpQuery { { QStringLiteral("a"), QStringLiteral("1") } }));
         QVERIFY(error);
         QCOMPARE(error->kind(), HttpErrorKind::badResponse);
         QCOMPARE(error->method(), QByteArray("POST"));
@@ -292,26 +308,25 @@ private slots:
 
     void requestAsSent()
     {
-        m_server->route("PATCH", QStringLiteral("/api/*"), [](const StandinRequest &) {
-            return StandinReply::json({});
-        });
+        m_server->route("PATCH", QStringLiteral("/api/*"),
+                        [](const StandinRequest &) { return StandinReply::json({}); });
         const QString id = QStringLiteral("a/b c?#%é");
-        const json::value body = json::object{{"big", std::int64_t(9007199254740993)},
-                                               {"neg", -1},
-                                               {"frac", 0.5},
-                                               {"text", "文字"}};
-        awaitTask(client()->send(HttpRequest{
-                "PATCH", QStringLiteral("/users/") + pathSegment(id) + QStringLiteral("/x"),
-                HttpQuery{{QStringLiteral("type"), QStringLiteral("A")},
-                          {QStringLiteral("type"), QStringLiteral("B")},
-                          {QStringLiteral("q"), QStringLiteral("1+1 & 中")}},
-                body, HttpOptions().withHeader("X-Session-Token", "tok")}));
+        const json::value body = json::object { { "big", std::int64_t(9007199254740993) },
+                                                { "neg", -1 },
+                                                { "frac", 0.5 },
+                                                { "text", "文字" } };
+        awaitTask(client()->send(HttpRequest {
+            "PATCH", QStringLiteral("/users/") + pathSegment(id) + QStringLiteral("/x"),
+            HttpQuery { { QStringLiteral("type"), QStringLiteral("A") },
+                        { QStringLiteral("type"), QStringLiteral("B") },
+                        { QStringLiteral("q"), QStringLiteral("1+1 & 中") } },
+            body, HttpOptions().withHeader("X-Session-Token", "tok") }));
 
         const StandinRequest sent = m_server->requests().constLast();
         QCOMPARE(sent.method, QByteArray("PATCH"));
         QCOMPARE(sent.path, QStringLiteral("/api/users/a%2Fb%20c%3F%23%25%C3%A9/x"));
         QCOMPARE(sent.query.allQueryItemValues(QStringLiteral("type")),
-                 QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+                 QStringList({ QStringLiteral("A"), QStringLiteral("B") }));
         QCOMPARE(sent.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded),
                  QStringLiteral("1+1 & 中"));
         QCOMPARE(sent.header("x-session-token"), QByteArray("tok"));
@@ -331,20 +346,24 @@ private slots:
     void dotSegmentsAreNeverSent()
     {
         QFETCH(QString, id);
-        m_server->route("GET", QStringLiteral("/*"), [](const StandinRequest &) { return StandinReply::json({}); });
+        m_server->route("GET", QStringLiteral("/*"),
+                        [](const StandinRequest &) { return StandinReply::json({}); });
         auto http = client();
-        const auto error = failureOf(http->get(QStringLiteral("/users/") + pathSegment(id) + QStringLiteral("/x")));
+        const auto error = failureOf(
+            http->get(QStringLiteral("/users/") + pathSegment(id) + QStringLiteral("/x")));
         QVERIFY(error);
         QCOMPARE(error->kind(), HttpErrorKind::other);
         QVERIFY(m_server->requests().isEmpty());
         // Dots inside a segment are ordinary text.
-        awaitTask(http->get(QStringLiteral("/users/") + pathSegment(u"a..b") + QStringLiteral("/x")));
+        awaitTask(
+            http->get(QStringLiteral("/users/") + pathSegment(u"a..b") + QStringLiteral("/x")));
         QCOMPARE(m_server->requests().constLast().path, QStringLiteral("/api/users/a..b/x"));
     }
 
     void bodiesAndAbsoluteAddresses()
     {
-        m_server->route("POST", QStringLiteral("/*"), [](const StandinRequest &) { return StandinReply::json({}); });
+        m_server->route("POST", QStringLiteral("/*"),
+                        [](const StandinRequest &) { return StandinReply::json({}); });
         auto http = client();
 
         // Absolute addresses bypass the base; no body means no content type.
@@ -369,8 +388,9 @@ private slots:
     void interceptors()
     {
         m_server->respond("GET", QStringLiteral("/api/slow"), StandinReply::json({}).after(200));
-        m_server->respond("GET", QStringLiteral("/api/missing"), StandinReply::error(404, "NotFound"));
-        auto http = client({2s, 2s, 100ms});
+        m_server->respond("GET", QStringLiteral("/api/missing"),
+                          StandinReply::error(404, "NotFound"));
+        auto http = client({ 2s, 2s, 100ms });
         // The request interceptor may change a request's time-outs.
         http->setRequestInterceptor([](HttpRequest &request, const QUrl &url) {
             if (url.path().endsWith(QLatin1String("/slow")))
@@ -386,7 +406,7 @@ private slots:
         const auto error = failureOf(http->get(QStringLiteral("/missing")));
         QVERIFY(error);
         QCOMPARE(error->statusCode(), 404);
-        QCOMPARE(seen, QList<int>({404}));
+        QCOMPARE(seen, QList<int>({ 404 }));
     }
 
 private:

@@ -35,7 +35,7 @@ QCoro::Task<int> failing()
 
 HttpResponse answer(int status, boost::json::value body)
 {
-    return HttpResponse{status, std::move(body), {}};
+    return HttpResponse { status, std::move(body), {} };
 }
 
 } // namespace
@@ -62,7 +62,8 @@ private slots:
         m_server = std::make_unique<StandinServer>();
         QVERIFY(m_server->start());
         zuvo::testing::serveSessionRoutes(*m_server);
-        m_server->route("GET", QStringLiteral("/*"), [](const StandinRequest &) { return StandinReply::json({}); });
+        m_server->route("GET", QStringLiteral("/*"),
+                        [](const StandinRequest &) { return StandinReply::json({}); });
     }
 
     void sessionHeaderOnlyWhileSignedIn()
@@ -91,17 +92,34 @@ private slots:
         QTest::addColumn<QByteArray>("errorType");
         QTest::addColumn<int>("calls");
 
-        QTest::newRow("401 with token") << QByteArray("GET") << QStringLiteral("/users/@me") << true << 401 << QByteArray("Unauthorized") << 1;
-        QTest::newRow("403 with token") << QByteArray("GET") << QStringLiteral("/users/@me") << true << 403 << QByteArray("Unauthorized") << 0;
-        QTest::newRow("401 without token") << QByteArray("GET") << QStringLiteral("/users/@me") << false << 401 << QByteArray("Unauthorized") << 0;
-        QTest::newRow("password sign-in") << QByteArray("POST") << QStringLiteral("/auth/session/login") << true << 401 << QByteArray("Unauthorized") << 0;
-        QTest::newRow("sign-out") << QByteArray("DELETE") << QStringLiteral("/auth/session") << true << 401 << QByteArray("Unauthorized") << 0;
-        QTest::newRow("session list") << QByteArray("GET") << QStringLiteral("/auth/session/all") << true << 401 << QByteArray("Unauthorized") << 0;
-        QTest::newRow("phone sign-in") << QByteArray("POST") << QStringLiteral("{own}/zuvo/auth/phone/login") << true << 401 << QByteArray("Unauthorized") << 0;
-        QTest::newRow("extension API with token") << QByteArray("POST") << QStringLiteral("{own}/zuvo/push/heartbeat") << true << 401 << QByteArray("Unauthorized") << 1;
-        QTest::newRow("extension API without token") << QByteArray("GET") << QStringLiteral("{own}/zuvo/auth/qr/status") << false << 401 << QByteArray("Unauthorized") << 0;
-        QTest::newRow("wrong password on a token request") << QByteArray("PATCH") << QStringLiteral("/users/@me/username") << true << 401 << QByteArray("InvalidCredentials") << 0;
-        QTest::newRow("another host with token") << QByteArray("GET") << QStringLiteral("{other}/api/users/@me") << true << 401 << QByteArray("Unauthorized") << 0;
+        QTest::newRow("401 with token") << QByteArray("GET") << QStringLiteral("/users/@me") << true
+                                        << 401 << QByteArray("Unauthorized") << 1;
+        QTest::newRow("403 with token") << QByteArray("GET") << QStringLiteral("/users/@me") << true
+                                        << 403 << QByteArray("Unauthorized") << 0;
+        QTest::newRow("401 without token") << QByteArray("GET") << QStringLiteral("/users/@me")
+                                           << false << 401 << QByteArray("Unauthorized") << 0;
+        QTest::newRow("password sign-in")
+            << QByteArray("POST") << QStringLiteral("/auth/session/login") << true << 401
+            << QByteArray("Unauthorized") << 0;
+        QTest::newRow("sign-out") << QByteArray("DELETE") << QStringLiteral("/auth/session") << true
+                                  << 401 << QByteArray("Unauthorized") << 0;
+        QTest::newRow("session list") << QByteArray("GET") << QStringLiteral("/auth/session/all")
+                                      << true << 401 << QByteArray("Unauthorized") << 0;
+        QTest::newRow("phone sign-in")
+            << QByteArray("POST") << QStringLiteral("{own}/zuvo/auth/phone/login") << true << 401
+            << QByteArray("Unauthorized") << 0;
+        QTest::newRow("extension API with token")
+            << QByteArray("POST") << QStringLiteral("{own}/zuvo/push/heartbeat") << true << 401
+            << QByteArray("Unauthorized") << 1;
+        QTest::newRow("extension API without token")
+            << QByteArray("GET") << QStringLiteral("{own}/zuvo/auth/qr/status") << false << 401
+            << QByteArray("Unauthorized") << 0;
+        QTest::newRow("wrong password on a token request")
+            << QByteArray("PATCH") << QStringLiteral("/users/@me/username") << true << 401
+            << QByteArray("InvalidCredentials") << 0;
+        QTest::newRow("another host with token")
+            << QByteArray("GET") << QStringLiteral("{other}/api/users/@me") << true << 401
+            << QByteArray("Unauthorized") << 0;
     }
 
     void unauthorizedCallback()
@@ -118,7 +136,8 @@ private slots:
         // The stand-in's certificate also names "localhost": the same server
         // under another host name.
         path.replace(QStringLiteral("{own}"), QStringLiteral("https://") + m_server->host());
-        path.replace(QStringLiteral("{other}"), QStringLiteral("https://localhost:%1").arg(m_server->port()));
+        path.replace(QStringLiteral("{other}"),
+                     QStringLiteral("https://localhost:%1").arg(m_server->port()));
 
         auto stoat = client();
         stoat->setToken(QStringLiteral("tok"));
@@ -128,7 +147,8 @@ private slots:
             throw std::runtime_error("sign-out failed");
         });
         HttpOptions options = withToken ? stoat->auth() : HttpOptions();
-        const auto error = failureOf<HttpError>(stoat->http().send({method, path, {}, {}, options}));
+        const auto error
+            = failureOf<HttpError>(stoat->http().send({ method, path, {}, {}, options }));
         // The callback's own failure never replaces the request's error.
         QVERIFY(error);
         QCOMPARE(error->statusCode(), status);
@@ -147,7 +167,8 @@ private slots:
 
         // Fresh clients keep the pinned-certificate rule; a 401 on them does
         // not end the session.
-        const auto error = failureOf<HttpError>(stoat->freshClient({2s, 0ms, 2s})->get(QStringLiteral("/users/@me"), stoat->auth()));
+        const auto error = failureOf<HttpError>(
+            stoat->freshClient({ 2s, 0ms, 2s })->get(QStringLiteral("/users/@me"), stoat->auth()));
         QVERIFY(error);
         QCOMPARE(error->statusCode(), 401);
         QCOMPARE(called, 0);
@@ -157,17 +178,19 @@ private slots:
     {
         auto stoat = client();
         stoat->setToken(QStringLiteral("stale"));
-        const Session session = awaitTask(stoat->login(demoAccount().email, demoAccount().password));
+        const Session session
+            = awaitTask(stoat->login(demoAccount().email, demoAccount().password));
         QCOMPARE(session.token(), demoAccount().token);
         QCOMPARE(session.userId(), demoAccount().userId);
         QCOMPARE(stoat->token(), demoAccount().token);
 
-        const StandinRequest sent = m_server->requestsTo("POST", QStringLiteral("/api/auth/session/login")).constLast();
+        const StandinRequest sent
+            = m_server->requestsTo("POST", QStringLiteral("/api/auth/session/login")).constLast();
         QVERIFY(!sent.headers.contains("x-session-token"));
-        const boost::json::value expected = boost::json::object{
-                {"email", demoAccount().email.toStdString()},
-                {"password", demoAccount().password.toStdString()},
-                {"friendly_name", "zuvo-app"}};
+        const boost::json::value expected
+            = boost::json::object { { "email", demoAccount().email.toStdString() },
+                                    { "password", demoAccount().password.toStdString() },
+                                    { "friendly_name", "zuvo-app" } };
         QCOMPARE(boost::json::serialize(sent.json), boost::json::serialize(expected));
     }
 
@@ -175,9 +198,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("contentType");
-        QTest::newRow("no token") << QByteArray("{\"_id\":\"s\",\"user_id\":\"u\"}") << QByteArray("application/json");
-        QTest::newRow("empty token") << QByteArray("{\"token\":\"\"}") << QByteArray("application/json");
-        QTest::newRow("not an object") << QByteArray("[{\"token\":\"t\"}]") << QByteArray("application/json");
+        QTest::newRow("no token") << QByteArray("{\"_id\":\"s\",\"user_id\":\"u\"}")
+                                  << QByteArray("application/json");
+        QTest::newRow("empty token")
+            << QByteArray("{\"token\":\"\"}") << QByteArray("application/json");
+        QTest::newRow("not an object")
+            << QByteArray("[{\"token\":\"t\"}]") << QByteArray("application/json");
         QTest::newRow("text") << QByteArray("{\"token\":\"t\"}") << QByteArray("text/plain");
         QTest::newRow("empty") << QByteArray() << QByteArray("application/json");
     }
@@ -186,16 +212,19 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, contentType);
-        m_server->respond("POST", QStringLiteral("/api/auth/session/login"), StandinReply::raw(body, contentType));
+        m_server->respond("POST", QStringLiteral("/api/auth/session/login"),
+                          StandinReply::raw(body, contentType));
         auto stoat = client();
         stoat->setToken(QStringLiteral("before"));
-        const auto error = failureOf<HttpError>(stoat->login(QStringLiteral("a@b.c"), QStringLiteral("pw")));
+        const auto error
+            = failureOf<HttpError>(stoat->login(QStringLiteral("a@b.c"), QStringLiteral("pw")));
         QVERIFY(error);
         QCOMPARE(error->kind(), HttpErrorKind::other);
         QCOMPARE(error->message(), QStringLiteral("登录响应缺少 token"));
         QCOMPARE(error->path(), QStringLiteral("/auth/session/login"));
         QCOMPARE(stoat->token(), QStringLiteral("before"));
-        QCOMPARE(loginErrorMessage(*error), QStringLiteral("登录未完成，请重试；若持续失败，请联系支持"));
+        QCOMPARE(loginErrorMessage(*error),
+                 QStringLiteral("登录未完成，请重试；若持续失败，请联系支持"));
     }
 
     void loginWrongPassword()
@@ -203,7 +232,8 @@ private slots:
         auto stoat = client();
         int called = 0;
         stoat->setOnUnauthorized([&called] { ++called; });
-        const auto error = failureOf<HttpError>(stoat->login(demoAccount().email, QStringLiteral("wrong")));
+        const auto error
+            = failureOf<HttpError>(stoat->login(demoAccount().email, QStringLiteral("wrong")));
         QVERIFY(error);
         QCOMPARE(error->statusCode(), 401);
         QCOMPARE(called, 0);
@@ -215,11 +245,12 @@ private slots:
     {
         StandinGate gate(m_server->port());
         QVERIFY(gate.start());
-        gate.setModes({StandinGate::Mode::stall});
+        gate.setModes({ StandinGate::Mode::stall });
         StoatClient::Timings timings = shortTimings();
         timings.signIn.connect = 300ms;
         auto stoat = client(timings, gate.host());
-        const Session session = awaitTask(stoat->login(demoAccount().email, demoAccount().password));
+        const Session session
+            = awaitTask(stoat->login(demoAccount().email, demoAccount().password));
         QCOMPARE(session.token(), demoAccount().token);
         QCOMPARE(gate.connectionsOpened(), 2);
         QCOMPARE(m_server->requestsTo("POST", QStringLiteral("/api/auth/session/login")).size(), 1);
@@ -229,7 +260,8 @@ private slots:
     {
         StandinGate gate(m_server->port());
         QVERIFY(gate.start());
-        gate.setModes({StandinGate::Mode::stall, StandinGate::Mode::stall, StandinGate::Mode::stall});
+        gate.setModes(
+            { StandinGate::Mode::stall, StandinGate::Mode::stall, StandinGate::Mode::stall });
         StoatClient::Timings timings = shortTimings();
         // The sign-in's own connect limit replaces the shorter main one.
         timings.main.connect = 50ms;
@@ -239,7 +271,8 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
-        const auto error = failureOf<HttpError>(stoat->login(demoAccount().email, demoAccount().password));
+        const auto error
+            = failureOf<HttpError>(stoat->login(demoAccount().email, demoAccount().password));
         QVERIFY(error);
         QCOMPARE(error->kind(), HttpErrorKind::connectionTimeout);
         // Two sign-in limits and the wait (500 ms) rather than two main ones
@@ -253,11 +286,12 @@ private slots:
     void loginNotRetriedAfterReceiveTimeout()
     {
         m_server->respond("POST", QStringLiteral("/api/auth/session/login"),
-                          StandinReply::json({{"token", "t"}}).after(400));
+                          StandinReply::json({ { "token", "t" } }).after(400));
         StoatClient::Timings timings = shortTimings();
         timings.signIn.receive = 100ms;
         auto stoat = client(timings);
-        const auto error = failureOf<HttpError>(stoat->login(QStringLiteral("a@b.c"), QStringLiteral("pw")));
+        const auto error
+            = failureOf<HttpError>(stoat->login(QStringLiteral("a@b.c"), QStringLiteral("pw")));
         QVERIFY(error);
         QCOMPARE(error->kind(), HttpErrorKind::receiveTimeout);
         QCOMPARE(m_server->requestsTo("POST", QStringLiteral("/api/auth/session/login")).size(), 1);
@@ -281,7 +315,9 @@ private slots:
         stoat->setToken(QStringLiteral("tok"));
         const auto error = failureOf<HttpError>(stoat->logout());
         QCOMPARE(stoat->token(), std::nullopt);
-        QCOMPARE(m_server->requestsTo("DELETE", QStringLiteral("/api/auth/session")).constFirst().header("x-session-token"),
+        QCOMPARE(m_server->requestsTo("DELETE", QStringLiteral("/api/auth/session"))
+                     .constFirst()
+                     .header("x-session-token"),
                  QByteArray("tok"));
         QCOMPARE(bool(error), status != 204);
         if (status == 500)
@@ -304,16 +340,18 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(bool, notOpen);
-        m_server->respond("POST", QStringLiteral("/zuvo/servers/setup"), StandinReply::error(status, "X"));
+        m_server->respond("POST", QStringLiteral("/zuvo/servers/setup"),
+                          StandinReply::error(status, "X"));
         auto stoat = client();
         try {
             awaitTask(StoatClient::zuvoCall(
-                    stoat->http().post(stoat->config().zuvoBase() + QStringLiteral("/servers/setup"))));
+                stoat->http().post(stoat->config().zuvoBase() + QStringLiteral("/servers/setup"))));
             QFAIL("the call succeeded");
         } catch (const ApiNotOpenException &error) {
             QVERIFY(notOpen);
             QCOMPARE(error.message(), QStringLiteral("该功能服务即将开放，敬请期待"));
-            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("该功能服务即将开放，敬请期待"));
+            QCOMPARE(QString::fromUtf8(error.what()),
+                     QStringLiteral("该功能服务即将开放，敬请期待"));
         } catch (const HttpError &error) {
             QVERIFY(!notOpen);
             QCOMPARE(error.statusCode(), status);
@@ -322,15 +360,16 @@ private slots:
 
     void zuvoCallPassesEverythingElse()
     {
-        m_server->respond("GET", QStringLiteral("/zuvo/version/check"), StandinReply::json({{"min_version", "1.0.0"}}));
+        m_server->respond("GET", QStringLiteral("/zuvo/version/check"),
+                          StandinReply::json({ { "min_version", "1.0.0" } }));
         m_server->respond("GET", QStringLiteral("/zuvo/dropped"), StandinReply::dropped());
         auto stoat = client();
         const HttpResponse ok = awaitTask(StoatClient::zuvoCall(
-                stoat->http().get(stoat->config().zuvoBase() + QStringLiteral("/version/check"))));
+            stoat->http().get(stoat->config().zuvoBase() + QStringLiteral("/version/check"))));
         QCOMPARE(ok.data.at("min_version").as_string(), "1.0.0");
 
         const auto dropped = failureOf<HttpError>(StoatClient::zuvoCall(
-                stoat->http().get(stoat->config().zuvoBase() + QStringLiteral("/dropped"))));
+            stoat->http().get(stoat->config().zuvoBase() + QStringLiteral("/dropped"))));
         QVERIFY(dropped);
         QCOMPARE(dropped->kind(), HttpErrorKind::connectionError);
 
@@ -347,27 +386,32 @@ private slots:
         const QString password = QStringLiteral("/api/auth/session/login");
         const QString phone = QStringLiteral("/zuvo/auth/phone/login");
         const QString retry = QStringLiteral("登录未完成，请重试；若持续失败，请联系支持");
-        QTest::newRow("connection time-out") << HttpErrorKind::connectionTimeout << 0 << password
-                                             << QStringLiteral("连接服务器超时，请检查网络后再次点击登录，或切换网络重试");
+        QTest::newRow("connection time-out")
+            << HttpErrorKind::connectionTimeout << 0 << password
+            << QStringLiteral("连接服务器超时，请检查网络后再次点击登录，或切换网络重试");
         QTest::newRow("send time-out") << HttpErrorKind::sendTimeout << 0 << password
                                        << QStringLiteral("服务器响应超时，请稍后重试");
         QTest::newRow("receive time-out") << HttpErrorKind::receiveTimeout << 0 << password
                                           << QStringLiteral("服务器响应超时，请稍后重试");
-        QTest::newRow("bad certificate") << HttpErrorKind::badCertificate << 0 << password
-                                         << QStringLiteral("无法验证服务器安全连接，请检查设备日期和时间，或联系支持");
+        QTest::newRow("bad certificate")
+            << HttpErrorKind::badCertificate << 0 << password
+            << QStringLiteral("无法验证服务器安全连接，请检查设备日期和时间，或联系支持");
         QTest::newRow("401 phone") << HttpErrorKind::badResponse << 401 << phone
                                    << QStringLiteral("手机号或验证码错误，请检查后重试");
         QTest::newRow("401 password") << HttpErrorKind::badResponse << 401 << password
                                       << QStringLiteral("账号或密码错误，请检查后重试");
-        QTest::newRow("429") << HttpErrorKind::badResponse << 429 << phone << QStringLiteral("操作过于频繁，请稍后重试");
+        QTest::newRow("429") << HttpErrorKind::badResponse << 429 << phone
+                             << QStringLiteral("操作过于频繁，请稍后重试");
         QTest::newRow("500") << HttpErrorKind::badResponse << 500 << password
                              << QStringLiteral("登录服务暂时不可用，请稍后重试");
         QTest::newRow("503") << HttpErrorKind::badResponse << 503 << password
                              << QStringLiteral("登录服务暂时不可用，请稍后重试");
         QTest::newRow("400") << HttpErrorKind::badResponse << 400 << password << retry;
-        QTest::newRow("cancelled") << HttpErrorKind::cancelled << 0 << password << QStringLiteral("登录已取消，请重试");
-        QTest::newRow("connection error") << HttpErrorKind::connectionError << 0 << password
-                                          << QStringLiteral("无法连接服务器，请检查网络或切换网络后重试");
+        QTest::newRow("cancelled")
+            << HttpErrorKind::cancelled << 0 << password << QStringLiteral("登录已取消，请重试");
+        QTest::newRow("connection error")
+            << HttpErrorKind::connectionError << 0 << password
+            << QStringLiteral("无法连接服务器，请检查网络或切换网络后重试");
         QTest::newRow("other") << HttpErrorKind::other << 0 << password << retry;
     }
 
@@ -379,8 +423,9 @@ private slots:
         QFETCH(QString, text);
         std::optional<HttpResponse> response;
         if (status)
-            response = answer(status, boost::json::object{{"type", "X"}});
-        const HttpError error(kind, "POST", path, QUrl(QStringLiteral("https://h") + path), response);
+            response = answer(status, boost::json::object { { "type", "X" } });
+        const HttpError error(kind, "POST", path, QUrl(QStringLiteral("https://h") + path),
+                              response);
         QCOMPARE(loginErrorMessage(error), text);
         QCOMPARE(loginErrorMessage(std::make_exception_ptr(error)), text);
     }
@@ -398,11 +443,15 @@ private slots:
         QTest::addColumn<int>("status"); // 0: no answer
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("blocked");
-        QTest::newRow("422 ContentBlocked") << 422 << QByteArray("{\"type\":\"ContentBlocked\",\"x\":1}") << true;
-        QTest::newRow("422 other type") << 422 << QByteArray("{\"type\":\"InvalidOperation\"}") << false;
-        QTest::newRow("400 ContentBlocked") << 400 << QByteArray("{\"type\":\"ContentBlocked\"}") << false;
+        QTest::newRow("422 ContentBlocked")
+            << 422 << QByteArray("{\"type\":\"ContentBlocked\",\"x\":1}") << true;
+        QTest::newRow("422 other type")
+            << 422 << QByteArray("{\"type\":\"InvalidOperation\"}") << false;
+        QTest::newRow("400 ContentBlocked")
+            << 400 << QByteArray("{\"type\":\"ContentBlocked\"}") << false;
         QTest::newRow("422 text body") << 422 << QByteArray("\"ContentBlocked\"") << false;
-        QTest::newRow("422 type not text") << 422 << QByteArray("{\"type\":[\"ContentBlocked\"]}") << false;
+        QTest::newRow("422 type not text")
+            << 422 << QByteArray("{\"type\":[\"ContentBlocked\"]}") << false;
         QTest::newRow("no answer") << 0 << QByteArray() << false;
     }
 
@@ -414,8 +463,8 @@ private slots:
         std::optional<HttpResponse> response;
         if (status)
             response = answer(status, boost::json::parse(body.toStdString()));
-        const HttpError error(status ? HttpErrorKind::badResponse : HttpErrorKind::connectionError, "POST",
-                              QStringLiteral("/channels/c/messages"), QUrl(), response);
+        const HttpError error(status ? HttpErrorKind::badResponse : HttpErrorKind::connectionError,
+                              "POST", QStringLiteral("/channels/c/messages"), QUrl(), response);
         QCOMPARE(isContentBlocked(error), blocked);
         QCOMPARE(isContentBlocked(std::make_exception_ptr(error)), blocked);
         QVERIFY(!isContentBlocked(std::runtime_error("ContentBlocked")));
@@ -423,10 +472,12 @@ private slots:
 
     void contentBlockedFromTheServer()
     {
-        m_server->respond("POST", QStringLiteral("/api/channels/:id/messages"), StandinReply::error(422, "ContentBlocked"));
+        m_server->respond("POST", QStringLiteral("/api/channels/:id/messages"),
+                          StandinReply::error(422, "ContentBlocked"));
         auto stoat = client();
         const auto error = failureOf<HttpError>(stoat->http().post(
-                QStringLiteral("/channels/c1/messages"), boost::json::value(boost::json::object{{"content", "x"}}), stoat->auth()));
+            QStringLiteral("/channels/c1/messages"),
+            boost::json::value(boost::json::object { { "content", "x" } }), stoat->auth()));
         QVERIFY(error);
         QVERIFY(isContentBlocked(*error));
     }

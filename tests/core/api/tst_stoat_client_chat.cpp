@@ -11,7 +11,6 @@
 
 #include <QTest>
 #include <boost/json.hpp>
-
 #include <functional>
 
 using namespace zuvo;
@@ -50,83 +49,185 @@ QList<RequestCase> requestCases()
 {
     using Replies = MessageReplies;
     return {
-        {"fetchSelf", [](StoatClient &c) { return discardResult(c.fetchSelf()); },
-         "GET", QStringLiteral("/api/users/@me"), {}, nullptr},
-        {"fetchUser", [](StoatClient &c) { return discardResult(c.fetchUser(userId)); },
-         "GET", userPath, {}, nullptr},
-        {"editSelfStatus both", [](StoatClient &c) {
-             return c.editSelfStatus(QStringLiteral("Busy"), QStringLiteral("开会中"));
-         }, "PATCH", QStringLiteral("/api/users/@me"), {},
-         R"({"status":{"text":"开会中","presence":"Busy"}})"},
-        {"editSelfStatus without text", [](StoatClient &c) {
-             return c.editSelfStatus(QStringLiteral("Online"), std::nullopt);
-         }, "PATCH", QStringLiteral("/api/users/@me"), {},
-         R"({"status":{"text":null,"presence":"Online"}})"},
-        {"editSelfStatus without presence", [](StoatClient &c) {
-             return c.editSelfStatus(std::nullopt, QString());
-         }, "PATCH", QStringLiteral("/api/users/@me"), {},
-         R"({"status":{"text":"","presence":null}})"},
-        {"setPresence", [](StoatClient &c) { return c.setPresence(QStringLiteral("Idle")); },
-         "PATCH", QStringLiteral("/api/users/@me"), {}, R"({"status":{"presence":"Idle"}})"},
-        {"editSelfAvatar", [](StoatClient &c) { return c.editSelfAvatar(QStringLiteral("file/9")); },
-         "PATCH", QStringLiteral("/api/users/@me"), {}, R"({"avatar":"file/9"})"},
-        {"editUsernameWithPassword", [](StoatClient &c) {
-             return c.editUsernameWithPassword(QStringLiteral("pa\"ss"), QStringLiteral("新名字"));
-         }, "PATCH", QStringLiteral("/api/users/@me/username"), {},
-         "{\"username\":\"新名字\",\"password\":\"pa\\\"ss\"}"},
-        {"acceptFriend", [](StoatClient &c) { return discardResult(c.acceptFriend(userId)); },
-         "PUT", userPath + QStringLiteral("/friend"), {}, nullptr},
-        {"removeFriend", [](StoatClient &c) { return c.removeFriend(userId); },
-         "DELETE", userPath + QStringLiteral("/friend"), {}, nullptr},
-        {"unblockUser", [](StoatClient &c) { return discardResult(c.unblockUser(userId)); },
-         "DELETE", userPath + QStringLiteral("/block"), {}, nullptr},
-        {"openDm", [](StoatClient &c) { return discardResult(c.openDm(userId)); },
-         "GET", userPath + QStringLiteral("/dm"), {}, nullptr},
-        {"fetchMessages first page", [](StoatClient &c) { return discardResult(c.fetchMessages(channelId)); },
-         "GET", channelPath + QStringLiteral("/messages"), {{QStringLiteral("limit"), QStringLiteral("50")}},
-         nullptr},
-        {"fetchMessages older page", [](StoatClient &c) {
-             return discardResult(c.fetchMessages(channelId, QStringLiteral("01H&x=1")));
-         }, "GET", channelPath + QStringLiteral("/messages"),
-         {{QStringLiteral("limit"), QStringLiteral("50")}, {QStringLiteral("before"), QStringLiteral("01H&x=1")}},
-         nullptr},
-        {"sendMessage plain", [](StoatClient &c) {
-             return discardResult(c.sendMessage(channelId, QStringLiteral(" hi "), QStringLiteral("n-1")));
-         }, "POST", channelPath + QStringLiteral("/messages"), {},
-         R"({"content":" hi ","nonce":"n-1","replies":[]})"},
-        {"sendMessage empty attachment list", [](StoatClient &c) {
-             return discardResult(c.sendMessage(channelId, QStringLiteral("x"), QStringLiteral("n-2"), QStringList()));
-         }, "POST", channelPath + QStringLiteral("/messages"), {},
-         R"({"content":"x","nonce":"n-2","replies":[]})"},
-        {"sendMessage reply and attachments", [](StoatClient &c) {
-             return discardResult(c.sendMessage(channelId, QString(), QStringLiteral("n-3"),
-                                          {QStringLiteral("f1"), QStringLiteral("f2")},
-                                          Replies{{QStringLiteral("m0"), false}}));
-         }, "POST", channelPath + QStringLiteral("/messages"), {},
-         R"({"content":"","nonce":"n-3","replies":[{"id":"m0","mention":false}],"attachments":["f1","f2"]})"},
-        {"editMessage", [](StoatClient &c) {
-             return c.editMessage(channelId, messageId, QStringLiteral("改过"));
-         }, "PATCH", messagePath, {}, R"({"content":"改过"})"},
-        {"deleteMessage", [](StoatClient &c) { return c.deleteMessage(channelId, messageId); },
-         "DELETE", messagePath, {}, nullptr},
-        {"reactMessage", [](StoatClient &c) { return c.reactMessage(channelId, messageId, emoji); },
-         "PUT", messagePath + QStringLiteral("/reactions/%F0%9F%91%8D%2B%2F"), {}, nullptr},
-        {"unreactMessage", [](StoatClient &c) { return c.unreactMessage(channelId, messageId, emoji); },
-         "DELETE", messagePath + QStringLiteral("/reactions/%F0%9F%91%8D%2B%2F"), {}, nullptr},
-        {"pinMessage", [](StoatClient &c) { return c.pinMessage(channelId, messageId); },
-         "POST", messagePath + QStringLiteral("/pin"), {}, nullptr},
-        {"unpinMessage", [](StoatClient &c) { return c.unpinMessage(channelId, messageId); },
-         "DELETE", messagePath + QStringLiteral("/pin"), {}, nullptr},
-        {"fetchPinnedMessages", [](StoatClient &c) { return discardResult(c.fetchPinnedMessages(channelId)); },
-         "POST", channelPath + QStringLiteral("/search"), {}, R"({"pinned":true,"limit":100})"},
-        {"searchMessages default limit", [](StoatClient &c) {
-             return discardResult(c.searchMessages(channelId, QStringLiteral("你好")));
-         }, "POST", channelPath + QStringLiteral("/search"), {},
-         R"({"query":"你好","limit":50,"sort":"Relevance"})"},
-        {"searchMessages limit 20", [](StoatClient &c) {
-             return discardResult(c.searchMessages(channelId, QStringLiteral("q"), 20));
-         }, "POST", channelPath + QStringLiteral("/search"), {},
-         R"({"query":"q","limit":20,"sort":"Relevance"})"},
+        { "fetchSelf",
+          [](StoatClient &c) { return discardResult(c.fetchSelf()); },
+          "GET",
+          QStringLiteral("/api/users/@me"),
+          {},
+          nullptr },
+        { "fetchUser",
+          [](StoatClient &c) { return discardResult(c.fetchUser(userId)); },
+          "GET",
+          userPath,
+          {},
+          nullptr },
+        { "editSelfStatus both",
+          [](StoatClient &c) {
+              return c.editSelfStatus(QStringLiteral("Busy"), QStringLiteral("开会中"));
+          },
+          "PATCH",
+          QStringLiteral("/api/users/@me"),
+          {},
+          R"({"status":{"text":"开会中","presence":"Busy"}})" },
+        { "editSelfStatus without text",
+          [](StoatClient &c) { return c.editSelfStatus(QStringLiteral("Online"), std::nullopt); },
+          "PATCH",
+          QStringLiteral("/api/users/@me"),
+          {},
+          R"({"status":{"text":null,"presence":"Online"}})" },
+        { "editSelfStatus without presence",
+          [](StoatClient &c) { return c.editSelfStatus(std::nullopt, QString()); },
+          "PATCH",
+          QStringLiteral("/api/users/@me"),
+          {},
+          R"({"status":{"text":"","presence":null}})" },
+        { "setPresence",
+          [](StoatClient &c) { return c.setPresence(QStringLiteral("Idle")); },
+          "PATCH",
+          QStringLiteral("/api/users/@me"),
+          {},
+          R"({"status":{"presence":"Idle"}})" },
+        { "editSelfAvatar",
+          [](StoatClient &c) { return c.editSelfAvatar(QStringLiteral("file/9")); },
+          "PATCH",
+          QStringLiteral("/api/users/@me"),
+          {},
+          R"({"avatar":"file/9"})" },
+        { "editUsernameWithPassword",
+          [](StoatClient &c) {
+              return c.editUsernameWithPassword(QStringLiteral("pa\"ss"), QStringLiteral("新名字"));
+          },
+          "PATCH",
+          QStringLiteral("/api/users/@me/username"),
+          {},
+          "{\"username\":\"新名字\",\"password\":\"pa\\\"ss\"}" },
+        { "acceptFriend",
+          [](StoatClient &c) { return discardResult(c.acceptFriend(userId)); },
+          "PUT",
+          userPath + QStringLiteral("/friend"),
+          {},
+          nullptr },
+        { "removeFriend",
+          [](StoatClient &c) { return c.removeFriend(userId); },
+          "DELETE",
+          userPath + QStringLiteral("/friend"),
+          {},
+          nullptr },
+        { "unblockUser",
+          [](StoatClient &c) { return discardResult(c.unblockUser(userId)); },
+          "DELETE",
+          userPath + QStringLiteral("/block"),
+          {},
+          nullptr },
+        { "openDm",
+          [](StoatClient &c) { return discardResult(c.openDm(userId)); },
+          "GET",
+          userPath + QStringLiteral("/dm"),
+          {},
+          nullptr },
+        { "fetchMessages first page",
+          [](StoatClient &c) { return discardResult(c.fetchMessages(channelId)); },
+          "GET",
+          channelPath + QStringLiteral("/messages"),
+          { { QStringLiteral("limit"), QStringLiteral("50") } },
+          nullptr },
+        { "fetchMessages older page",
+          [](StoatClient &c) {
+              return discardResult(c.fetchMessages(channelId, QStringLiteral("01H&x=1")));
+          },
+          "GET",
+          channelPath + QStringLiteral("/messages"),
+          { { QStringLiteral("limit"), QStringLiteral("50") },
+            { QStringLiteral("before"), QStringLiteral("01H&x=1") } },
+          nullptr },
+        { "sendMessage plain",
+          [](StoatClient &c) {
+              return discardResult(
+                  c.sendMessage(channelId, QStringLiteral(" hi "), QStringLiteral("n-1")));
+          },
+          "POST",
+          channelPath + QStringLiteral("/messages"),
+          {},
+          R"({"content":" hi ","nonce":"n-1","replies":[]})" },
+        { "sendMessage empty attachment list",
+          [](StoatClient &c) {
+              return discardResult(c.sendMessage(channelId, QStringLiteral("x"),
+                                                 QStringLiteral("n-2"), QStringList()));
+          },
+          "POST",
+          channelPath + QStringLiteral("/messages"),
+          {},
+          R"({"content":"x","nonce":"n-2","replies":[]})" },
+        { "sendMessage reply and attachments",
+          [](StoatClient &c) {
+              return discardResult(c.sendMessage(channelId, QString(), QStringLiteral("n-3"),
+                                                 { QStringLiteral("f1"), QStringLiteral("f2") },
+                                                 Replies { { QStringLiteral("m0"), false } }));
+          },
+          "POST",
+          channelPath + QStringLiteral("/messages"),
+          {},
+          R"({"content":"","nonce":"n-3","replies":[{"id":"m0","mention":false}],"attachments":["f1","f2"]})" },
+        { "editMessage",
+          [](StoatClient &c) {
+              return c.editMessage(channelId, messageId, QStringLiteral("改过"));
+          },
+          "PATCH",
+          messagePath,
+          {},
+          R"({"content":"改过"})" },
+        { "deleteMessage",
+          [](StoatClient &c) { return c.deleteMessage(channelId, messageId); },
+          "DELETE",
+          messagePath,
+          {},
+          nullptr },
+        { "reactMessage",
+          [](StoatClient &c) { return c.reactMessage(channelId, messageId, emoji); },
+          "PUT",
+          messagePath + QStringLiteral("/reactions/%F0%9F%91%8D%2B%2F"),
+          {},
+          nullptr },
+        { "unreactMessage",
+          [](StoatClient &c) { return c.unreactMessage(channelId, messageId, emoji); },
+          "DELETE",
+          messagePath + QStringLiteral("/reactions/%F0%9F%91%8D%2B%2F"),
+          {},
+          nullptr },
+        { "pinMessage",
+          [](StoatClient &c) { return c.pinMessage(channelId, messageId); },
+          "POST",
+          messagePath + QStringLiteral("/pin"),
+          {},
+          nullptr },
+        { "unpinMessage",
+          [](StoatClient &c) { return c.unpinMessage(channelId, messageId); },
+          "DELETE",
+          messagePath + QStringLiteral("/pin"),
+          {},
+          nullptr },
+        { "fetchPinnedMessages",
+          [](StoatClient &c) { return discardResult(c.fetchPinnedMessages(channelId)); },
+          "POST",
+          channelPath + QStringLiteral("/search"),
+          {},
+          R"({"pinned":true,"limit":100})" },
+        { "searchMessages default limit",
+          [](StoatClient &c) {
+              return discardResult(c.searchMessages(channelId, QStringLiteral("你好")));
+          },
+          "POST",
+          channelPath + QStringLiteral("/search"),
+          {},
+          R"({"query":"你好","limit":50,"sort":"Relevance"})" },
+        { "searchMessages limit 20",
+          [](StoatClient &c) {
+              return discardResult(c.searchMessages(channelId, QStringLiteral("q"), 20));
+          },
+          "POST",
+          channelPath + QStringLiteral("/search"),
+          {},
+          R"({"query":"q","limit":20,"sort":"Relevance"})" },
     };
 }
 
@@ -134,8 +235,9 @@ QList<RequestCase> requestCases()
 // object without "messages" (an empty list).
 StandinReply acceptedByAll()
 {
-    return StandinReply::json({{"_id", "01HANSWER0000000000000000"}, {"username", "x"},
-                               {"channel_type", "DirectMessage"}});
+    return StandinReply::json({ { "_id", "01HANSWER0000000000000000" },
+                                { "username", "x" },
+                                { "channel_type", "DirectMessage" } });
 }
 
 QString bodyText(const StandinRequest &request)
@@ -239,24 +341,23 @@ private slots:
 
         const QByteArray jsonType = "application/json";
         QTest::newRow("array") << QByteArray(R"([{"_id":"m2"},{"_id":"m1"}])") << jsonType
-                               << QStringList{QStringLiteral("m2"), QStringLiteral("m1")};
+                               << QStringList { QStringLiteral("m2"), QStringLiteral("m1") };
         QTest::newRow("object with messages and more")
-                << QByteArray(R"({"users":[{"_id":"u"}],"messages":[{"_id":"m3"}],"members":[]})")
-                << jsonType << QStringList{QStringLiteral("m3")};
+            << QByteArray(R"({"users":[{"_id":"u"}],"messages":[{"_id":"m3"}],"members":[]})")
+            << jsonType << QStringList { QStringLiteral("m3") };
         QTest::newRow("non-objects skipped")
-                << QByteArray(R"([7,{"_id":"m1"},"m",null,[],{"_id":"m0"}])") << jsonType
-                << QStringList{QStringLiteral("m1"), QStringLiteral("m0")};
-        QTest::newRow("object without messages") << QByteArray(R"({"users":[]})") << jsonType
-                                                 << QStringList();
-        QTest::newRow("messages not an array") << QByteArray(R"({"messages":{"_id":"m1"}})")
-                                               << jsonType << QStringList();
+            << QByteArray(R"([7,{"_id":"m1"},"m",null,[],{"_id":"m0"}])") << jsonType
+            << QStringList { QStringLiteral("m1"), QStringLiteral("m0") };
+        QTest::newRow("object without messages")
+            << QByteArray(R"({"users":[]})") << jsonType << QStringList();
+        QTest::newRow("messages not an array")
+            << QByteArray(R"({"messages":{"_id":"m1"}})") << jsonType << QStringList();
         QTest::newRow("text") << QByteArray("[{\"_id\":\"m1\"}]") << QByteArray("text/plain")
                               << QStringList();
         QTest::newRow("empty JSON answer") << QByteArray() << jsonType << QStringList();
         QTest::newRow("number") << QByteArray("42") << jsonType << QStringList();
-        QTest::newRow("one bad row fails all")
-                << QByteArray(R"([{"_id":"m1"},{"_id":5}])") << jsonType
-                << QStringList{QStringLiteral("!")};
+        QTest::newRow("one bad row fails all") << QByteArray(R"([{"_id":"m1"},{"_id":5}])")
+                                               << jsonType << QStringList { QStringLiteral("!") };
     }
 
     // fetchMessages, fetchPinnedMessages and searchMessages read alike.
@@ -270,7 +371,7 @@ private slots:
         m_server->respond("POST", QStringLiteral("/api/channels/c1/search"), reply);
 
         for (const auto &operation : listOperations()) {
-            if (ids == QStringList{QStringLiteral("!")}) {
+            if (ids == QStringList { QStringLiteral("!") }) {
                 QVERIFY(failureOf<JsonTypeError>(operation(*m_client)));
                 continue;
             }
@@ -313,7 +414,8 @@ private slots:
                           StandinReply::raw(body, contentType, status));
 
         auto send = [this] {
-            return m_client->sendMessage(QStringLiteral("c1"), QStringLiteral("x"), QStringLiteral("n"));
+            return m_client->sendMessage(QStringLiteral("c1"), QStringLiteral("x"),
+                                         QStringLiteral("n"));
         };
         if (id == QLatin1String("!")) {
             QVERIFY(failureOf<JsonTypeError>(send()));
@@ -334,8 +436,8 @@ private slots:
         QTest::newRow("empty JSON") << QByteArray() << QByteArray("application/json");
         QTest::newRow("text") << QByteArray(R"({"_id":"u1"})") << QByteArray("text/plain");
         QTest::newRow("strict field of the wrong kind")
-                << QByteArray(R"({"_id":1,"username":"x","channel_type":"DirectMessage"})")
-                << QByteArray("application/json");
+            << QByteArray(R"({"_id":1,"username":"x","channel_type":"DirectMessage"})")
+            << QByteArray("application/json");
     }
 
     // A user or a DM channel must come as an object of the right shape.
@@ -343,8 +445,10 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, contentType);
-        for (const QByteArray &method : {QByteArray("GET"), QByteArray("PUT"), QByteArray("DELETE")})
-            m_server->respond(method, QStringLiteral("/api/users/*"), StandinReply::raw(body, contentType));
+        for (const QByteArray &method :
+             { QByteArray("GET"), QByteArray("PUT"), QByteArray("DELETE") })
+            m_server->respond(method, QStringLiteral("/api/users/*"),
+                              StandinReply::raw(body, contentType));
 
         for (const auto &operation : objectOperations())
             QVERIFY(failureOf<JsonTypeError>(operation(*m_client)));
@@ -355,8 +459,9 @@ private slots:
         m_server->respond("PUT", QStringLiteral("/api/users/u1/friend"),
                           StandinReply::json(bj::parse(R"({"_id":"u1","username":"阿明",
                               "relationship":"Outgoing","status":{"presence":"Idle"}})")));
-        m_server->respond("GET", QStringLiteral("/api/users/u1/dm"),
-                          StandinReply::json(bj::parse(R"({"_id":"d1","channel_type":"DirectMessage",
+        m_server->respond(
+            "GET", QStringLiteral("/api/users/u1/dm"),
+            StandinReply::json(bj::parse(R"({"_id":"d1","channel_type":"DirectMessage",
                               "recipients":["me","u1"]})")));
 
         const StoatUser user = awaitTask(m_client->acceptFriend(QStringLiteral("u1")));
@@ -366,7 +471,7 @@ private slots:
 
         const StoatChannel dm = awaitTask(m_client->openDm(QStringLiteral("u1")));
         QCOMPARE(dm.id(), QStringLiteral("d1"));
-        QCOMPARE(dm.recipients(), (QStringList{QStringLiteral("me"), QStringLiteral("u1")}));
+        QCOMPARE(dm.recipients(), (QStringList { QStringLiteral("me"), QStringLiteral("u1") }));
     }
 
     void failures_data()
@@ -393,10 +498,10 @@ private slots:
         m_server->respond("PATCH", QStringLiteral("/api/channels/c1/messages/m1"), reply);
 
         const std::optional<HttpError> sent = failureOf<HttpError>(
-                m_client->sendMessage(QStringLiteral("c1"), QStringLiteral("x"), QStringLiteral("n")));
+            m_client->sendMessage(QStringLiteral("c1"), QStringLiteral("x"), QStringLiteral("n")));
         const std::optional<HttpError> edited = failureOf<HttpError>(
-                m_client->editMessage(QStringLiteral("c1"), QStringLiteral("m1"), QStringLiteral("x")));
-        for (const std::optional<HttpError> &error : {sent, edited}) {
+            m_client->editMessage(QStringLiteral("c1"), QStringLiteral("m1"), QStringLiteral("x")));
+        for (const std::optional<HttpError> &error : { sent, edited }) {
             QVERIFY(error);
             QCOMPARE(error->kind(), HttpErrorKind::badResponse);
             QCOMPARE(error->statusCode(), std::optional<int>(status));
@@ -415,8 +520,8 @@ private slots:
         m_client->setOnUnauthorized([&calls] { ++calls; });
         m_client->setToken(QStringLiteral("stale"));
 
-        const std::optional<HttpError> error =
-                failureOf<HttpError>(m_client->fetchMessages(QStringLiteral("c1")));
+        const std::optional<HttpError> error
+            = failureOf<HttpError>(m_client->fetchMessages(QStringLiteral("c1")));
         QVERIFY(error);
         QCOMPARE(error->statusCode(), std::optional<int>(401));
         QTRY_COMPARE(calls, 1);
@@ -426,8 +531,8 @@ private slots:
     {
         m_server->respond("DELETE", QStringLiteral("/api/channels/c1/messages/m1/pin"),
                           StandinReply::dropped());
-        const std::optional<HttpError> error =
-                failureOf<HttpError>(m_client->unpinMessage(QStringLiteral("c1"), QStringLiteral("m1")));
+        const std::optional<HttpError> error = failureOf<HttpError>(
+            m_client->unpinMessage(QStringLiteral("c1"), QStringLiteral("m1")));
         QVERIFY(error);
         QVERIFY(!error->statusCode());
     }

@@ -2,11 +2,11 @@
 // call changes is what the next call reads.
 
 #include "await_task.h"
-#include "stoat_client_fixture.h"
 #include "core/api/content_filter_error.h"
 #include "core/api/stoat_client.h"
 #include "standin_chat.h"
 #include "standin_server.h"
+#include "stoat_client_fixture.h"
 
 #include <QTest>
 #include <boost/json.hpp>
@@ -29,7 +29,7 @@ const QString channel = QStringLiteral("chan/1#");
 
 bj::object user(const QString &id, const char *name, const char *relationship)
 {
-    return {{"_id", id.toStdString()}, {"username", name}, {"relationship", relationship}};
+    return { { "_id", id.toStdString() }, { "username", name }, { "relationship", relationship } };
 }
 
 QStringList idsOf(const QList<StoatMessage> &messages)
@@ -63,7 +63,9 @@ private slots:
         m_chat->addUser(user(bob, "bob", "None"));
         m_chat->addUser(user(carol, "carol", "Blocked"));
         m_chat->addUser(user(oddUser, "odd", "None"));
-        m_chat->addChannel({{"_id", channel.toStdString()}, {"channel_type", "TextChannel"}, {"name", "综合"}});
+        m_chat->addChannel({ { "_id", channel.toStdString() },
+                             { "channel_type", "TextChannel" },
+                             { "name", "综合" } });
         m_client = testing::makeStandinClient(m_server->host());
         m_client->setToken(QStringLiteral("tok"));
     }
@@ -79,11 +81,13 @@ private slots:
     {
         QCOMPARE(awaitTask(m_client->acceptFriend(bob)).relationship(), QStringLiteral("Outgoing"));
         QCOMPARE(awaitTask(m_client->acceptFriend(alice)).relationship(), QStringLiteral("Friend"));
-        QCOMPARE(statusOf(failureOf<HttpError>(m_client->acceptFriend(bob))), std::optional<int>(409));
-        QCOMPARE(statusOf(failureOf<HttpError>(m_client->acceptFriend(carol))), std::optional<int>(403));
+        QCOMPARE(statusOf(failureOf<HttpError>(m_client->acceptFriend(bob))),
+                 std::optional<int>(409));
+        QCOMPARE(statusOf(failureOf<HttpError>(m_client->acceptFriend(carol))),
+                 std::optional<int>(403));
 
         awaitTask(m_client->removeFriend(alice)); // removes a friend
-        awaitTask(m_client->removeFriend(bob));   // cancels a request
+        awaitTask(m_client->removeFriend(bob)); // cancels a request
         QCOMPARE(awaitTask(m_client->fetchUser(alice)).relationship(), QStringLiteral("None"));
         QCOMPARE(awaitTask(m_client->fetchUser(bob)).relationship(), QStringLiteral("None"));
 
@@ -93,7 +97,8 @@ private slots:
         QCOMPARE(awaitTask(m_client->fetchSelf()).relations().size(), 0);
 
         QCOMPARE(awaitTask(m_client->acceptFriend(oddUser)).username(), QStringLiteral("odd"));
-        QCOMPARE(awaitTask(m_client->fetchSelf()).relations().value(oddUser), QStringLiteral("Outgoing"));
+        QCOMPARE(awaitTask(m_client->fetchSelf()).relations().value(oddUser),
+                 QStringLiteral("Outgoing"));
     }
 
     void ownProfile()
@@ -112,11 +117,11 @@ private slots:
         QCOMPARE(self.statusText(), std::nullopt);
         QCOMPARE(self.avatarId(), std::optional<QString>(QStringLiteral("avatar-1")));
 
-        QCOMPARE(statusOf(failureOf<HttpError>(
-                         m_client->editUsernameWithPassword(QStringLiteral("wrong"), QStringLiteral("newname")))),
+        QCOMPARE(statusOf(failureOf<HttpError>(m_client->editUsernameWithPassword(
+                     QStringLiteral("wrong"), QStringLiteral("newname")))),
                  std::optional<int>(401));
         QCOMPARE(statusOf(failureOf<HttpError>(
-                         m_client->editUsernameWithPassword(m_chat->password, QStringLiteral("bob")))),
+                     m_client->editUsernameWithPassword(m_chat->password, QStringLiteral("bob")))),
                  std::optional<int>(409));
         awaitTask(m_client->editUsernameWithPassword(m_chat->password, QStringLiteral("新名字")));
         QCOMPARE(awaitTask(m_client->fetchSelf()).username(), QStringLiteral("新名字"));
@@ -126,7 +131,7 @@ private slots:
     {
         const StoatChannel first = awaitTask(m_client->openDm(oddUser));
         QCOMPARE(first.channelType(), QStringLiteral("DirectMessage"));
-        QCOMPARE(first.recipients(), (QStringList{m_chat->selfId, oddUser}));
+        QCOMPARE(first.recipients(), (QStringList { m_chat->selfId, oddUser }));
         QCOMPARE(awaitTask(m_client->openDm(oddUser)).id(), first.id());
         QCOMPARE(statusOf(failureOf<HttpError>(m_client->openDm(QStringLiteral("nobody")))),
                  std::optional<int>(404));
@@ -139,8 +144,10 @@ private slots:
         for (int i = 0; i < 120; ++i) {
             const QString id = StandinChat::nextId();
             sent.append(id);
-            m_chat->addMessage({{"_id", id.toStdString()}, {"channel", channel.toStdString()},
-                                {"author", alice.toStdString()}, {"content", i}});
+            m_chat->addMessage({ { "_id", id.toStdString() },
+                                 { "channel", channel.toStdString() },
+                                 { "author", alice.toStdString() },
+                                 { "content", i } });
         }
 
         QStringList seen;
@@ -154,7 +161,7 @@ private slots:
             seen += idsOf(page);
             before = page.constLast().id();
         }
-        QCOMPARE(pageSizes, (QList<qsizetype>{50, 50, 20}));
+        QCOMPARE(pageSizes, (QList<qsizetype> { 50, 50, 20 }));
         std::reverse(sent.begin(), sent.end());
         QCOMPARE(seen, sent);
         QCOMPARE(m_server->requests().constFirst().query.queryItemValue(QStringLiteral("limit")),
@@ -163,21 +170,22 @@ private slots:
 
     void messageLifecycle()
     {
-        const std::optional<QString> first = awaitTask(
-                m_client->sendMessage(channel, QStringLiteral("hello 世界"), QStringLiteral("nonce-1")));
+        const std::optional<QString> first = awaitTask(m_client->sendMessage(
+            channel, QStringLiteral("hello 世界"), QStringLiteral("nonce-1")));
         QVERIFY(first && !first->isEmpty());
         const std::optional<QString> reply = awaitTask(m_client->sendMessage(
-                channel, QStringLiteral("回复"), QStringLiteral("nonce-2"), {QStringLiteral("file-1")},
-                {MessageReply{*first, false}}));
+            channel, QStringLiteral("回复"), QStringLiteral("nonce-2"),
+            { QStringLiteral("file-1") }, { MessageReply { *first, false } }));
         QVERIFY(reply);
         // A resend with the same nonce names the same message.
-        QCOMPARE(awaitTask(m_client->sendMessage(channel, QStringLiteral("回复"), QStringLiteral("nonce-2"))),
+        QCOMPARE(awaitTask(m_client->sendMessage(channel, QStringLiteral("回复"),
+                                                 QStringLiteral("nonce-2"))),
                  reply);
 
         QList<StoatMessage> messages = awaitTask(m_client->fetchMessages(channel));
-        QCOMPARE(idsOf(messages), (QStringList{*reply, *first}));
+        QCOMPARE(idsOf(messages), (QStringList { *reply, *first }));
         QCOMPARE(messages.at(0).nonce(), std::optional<QString>(QStringLiteral("nonce-2")));
-        QCOMPARE(messages.at(0).replies(), QStringList{*first});
+        QCOMPARE(messages.at(0).replies(), QStringList { *first });
         QCOMPARE(messages.at(0).attachments().size(), 1);
         QCOMPARE(messages.at(0).attachments().constFirst().id(), QStringLiteral("file-1"));
         QCOMPARE(messages.at(0).authorId(), m_chat->selfId);
@@ -194,22 +202,22 @@ private slots:
         const StoatMessage edited = messages.at(1);
         QCOMPARE(edited.content(), QStringLiteral("hello again"));
         QVERIFY(edited.editedAt());
-        QCOMPARE(edited.reactions().keys(), QStringList{odd});
-        QCOMPARE(edited.reactions().value(odd), QStringList{m_chat->selfId});
+        QCOMPARE(edited.reactions().keys(), QStringList { odd });
+        QCOMPARE(edited.reactions().value(odd), QStringList { m_chat->selfId });
         QVERIFY(edited.pinned());
 
-        QCOMPARE(idsOf(awaitTask(m_client->fetchPinnedMessages(channel))), QStringList{*first});
+        QCOMPARE(idsOf(awaitTask(m_client->fetchPinnedMessages(channel))), QStringList { *first });
         QCOMPARE(idsOf(awaitTask(m_client->searchMessages(channel, QStringLiteral("HELLO")))),
-                 QStringList{*first});
+                 QStringList { *first });
         QCOMPARE(idsOf(awaitTask(m_client->searchMessages(channel, QStringLiteral("回"), 20))),
-                 QStringList{*reply});
+                 QStringList { *reply });
         QCOMPARE(statusOf(failureOf<HttpError>(m_client->pinMessage(channel, *first))),
                  std::optional<int>(400));
 
         awaitTask(m_client->unpinMessage(channel, *first));
         QVERIFY(awaitTask(m_client->fetchPinnedMessages(channel)).isEmpty());
         awaitTask(m_client->deleteMessage(channel, *first));
-        QCOMPARE(idsOf(awaitTask(m_client->fetchMessages(channel))), QStringList{*reply});
+        QCOMPARE(idsOf(awaitTask(m_client->fetchMessages(channel))), QStringList { *reply });
         QCOMPARE(statusOf(failureOf<HttpError>(m_client->deleteMessage(channel, *first))),
                  std::optional<int>(404));
     }
@@ -217,20 +225,20 @@ private slots:
     void contentFilter()
     {
         const std::optional<QString> id = awaitTask(
-                m_client->sendMessage(channel, QStringLiteral("fine"), QStringLiteral("n1")));
+            m_client->sendMessage(channel, QStringLiteral("fine"), QStringLiteral("n1")));
         QVERIFY(id);
 
         const std::optional<HttpError> send = failureOf<HttpError>(
-                m_client->sendMessage(channel, QStringLiteral("有违禁词"), QStringLiteral("n2")));
+            m_client->sendMessage(channel, QStringLiteral("有违禁词"), QStringLiteral("n2")));
         QVERIFY(send);
         QVERIFY(isContentBlocked(*send));
-        const std::optional<HttpError> edit = failureOf<HttpError>(
-                m_client->editMessage(channel, *id, QStringLiteral("违禁词")));
+        const std::optional<HttpError> edit
+            = failureOf<HttpError>(m_client->editMessage(channel, *id, QStringLiteral("违禁词")));
         QVERIFY(edit);
         QVERIFY(isContentBlocked(*edit));
         // Other refusals are not the content filter.
-        const std::optional<HttpError> empty = failureOf<HttpError>(
-                m_client->sendMessage(channel, QString(), QStringLiteral("n3")));
+        const std::optional<HttpError> empty
+            = failureOf<HttpError>(m_client->sendMessage(channel, QString(), QStringLiteral("n3")));
         QCOMPARE(statusOf(empty), std::optional<int>(400));
         QVERIFY(!isContentBlocked(*empty));
         QCOMPARE(awaitTask(m_client->fetchMessages(channel)).size(), 1);
@@ -241,7 +249,8 @@ private slots:
         m_client->setToken(std::nullopt);
         QCOMPARE(statusOf(failureOf<HttpError>(m_client->fetchSelf())), std::optional<int>(401));
         m_client->setToken(QStringLiteral("other"));
-        QCOMPARE(statusOf(failureOf<HttpError>(m_client->fetchMessages(channel))), std::optional<int>(401));
+        QCOMPARE(statusOf(failureOf<HttpError>(m_client->fetchMessages(channel))),
+                 std::optional<int>(401));
     }
 
 private:

@@ -36,8 +36,8 @@ private:
     std::unique_ptr<StoatClient> client(bool signedIn = true)
     {
         auto stoat = zuvo::testing::makeStandinClient(m_server->host());
-        stoat->fileServiceTimeouts.upload = {2s, 0ms, 2s};
-        stoat->fileServiceTimeouts.embed = {2s, 0ms, 2s};
+        stoat->fileServiceTimeouts.upload = { 2s, 0ms, 2s };
+        stoat->fileServiceTimeouts.embed = { 2s, 0ms, 2s };
         if (signedIn)
             stoat->setToken(QStringLiteral("tok-1"));
         return stoat;
@@ -79,13 +79,20 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("contentType");
 
-        QTest::newRow("attachment picture") << &StoatClient::uploadAttachment << "attachments" << "照片.JPG" << QByteArray("image/jpeg");
-        QTest::newRow("voice message") << &StoatClient::uploadAttachment << "attachments" << "voicemsg_12s.m4a" << QByteArray("audio/mp4");
-        QTest::newRow("unknown extension") << &StoatClient::uploadAttachment << "attachments" << "data.zzqq" << QByteArray("application/octet-stream");
-        QTest::newRow("no extension") << &StoatClient::uploadAttachment << "attachments" << "README" << QByteArray("application/octet-stream");
-        QTest::newRow("avatar") << &StoatClient::uploadAvatar << "avatars" << "me.png" << QByteArray("image/png");
-        QTest::newRow("space icon") << &StoatClient::uploadServerIcon << "icons" << "icon.webp" << QByteArray("image/webp");
-        QTest::newRow("space banner") << &StoatClient::uploadServerBanner << "banners" << "banner.gif" << QByteArray("image/gif");
+        QTest::newRow("attachment picture") << &StoatClient::uploadAttachment << "attachments"
+                                            << "照片.JPG" << QByteArray("image/jpeg");
+        QTest::newRow("voice message") << &StoatClient::uploadAttachment << "attachments"
+                                       << "voicemsg_12s.m4a" << QByteArray("audio/mp4");
+        QTest::newRow("unknown extension") << &StoatClient::uploadAttachment << "attachments"
+                                           << "data.zzqq" << QByteArray("application/octet-stream");
+        QTest::newRow("no extension") << &StoatClient::uploadAttachment << "attachments"
+                                      << "README" << QByteArray("application/octet-stream");
+        QTest::newRow("avatar") << &StoatClient::uploadAvatar << "avatars"
+                                << "me.png" << QByteArray("image/png");
+        QTest::newRow("space icon") << &StoatClient::uploadServerIcon << "icons"
+                                    << "icon.webp" << QByteArray("image/webp");
+        QTest::newRow("space banner") << &StoatClient::uploadServerBanner << "banners"
+                                      << "banner.gif" << QByteArray("image/gif");
     }
 
     void upload()
@@ -131,7 +138,8 @@ private slots:
     {
         const QString path = writeFile(QStringLiteral("a.png"), "png");
         auto stoat = client();
-        awaitTask(stoat->uploadAttachment(path, QStringLiteral("a\"b\r\nContent-Type: text/html\r\n.png")));
+        awaitTask(stoat->uploadAttachment(
+            path, QStringLiteral("a\"b\r\nContent-Type: text/html\r\n.png")));
         const QList<StandinFormPart> parts = formParts(m_server->requests().constFirst());
         QCOMPARE(parts.size(), 1);
         QCOMPARE(parts.at(0).fileName, QByteArray("a%22b%0D%0AContent-Type: text/html%0D%0A.png"));
@@ -142,8 +150,8 @@ private slots:
     void uploadOfMissingFileSendsNothing()
     {
         auto stoat = client();
-        const auto error = failureOf<FileReadError>(
-                stoat->uploadAttachment(m_files->filePath(QStringLiteral("gone.png")), QStringLiteral("gone.png")));
+        const auto error = failureOf<FileReadError>(stoat->uploadAttachment(
+            m_files->filePath(QStringLiteral("gone.png")), QStringLiteral("gone.png")));
         QVERIFY(error);
         QCOMPARE(error->path(), m_files->filePath(QStringLiteral("gone.png")));
         QVERIFY(m_server->requests().isEmpty());
@@ -152,9 +160,9 @@ private slots:
     void uploadAnswers_data()
     {
         QTest::addColumn<StandinReply>("reply");
-        QTest::newRow("number id") << StandinReply::json({{"id", 5}});
-        QTest::newRow("no id") << StandinReply::json({{"tag", "attachments"}});
-        QTest::newRow("list") << StandinReply::json(bj::array{"F1"});
+        QTest::newRow("number id") << StandinReply::json({ { "id", 5 } });
+        QTest::newRow("no id") << StandinReply::json({ { "tag", "attachments" } });
+        QTest::newRow("list") << StandinReply::json(bj::array { "F1" });
         QTest::newRow("text") << StandinReply::raw("F1", "text/plain");
         QTest::newRow("empty") << StandinReply::empty();
     }
@@ -170,7 +178,8 @@ private slots:
 
     void uploadRefusedKeepsTheSession()
     {
-        m_server->respond("POST", QStringLiteral("/autumn/avatars"), StandinReply::error(401, "Unauthorized"));
+        m_server->respond("POST", QStringLiteral("/autumn/avatars"),
+                          StandinReply::error(401, "Unauthorized"));
         const QString path = writeFile(QStringLiteral("a.png"), "png");
         auto stoat = client();
         int unauthorised = 0;
@@ -185,13 +194,14 @@ private slots:
     void uploadTimesOut()
     {
         m_server->respond("POST", QStringLiteral("/autumn/attachments"),
-                          StandinReply::json({{"id", "F1"}}).after(2000));
+                          StandinReply::json({ { "id", "F1" } }).after(2000));
         const QString path = writeFile(QStringLiteral("a.png"), "png");
         auto stoat = client();
-        stoat->fileServiceTimeouts.upload = {2s, 0ms, 150ms};
+        stoat->fileServiceTimeouts.upload = { 2s, 0ms, 150ms };
         QElapsedTimer elapsed;
         elapsed.start();
-        const auto error = failureOf<HttpError>(stoat->uploadAttachment(path, QStringLiteral("a.png")));
+        const auto error
+            = failureOf<HttpError>(stoat->uploadAttachment(path, QStringLiteral("a.png")));
         QVERIFY(error);
         QCOMPARE(error->kind(), HttpErrorKind::receiveTimeout);
         QVERIFY(elapsed.elapsed() < 1000);
@@ -201,13 +211,15 @@ private slots:
     void uploadOutlastsTheMainLimit()
     {
         m_server->respond("POST", QStringLiteral("/autumn/attachments"),
-                          StandinReply::json({{"id", "F1"}}).after(300));
+                          StandinReply::json({ { "id", "F1" } }).after(300));
         const QString path = writeFile(QStringLiteral("a.png"), "png");
         StoatClient::Timings timings;
-        timings.main = {2s, 0ms, 100ms};
-        StoatClient stoat(InstanceConfig(m_server->host()), StandinServer::certificateSha256(), timings);
-        stoat.fileServiceTimeouts.upload = {2s, 0ms, 2s};
-        QCOMPARE(awaitTask(stoat.uploadAttachment(path, QStringLiteral("a.png"))), QStringLiteral("F1"));
+        timings.main = { 2s, 0ms, 100ms };
+        StoatClient stoat(InstanceConfig(m_server->host()), StandinServer::certificateSha256(),
+                          timings);
+        stoat.fileServiceTimeouts.upload = { 2s, 0ms, 2s };
+        QCOMPARE(awaitTask(stoat.uploadAttachment(path, QStringLiteral("a.png"))),
+                 QStringLiteral("F1"));
     }
 
     // ---- Link previews ----
@@ -215,7 +227,8 @@ private slots:
     void fetchEmbedRequest()
     {
         const QString address = QStringLiteral("https://example.com/a b?x=1&y=中#top");
-        m_spaces->embeds[address.toStdString()] = bj::object{{"type", "Website"}, {"title", "例子"}};
+        m_spaces->embeds[address.toStdString()]
+            = bj::object { { "type", "Website" }, { "title", "例子" } };
         auto stoat = client();
         const auto preview = awaitTask(stoat->fetchEmbed(address));
         QVERIFY(preview);
@@ -237,18 +250,20 @@ private slots:
     void fetchEmbedFallsBackToNone_data()
     {
         QTest::addColumn<StandinReply>("reply");
-        QTest::newRow("image") << StandinReply::json({{"type", "Image"}, {"url", "https://x/y.png"}});
-        QTest::newRow("type in other case") << StandinReply::json({{"type", "website"}});
-        QTest::newRow("no type") << StandinReply::json({{"title", "x"}});
-        QTest::newRow("number type") << StandinReply::json({{"type", 1}});
-        QTest::newRow("list") << StandinReply::json(bj::array{bj::object{{"type", "Website"}}});
+        QTest::newRow("image") << StandinReply::json(
+            { { "type", "Image" }, { "url", "https://x/y.png" } });
+        QTest::newRow("type in other case") << StandinReply::json({ { "type", "website" } });
+        QTest::newRow("no type") << StandinReply::json({ { "title", "x" } });
+        QTest::newRow("number type") << StandinReply::json({ { "type", 1 } });
+        QTest::newRow("list") << StandinReply::json(
+            bj::array { bj::object { { "type", "Website" } } });
         QTest::newRow("text") << StandinReply::raw(R"({"type":"Website"})", "text/html");
         QTest::newRow("broken JSON") << StandinReply::raw(R"({"type":)", "application/json");
         QTest::newRow("empty") << StandinReply::empty();
-        QTest::newRow("server error") << StandinReply::json({{"type", "Website"}}, 500);
+        QTest::newRow("server error") << StandinReply::json({ { "type", "Website" } }, 500);
         QTest::newRow("refused session") << StandinReply::error(401, "Unauthorized");
         QTest::newRow("dropped") << StandinReply::dropped();
-        QTest::newRow("too slow") << StandinReply::json({{"type", "Website"}}).after(2000);
+        QTest::newRow("too slow") << StandinReply::json({ { "type", "Website" } }).after(2000);
     }
 
     void fetchEmbedFallsBackToNone()
@@ -256,7 +271,7 @@ private slots:
         QFETCH(StandinReply, reply);
         m_server->respond("GET", QStringLiteral("/january/embed"), reply);
         auto stoat = client();
-        stoat->fileServiceTimeouts.embed = {2s, 0ms, 150ms};
+        stoat->fileServiceTimeouts.embed = { 2s, 0ms, 150ms };
         int unauthorised = 0;
         stoat->setOnUnauthorized([&unauthorised] { ++unauthorised; });
         QElapsedTimer elapsed;

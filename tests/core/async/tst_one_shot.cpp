@@ -2,7 +2,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QTest>
-
 #include <memory>
 #include <optional>
 #include <stdexcept>

@@ -1,9 +1,9 @@
+#include "config/built_in_settings.h"
 #include "core/compliance/compliance_gate_state.h"
 #include "core/compliance/compliance_service.h"
 #include "core/widgets/snack_bar.h"
-#include "config/built_in_settings.h"
-#include "storage_test_utils.h"
 #include "qml_harness.h"
+#include "storage_test_utils.h"
 
 #include <QCoro/QCoroTask>
 #include <QDesktopServices>
@@ -63,7 +63,8 @@ private slots:
         SafeStorage storage = SafeStorage::inMemory();
         ComplianceService service(storage);
         QCoro::waitFor(service.agree());
-        QCOMPARE(QCoro::waitFor(storage.read(QStringLiteral("compliance_agreed_ugc_v2"))), QStringLiteral("1"));
+        QCOMPARE(QCoro::waitFor(storage.read(QStringLiteral("compliance_agreed_ugc_v2"))),
+                 QStringLiteral("1"));
         QVERIFY(QCoro::waitFor(service.isAgreed()));
     }
 
@@ -82,7 +83,8 @@ private slots:
         gate.setService(&service);
         gate.accept();
         QTRY_COMPARE(accepted.count(), 1);
-        QCOMPARE(QCoro::waitFor(storage.read(QStringLiteral("compliance_agreed_ugc_v2"))), QStringLiteral("1"));
+        QCOMPARE(QCoro::waitFor(storage.read(QStringLiteral("compliance_agreed_ugc_v2"))),
+                 QStringLiteral("1"));
     }
 
     void agreementPagesOpenOnTheOfficialHost()
@@ -95,8 +97,9 @@ private slots:
         QVERIFY(gate.openTerms());
         QVERIFY(gate.openPrivacy());
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QCOMPARE(browser.opened, (QList<QUrl>{QUrl(QStringLiteral("https://zuvo.example.cn/terms/")),
-                                              QUrl(QStringLiteral("https://zuvo.example.cn/privacy/"))}));
+        QCOMPARE(browser.opened,
+                 (QList<QUrl> { QUrl(QStringLiteral("https://zuvo.example.cn/terms/")),
+                                QUrl(QStringLiteral("https://zuvo.example.cn/privacy/")) }));
     }
 
     void pageThatCannotOpenShowsTheNotice_data()

@@ -80,7 +80,8 @@ private slots:
         QTRY_VERIFY(findItem(window, QStringLiteral("loginPage")));
         QCOMPARE(findItem(window, QStringLiteral("loginHostLine"))->property("text").toString(),
                  QStringLiteral("登录到 ") + m_server.host());
-        QTRY_COMPARE(window->findChild<zuvo::LoginPageState *>()->qrState(), QStringLiteral("pending"));
+        QTRY_COMPARE(window->findChild<zuvo::LoginPageState *>()->qrState(),
+                     QStringLiteral("pending"));
 
         auto *page = window->findChild<zuvo::LoginPageState *>();
         const auto demo = zuvo::testing::demoCredentials();

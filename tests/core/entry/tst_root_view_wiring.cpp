@@ -37,9 +37,9 @@ class TestRootViewWiring : public QObject
         zuvo::testing::seedDemoSignIn(*m_server, options);
         zuvo::SessionOptions session;
         session.readyCacheFolder = m_cache.path();
-        m_app = std::make_unique<AppState>(InstanceConfig(m_server->host()), m_storage,
-                                           zuvo::NetworkFactory::pinned(StandinServer::certificateSha256()),
-                                           session);
+        m_app = std::make_unique<AppState>(
+            InstanceConfig(m_server->host()), m_storage,
+            zuvo::NetworkFactory::pinned(StandinServer::certificateSha256()), session);
     }
 
 private slots:
@@ -89,11 +89,13 @@ private slots:
             // An earlier run signed in and chose its preferences.
             AppState earlier(InstanceConfig(m_server->host()), m_storage,
                              zuvo::NetworkFactory::pinned(StandinServer::certificateSha256()));
-            QVERIFY(QCoro::waitFor(earlier.auth()->login(m_server->host(), demo.email, demo.password)));
+            QVERIFY(
+                QCoro::waitFor(earlier.auth()->login(m_server->host(), demo.email, demo.password)));
         }
         QCoro::waitFor(m_storage.write(zuvo::storage_keys::themeMode, QStringLiteral("light")));
         QCoro::waitFor(m_storage.write(zuvo::storage_keys::fontScale, QStringLiteral("1.3")));
-        QCoro::waitFor(m_storage.write(QStringLiteral("compliance_agreed_ugc_v2"), QStringLiteral("1")));
+        QCoro::waitFor(
+            m_storage.write(QStringLiteral("compliance_agreed_ugc_v2"), QStringLiteral("1")));
 
         zuvo::ZuvoTheme *theme = zuvo::ZuvoTheme::instance();
         zuvo::ComplianceService compliance(m_storage);
@@ -108,7 +110,7 @@ private slots:
         QCOMPARE(theme->fontScale(), 1.3);
         QCOMPARE(m_server->requestsTo("GET", QStringLiteral("/zuvo/version/check")).size(), 1);
         QCOMPARE(m_server->requestsTo("GET", QStringLiteral("/zuvo/version/check"))[0]
-                         .query.queryItemValue(QStringLiteral("platform")),
+                     .query.queryItemValue(QStringLiteral("platform")),
                  QStringLiteral("windows"));
         if (requireUpdate) {
             QCOMPARE(view.forceUpdateVersion(), QLatin1String(zuvo::testing::demoRequiredVersion));

@@ -1,7 +1,6 @@
 #include "core/models/json_reader.h"
 
 #include <QTest>
-
 #include <boost/json/parse.hpp>
 
 using namespace zuvo;
@@ -14,7 +13,8 @@ QString readWith(const QString &rule, const QString &valueJson)
 {
     const boost::json::object object = valueJson == u"missing"
         ? boost::json::object()
-        : boost::json::parse(QStringLiteral("{\"v\": %1}").arg(valueJson).toStdString()).as_object();
+        : boost::json::parse(QStringLiteral("{\"v\": %1}").arg(valueJson).toStdString())
+              .as_object();
     const auto optionalText = [](const std::optional<QString> &text) {
         return text ? u'<' + *text + u'>' : QStringLiteral("none");
     };
@@ -24,7 +24,8 @@ QString readWith(const QString &rule, const QString &valueJson)
         if (rule == u"convertedText")
             return optionalText(json::convertedText(object, "v"));
         if (rule == u"strictFlag")
-            return json::strictFlag(object, "v", true) ? QStringLiteral("true") : QStringLiteral("false");
+            return json::strictFlag(object, "v", true) ? QStringLiteral("true")
+                                                       : QStringLiteral("false");
         if (rule == u"equalsTrue")
             return json::equalsTrue(object, "v") ? QStringLiteral("true") : QStringLiteral("false");
         if (rule == u"textList")
@@ -59,9 +60,11 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         const auto row = [](const char *rule, const char *value, const char *expected) {
-            QTest::addRow("%s %s", rule, value) << QString::fromUtf8(rule) << QString::fromUtf8(value) << QString::fromUtf8(expected);
+            QTest::addRow("%s %s", rule, value)
+                << QString::fromUtf8(rule) << QString::fromUtf8(value)
+                << QString::fromUtf8(expected);
         };
-        for (const char *rule : {"strictText", "convertedText"}) {
+        for (const char *rule : { "strictText", "convertedText" }) {
             row(rule, "missing", "none");
             row(rule, "null", "none");
             row(rule, "\"\"", "<>");
@@ -91,8 +94,11 @@ private slots:
         row("equalsTrue", "1", "false");
         row("equalsTrue", "{}", "false");
 
-        for (const char *rule : {"textList", "strictTextList", "objectList", "nested"}) {
-            row(rule, "missing", rule == std::string_view("nested") ? "none" : rule == std::string_view("objectList") ? "0" : "");
+        for (const char *rule : { "textList", "strictTextList", "objectList", "nested" }) {
+            row(rule, "missing",
+                rule == std::string_view("nested")           ? "none"
+                    : rule == std::string_view("objectList") ? "0"
+                                                             : "");
             row(rule, "\"x\"", "!");
             row(rule, "5", "!");
         }
@@ -138,7 +144,7 @@ private slots:
     {
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::asObject(boost::json::value(1)));
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::asObject(boost::json::value(nullptr)));
-        QCOMPARE(json::asObject(boost::json::object{{"a", 1}}).size(), 1u);
+        QCOMPARE(json::asObject(boost::json::object { { "a", 1 } }).size(), 1u);
     }
 };
 

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QTest>
-
 #include <boost/json/parse.hpp>
 
 using namespace zuvo;
@@ -18,8 +17,7 @@ const QString me = QStringLiteral("01HZX0Q5W7M3T8Y2B4C6D8E0FA");
 const QString wang = QStringLiteral("01HZX0R1A2B3C4D5E6F7G8H9JK");
 const QString space = QStringLiteral("01HZX1A0SPACE0000000000000");
 
-template <typename T>
-QList<T> readRows(const boost::json::object &ready, std::string_view key)
+template<typename T> QList<T> readRows(const boost::json::object &ready, std::string_view key)
 {
     QList<T> rows;
     for (const boost::json::value &row : ready.at(key).as_array())
@@ -54,7 +52,9 @@ private slots:
         QCOMPARE(self.statusText(), u"在写代码");
         QCOMPARE(self.discriminator(), u"0427");
         QVERIFY(self.online());
-        QCOMPARE(self.relations().keys(), (QStringList{wang, u"01HZX0S9Z8Y7X6W5V4T3S2R1QP"_qs, u"01HZX0T0000000000000000000"_qs}));
+        QCOMPARE(self.relations().keys(),
+                 (QStringList { wang, u"01HZX0S9Z8Y7X6W5V4T3S2R1QP"_qs,
+                                u"01HZX0T0000000000000000000"_qs }));
         QCOMPARE(self.relations().value(u"01HZX0T0000000000000000000"_qs), u"Blocked");
         QVERIFY(!users.at(2).avatarId());
         QCOMPARE(users.at(2).presence(), u"Idle");
@@ -73,12 +73,14 @@ private slots:
         QCOMPARE(server.bannerId(), u"banner_reading");
         QCOMPARE(server.channelIds().size(), 3);
         QCOMPARE(server.categories().size(), 2);
-        QCOMPARE(server.categories().at(1).channelIds(), QStringList{u"01HZX1B1VOICE0000000000000"_qs});
+        QCOMPARE(server.categories().at(1).channelIds(),
+                 QStringList { u"01HZX1B1VOICE0000000000000"_qs });
         QCOMPARE(server.defaultPermissions()->toDecimal(), u"4000000000000");
         QVERIFY(server.discoverable());
         // Roles keep the space's order, not sorted by id or rank.
-        QCOMPARE(server.roles().keys(), (QStringList{u"01HZX1R9MOD000000000000000"_qs, u"01HZX1R1MEMBER000000000000"_qs,
-                                                     u"01HZX1R5ADMIN0000000000000"_qs}));
+        QCOMPARE(server.roles().keys(),
+                 (QStringList { u"01HZX1R9MOD000000000000000"_qs, u"01HZX1R1MEMBER000000000000"_qs,
+                                u"01HZX1R5ADMIN0000000000000"_qs }));
         const StoatRole admin = server.roles().value(u"01HZX1R5ADMIN0000000000000"_qs);
         QCOMPARE(admin.permissions(), u"9223372036854775807");
         QCOMPARE(admin.rank(), 0);
@@ -93,10 +95,17 @@ private slots:
         const StoatChannel &text = channels.at(0);
         QCOMPARE(text.serverId(), space);
         QCOMPARE(text.defaultPermissions()->deny().toDecimal(), u"8388608");
-        QCOMPARE(text.rolePermissions().keys(), (QStringList{u"01HZX1R9MOD000000000000000"_qs, u"01HZX1R1MEMBER000000000000"_qs}));
+        QCOMPARE(
+            text.rolePermissions().keys(),
+            (QStringList { u"01HZX1R9MOD000000000000000"_qs, u"01HZX1R1MEMBER000000000000"_qs }));
         QVERIFY(channels.at(1).isVoice());
         QVERIFY(!text.isVoice());
-        QCOMPARE(channels.at(2).rolePermissions().value(u"01HZX1R1MEMBER000000000000"_qs).deny().toDecimal(), u"2097152");
+        QCOMPARE(channels.at(2)
+                     .rolePermissions()
+                     .value(u"01HZX1R1MEMBER000000000000"_qs)
+                     .deny()
+                     .toDecimal(),
+                 u"2097152");
 
         QHash<QString, StoatUser> users;
         for (const StoatUser &user : readRows<StoatUser>(m_ready, "users"))
@@ -122,7 +131,9 @@ private slots:
         QVERIFY(members.at(0).canPublish());
         const StoatMember &wangMember = members.at(1);
         QCOMPARE(wangMember.nickname(), u"强哥");
-        QCOMPARE(wangMember.roles(), (QStringList{u"01HZX1R1MEMBER000000000000"_qs, u"01HZX1R9MOD000000000000000"_qs}));
+        QCOMPARE(
+            wangMember.roles(),
+            (QStringList { u"01HZX1R1MEMBER000000000000"_qs, u"01HZX1R9MOD000000000000000"_qs }));
         QVERIFY(wangMember.isTimedOut());
         QVERIFY(!wangMember.canPublish());
         QVERIFY(wangMember.canReceive());
@@ -134,10 +145,10 @@ private slots:
         QCOMPARE(messages.size(), 3);
         const StoatMessage &first = messages.at(0);
         QVERIFY(first.pinned());
-        QCOMPARE(first.mentions(), QStringList{me});
-        QCOMPARE(first.replies(), QStringList{u"01HZX2M10000000000000000ZZ"_qs});
+        QCOMPARE(first.mentions(), QStringList { me });
+        QCOMPARE(first.replies(), QStringList { u"01HZX2M10000000000000000ZZ"_qs });
         QCOMPARE(first.editedAt(), u"2024-06-01T13:00:00.000Z");
-        QCOMPARE(first.reactions().keys(), (QStringList{u"👍"_qs, u"📚"_qs, u"❤️"_qs}));
+        QCOMPARE(first.reactions().keys(), (QStringList { u"👍"_qs, u"📚"_qs, u"❤️"_qs }));
         QCOMPARE(first.reactions().value(u"📚"_qs).size(), 2);
         QCOMPARE(first.attachments().size(), 2);
         QVERIFY(first.attachments().at(0).isImage());

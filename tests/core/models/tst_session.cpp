@@ -2,7 +2,6 @@
 #include "core/models/session.h"
 
 #include <QTest>
-
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
@@ -15,8 +14,10 @@ class TestSession : public QObject
 private slots:
     void writesAndReadsBack()
     {
-        const Session session({.id = QStringLiteral("S1"), .userId = QStringLiteral("U1"),
-                               .token = QStringLiteral("tok"), .name = QStringLiteral("桌面")});
+        const Session session({ .id = QStringLiteral("S1"),
+                                .userId = QStringLiteral("U1"),
+                                .token = QStringLiteral("tok"),
+                                .name = QStringLiteral("桌面") });
         const boost::json::object json = session.toJson();
         QCOMPARE(QString::fromStdString(boost::json::serialize(json)),
                  QStringLiteral(R"({"_id":"S1","user_id":"U1","token":"tok","name":"桌面"})"));
@@ -49,7 +50,8 @@ private slots:
     void wronglyTypedFieldFails()
     {
         QFETCH(QString, json);
-        QVERIFY_THROWS_EXCEPTION(JsonTypeError, Session::fromJson(boost::json::parse(json.toStdString())));
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError,
+                                 Session::fromJson(boost::json::parse(json.toStdString())));
     }
 };
 

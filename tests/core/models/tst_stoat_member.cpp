@@ -2,7 +2,6 @@
 #include "core/models/stoat_member.h"
 
 #include <QTest>
-
 #include <boost/json/parse.hpp>
 
 using namespace zuvo;
@@ -30,7 +29,7 @@ private slots:
         QCOMPARE(member.userId(), u"U1");
         QCOMPARE(member.key(), u"S1:U1");
         QCOMPARE(member.nickname(), u"阿明");
-        QCOMPARE(member.roles(), (QStringList{u"R2"_qs, u"R1"_qs}));
+        QCOMPARE(member.roles(), (QStringList { u"R2"_qs, u"R1"_qs }));
         QCOMPARE(*member.timeout(), QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5, 678), Qt::UTC));
         QCOMPARE(member.timeout()->timeSpec(), Qt::UTC);
         QVERIFY(!member.canPublish());
@@ -41,12 +40,18 @@ private slots:
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("key");
-        QTest::newRow("object") << R"({"_id": {"server": "S1", "user": "U1"}})" << "S1:U1";
-        QTest::newRow("numbers converted") << R"({"_id": {"server": 1, "user": 2}})" << "1:2";
-        QTest::newRow("user missing") << R"({"_id": {"server": "S1"}})" << "S1:";
-        QTest::newRow("text id") << R"({"_id": "S1:U1"})" << ":";
-        QTest::newRow("list id") << R"({"_id": ["S1", "U1"]})" << ":";
-        QTest::newRow("no id") << R"({})" << ":";
+        QTest::newRow("object") << R"({"_id": {"server": "S1", "user": "U1"}})"
+                                << "S1:U1";
+        QTest::newRow("numbers converted") << R"({"_id": {"server": 1, "user": 2}})"
+                                           << "1:2";
+        QTest::newRow("user missing") << R"({"_id": {"server": "S1"}})"
+                                      << "S1:";
+        QTest::newRow("text id") << R"({"_id": "S1:U1"})"
+                                 << ":";
+        QTest::newRow("list id") << R"({"_id": ["S1", "U1"]})"
+                                 << ":";
+        QTest::newRow("no id") << R"({})"
+                               << ":";
     }
 
     void ids()
@@ -60,8 +65,10 @@ private slots:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QDateTime>("expected"); // invalid: none
-        QTest::newRow("utc") << "\"2030-01-02T03:04:05Z\"" << QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5), Qt::UTC);
-        QTest::newRow("offset") << "\"2030-01-02T11:04:05+08:00\"" << QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5), Qt::UTC);
+        QTest::newRow("utc") << "\"2030-01-02T03:04:05Z\""
+                             << QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5), Qt::UTC);
+        QTest::newRow("offset") << "\"2030-01-02T11:04:05+08:00\""
+                                << QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5), Qt::UTC);
         QTest::newRow("microseconds") << "\"2030-01-02T03:04:05.123456Z\""
                                       << QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5, 123), Qt::UTC);
         QTest::newRow("not a date") << "\"soon\"" << QDateTime();

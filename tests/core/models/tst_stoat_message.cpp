@@ -2,7 +2,6 @@
 #include "core/models/stoat_message.h"
 
 #include <QTest>
-
 #include <boost/json/parse.hpp>
 
 using namespace zuvo;
@@ -43,8 +42,8 @@ private slots:
         QCOMPARE(message.content(), u"你好 @U2");
         QCOMPARE(message.editedAt(), u"2024-05-01T00:00:00Z");
         QCOMPARE(message.nonce(), u"n-1");
-        QCOMPARE(message.replies(), QStringList{u"M0"_qs});
-        QCOMPARE(message.mentions(), QStringList{u"U2"_qs});
+        QCOMPARE(message.replies(), QStringList { u"M0"_qs });
+        QCOMPARE(message.mentions(), QStringList { u"U2"_qs });
         QVERIFY(message.pinned());
         QCOMPARE(message.attachments().size(), 1);
         QCOMPARE(message.attachments().first().filename(), u"a.png");
@@ -99,7 +98,8 @@ private slots:
 
     void attachmentsSkipNonObjects()
     {
-        const StoatMessage message = read(QStringLiteral(R"({"attachments": [5, {"_id": 9}, null]})"));
+        const StoatMessage message
+            = read(QStringLiteral(R"({"attachments": [5, {"_id": 9}, null]})"));
         QCOMPARE(message.attachments().size(), 1);
         QCOMPARE(message.attachments().first().id(), u"9");
         QCOMPARE(message.attachments().first().filename(), u"file");
@@ -108,7 +108,9 @@ private slots:
 
     void systemType()
     {
-        QCOMPARE(read(QStringLiteral(R"({"system": {"type": "user_joined", "id": "U1"}})")).systemType(), u"user_joined");
+        QCOMPARE(
+            read(QStringLiteral(R"({"system": {"type": "user_joined", "id": "U1"}})")).systemType(),
+            u"user_joined");
         QVERIFY(!read(QStringLiteral(R"({"system": {"id": "U1"}})")).systemType());
     }
 
@@ -116,28 +118,39 @@ private slots:
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("order kept") << R"({"😀": ["U1"], "👍": ["U2", "U3"], "a": []})" << "😀=U1;👍=U2,U3;a=";
-        QTest::newRow("reverse order kept") << R"({"z": ["U1"], "a": ["U2"]})" << "z=U1;a=U2";
-        QTest::newRow("not a list gives empty") << R"({"👍": "U1", "❤": ["U2"]})" << "👍=;❤=U2";
-        QTest::newRow("numbers become text") << R"({"👍": [1, "U2", true]})" << "👍=1,U2,true";
-        QTest::newRow("null entry") << R"({"👍": null})" << "👍=";
-        QTest::newRow("not an object") << R"(["👍"])" << "";
-        QTest::newRow("text") << R"("👍")" << "";
-        QTest::newRow("null") << R"(null)" << "";
+        QTest::newRow("order kept") << R"({"😀": ["U1"], "👍": ["U2", "U3"], "a": []})"
+                                    << "😀=U1;👍=U2,U3;a=";
+        QTest::newRow("reverse order kept") << R"({"z": ["U1"], "a": ["U2"]})"
+                                            << "z=U1;a=U2";
+        QTest::newRow("not a list gives empty") << R"({"👍": "U1", "❤": ["U2"]})"
+                                                << "👍=;❤=U2";
+        QTest::newRow("numbers become text") << R"({"👍": [1, "U2", true]})"
+                                             << "👍=1,U2,true";
+        QTest::newRow("null entry") << R"({"👍": null})"
+                                    << "👍=";
+        QTest::newRow("not an object") << R"(["👍"])"
+                                       << "";
+        QTest::newRow("text") << R"("👍")"
+                              << "";
+        QTest::newRow("null") << R"(null)"
+                              << "";
     }
 
     void parseReactions()
     {
         QFETCH(QString, json);
         QFETCH(QString, expected);
-        QCOMPARE(describe(StoatMessage::parseReactions(boost::json::parse(json.toStdString()))), expected);
+        QCOMPARE(describe(StoatMessage::parseReactions(boost::json::parse(json.toStdString()))),
+                 expected);
         if (json.startsWith(u'{'))
-            QCOMPARE(describe(read(QStringLiteral(R"({"reactions": %1})").arg(json)).reactions()), expected);
+            QCOMPARE(describe(read(QStringLiteral(R"({"reactions": %1})").arg(json)).reactions()),
+                     expected);
     }
 
     void copyWithChangesOnlyWhatIsGiven()
     {
-        const StoatMessage message = read(QStringLiteral(R"({"_id": "01ARZ3NDEKTSV4RRFFQ69G5FAV", "channel": "C1",
+        const StoatMessage message
+            = read(QStringLiteral(R"({"_id": "01ARZ3NDEKTSV4RRFFQ69G5FAV", "channel": "C1",
             "author": "U1", "content": "a", "nonce": "n", "replies": ["M0"], "mentions": ["U2"],
             "attachments": [{"_id": "F1"}], "system": {"type": "text"}, "reactions": {"x": ["U1"]}})"));
         const StoatMessage edited = message.copyWith(u"b"_qs, u"2024"_qs);
@@ -157,7 +170,7 @@ private slots:
         QCOMPARE(describe(edited.reactions()), u"x=U1");
 
         const StoatMessage flagged = edited.copyWith(std::nullopt, std::nullopt, true, true, true,
-                                                     StoatReactions{{u"y"_qs, {u"U3"_qs}}});
+                                                     StoatReactions { { u"y"_qs, { u"U3"_qs } } });
         QVERIFY(flagged.failed());
         QVERIFY(flagged.pending());
         QVERIFY(flagged.pinned());
@@ -183,16 +196,26 @@ private slots:
         QTest::addColumn<bool>("image");
         QTest::addColumn<bool>("video");
         QTest::addColumn<bool>("audio");
-        QTest::newRow("image") << "a.png" << "image/png" << true << false << false;
-        QTest::newRow("image named like audio") << "a.mp3" << "image/png" << true << false << true;
-        QTest::newRow("video") << "a.mp4" << "video/mp4" << false << true << false;
-        QTest::newRow("audio type") << "a.bin" << "audio/mp4" << false << false << true;
-        QTest::newRow("capital extension, no type") << "voicemsg_3s.M4A" << "-" << false << false << true;
-        QTest::newRow("opus") << "x.opus" << "application/octet-stream" << false << false << true;
-        QTest::newRow("extension not at end") << "a.mp3.txt" << "-" << false << false << false;
-        QTest::newRow("no dot") << "mp3" << "-" << false << false << false;
-        QTest::newRow("trailing line feed") << "a.mp3\n" << "-" << false << false << false;
-        QTest::newRow("upper-case type") << "a" << "IMAGE/PNG" << false << false << false;
+        QTest::newRow("image") << "a.png"
+                               << "image/png" << true << false << false;
+        QTest::newRow("image named like audio") << "a.mp3"
+                                                << "image/png" << true << false << true;
+        QTest::newRow("video") << "a.mp4"
+                               << "video/mp4" << false << true << false;
+        QTest::newRow("audio type") << "a.bin"
+                                    << "audio/mp4" << false << false << true;
+        QTest::newRow("capital extension, no type") << "voicemsg_3s.M4A"
+                                                    << "-" << false << false << true;
+        QTest::newRow("opus") << "x.opus"
+                              << "application/octet-stream" << false << false << true;
+        QTest::newRow("extension not at end") << "a.mp3.txt"
+                                              << "-" << false << false << false;
+        QTest::newRow("no dot") << "mp3"
+                                << "-" << false << false << false;
+        QTest::newRow("trailing line feed") << "a.mp3\n"
+                                            << "-" << false << false << false;
+        QTest::newRow("upper-case type") << "a"
+                                         << "IMAGE/PNG" << false << false << false;
     }
 
     void attachmentKinds()

@@ -17,7 +17,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_server.start());
-        m_server.respond("GET", QStringLiteral("/api"), zuvo::testing::StandinReply::json({{"ok", true}}));
+        m_server.respond("GET", QStringLiteral("/api"),
+                         zuvo::testing::StandinReply::json({ { "ok", true } }));
     }
 
     void requestAdmittedOnlyByMatchingDigest_data()
@@ -25,7 +26,8 @@ private slots:
         QTest::addColumn<QByteArray>("pin");
         QTest::addColumn<bool>("admitted");
         QTest::newRow("matching") << StandinServer::certificateSha256() << true;
-        QTest::newRow("matching, upper case") << StandinServer::certificateSha256().toUpper() << true;
+        QTest::newRow("matching, upper case")
+            << StandinServer::certificateSha256().toUpper() << true;
         QTest::newRow("other digest") << QByteArray(64, 'a') << false;
         QTest::newRow("no pin") << QByteArray() << false;
     }
@@ -35,7 +37,8 @@ private slots:
         QFETCH(QByteArray, pin);
         QFETCH(bool, admitted);
         QNetworkAccessManager network;
-        QNetworkReply *reply = network.get(QNetworkRequest(QUrl(QStringLiteral("https://%1/api").arg(m_server.host()))));
+        QNetworkReply *reply = network.get(
+            QNetworkRequest(QUrl(QStringLiteral("https://%1/api").arg(m_server.host()))));
         zuvo::admitPinnedCertificate(reply, pin);
         QTRY_VERIFY(reply->isFinished());
         QCOMPARE(reply->error() == QNetworkReply::NoError, admitted);

@@ -1,7 +1,6 @@
 #include "core/permissions/channel_permission_set.h"
 #include "core/permissions/permission_bit.h"
 #include "permission_test_utils.h"
-
 #include "qml_harness.h"
 
 #include <QMetaProperty>
@@ -25,10 +24,10 @@ bool readGetter(const ChannelPermissionSet &set, const char *name)
 }
 
 const char *const singleBitGetters[] = {
-    "canManageChannel", "canManageServer",  "canKickMembers",     "canBanMembers",
-    "canTimeoutMembers", "canAssignRoles",  "canManageNicknames", "canViewChannel",
-    "canSendMessage",   "canManageMessages", "canConnectVoice",   "canSpeak",
-    "canMuteMembers",   "canDeafenMembers", "canViewAuditLogs",
+    "canManageChannel",  "canManageServer",   "canKickMembers",     "canBanMembers",
+    "canTimeoutMembers", "canAssignRoles",    "canManageNicknames", "canViewChannel",
+    "canSendMessage",    "canManageMessages", "canConnectVoice",    "canSpeak",
+    "canMuteMembers",    "canDeafenMembers",  "canViewAuditLogs",
 };
 
 } // namespace
@@ -76,10 +75,10 @@ private slots:
     {
         QTest::addColumn<PermissionBits>("bits");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("bit 2 alone") << bitsOf({2}) << true;
-        QTest::newRow("bit 3 alone") << bitsOf({3}) << true;
-        QTest::newRow("both") << bitsOf({2, 3}) << true;
-        QTest::newRow("neither, neighbours set") << bitsOf({0, 1, 4, 5, 6}) << false;
+        QTest::newRow("bit 2 alone") << bitsOf({ 2 }) << true;
+        QTest::newRow("bit 3 alone") << bitsOf({ 3 }) << true;
+        QTest::newRow("both") << bitsOf({ 2, 3 }) << true;
+        QTest::newRow("neither, neighbours set") << bitsOf({ 0, 1, 4, 5, 6 }) << false;
     }
     void manageRolesTakesEitherBit()
     {
@@ -134,9 +133,12 @@ private slots:
 
     void equalityComparesBitsAndFlag()
     {
-        QCOMPARE(ChannelPermissionSet(bitsOf({22}), true), ChannelPermissionSet(bitsOf({22}), true));
-        QVERIFY(!(ChannelPermissionSet(bitsOf({22}), true) == ChannelPermissionSet(bitsOf({22}), false)));
-        QVERIFY(!(ChannelPermissionSet(bitsOf({22}), true) == ChannelPermissionSet(bitsOf({23}), true)));
+        QCOMPARE(ChannelPermissionSet(bitsOf({ 22 }), true),
+                 ChannelPermissionSet(bitsOf({ 22 }), true));
+        QVERIFY(!(ChannelPermissionSet(bitsOf({ 22 }), true)
+                  == ChannelPermissionSet(bitsOf({ 22 }), false)));
+        QVERIFY(!(ChannelPermissionSet(bitsOf({ 22 }), true)
+                  == ChannelPermissionSet(bitsOf({ 23 }), true)));
     }
 
     // Views bind to the getters and name bits through the PermissionBit enum.
@@ -154,18 +156,21 @@ private slots:
                 readonly property bool send: perms.allows(PermissionBit.SendMessage)
                 readonly property bool known: perms.known
             }
-        )", QUrl());
+        )",
+                          QUrl());
         std::unique_ptr<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));
 
         // A default value is the unknown set.
         QVERIFY(!root->property("speak").toBool());
-        root->setProperty("perms", QVariant::fromValue(ChannelPermissionSet(PermissionBits(-1), false)));
+        root->setProperty("perms",
+                          QVariant::fromValue(ChannelPermissionSet(PermissionBits(-1), false)));
         QVERIFY(!root->property("speak").toBool());
         QVERIFY(!root->property("send").toBool());
         QVERIFY(!root->property("known").toBool());
 
-        root->setProperty("perms", QVariant::fromValue(ChannelPermissionSet(bitsOf({22, 31, 40}), true)));
+        root->setProperty("perms",
+                          QVariant::fromValue(ChannelPermissionSet(bitsOf({ 22, 31, 40 }), true)));
         QVERIFY(root->property("speak").toBool());
         QVERIFY(root->property("audit").toBool());
         QVERIFY(root->property("send").toBool());

@@ -1,7 +1,6 @@
 #include "core/permissions/permission_bits.h"
 
 #include <QTest>
-
 #include <boost/json/parse.hpp>
 
 using namespace zuvo;
@@ -29,26 +28,44 @@ private slots:
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("null") << "null" << "none";
-        QTest::newRow("integer") << "8" << "8";
-        QTest::newRow("negative integer") << "-3" << "-3";
-        QTest::newRow("unsigned beyond int64") << "18446744073709551615" << "18446744073709551615";
-        QTest::newRow("fraction truncated") << "3.9" << "3";
-        QTest::newRow("negative fraction toward zero") << "-3.9" << "-3";
-        QTest::newRow("decimal text") << "\"1024\"" << "1024";
-        QTest::newRow("text above 2^53 keeps every digit") << "\"9007199254740993\"" << "9007199254740993";
+        QTest::newRow("null") << "null"
+                              << "none";
+        QTest::newRow("integer") << "8"
+                                 << "8";
+        QTest::newRow("negative integer") << "-3"
+                                          << "-3";
+        QTest::newRow("unsigned beyond int64") << "18446744073709551615"
+                                               << "18446744073709551615";
+        QTest::newRow("fraction truncated") << "3.9"
+                                            << "3";
+        QTest::newRow("negative fraction toward zero") << "-3.9"
+                                                       << "-3";
+        QTest::newRow("decimal text") << "\"1024\""
+                                      << "1024";
+        QTest::newRow("text above 2^53 keeps every digit") << "\"9007199254740993\""
+                                                           << "9007199254740993";
         QTest::newRow("text wider than 64 bits") << "\"340282366920938463463374607431768211457\""
                                                  << "340282366920938463463374607431768211457";
-        QTest::newRow("signed text") << "\"-17\"" << "-17";
-        QTest::newRow("text with spaces around") << "\" 12 \"" << "12";
-        QTest::newRow("empty text") << "\"\"" << "none";
-        QTest::newRow("sign only") << "\"-\"" << "none";
-        QTest::newRow("junk text") << "\"12abc\"" << "none";
-        QTest::newRow("fraction text") << "\"1.5\"" << "none";
-        QTest::newRow("hex text") << "\"0x10\"" << "none";
-        QTest::newRow("boolean") << "true" << "none";
-        QTest::newRow("array") << "[1]" << "none";
-        QTest::newRow("object") << "{}" << "none";
+        QTest::newRow("signed text") << "\"-17\""
+                                     << "-17";
+        QTest::newRow("text with spaces around") << "\" 12 \""
+                                                 << "12";
+        QTest::newRow("empty text") << "\"\""
+                                    << "none";
+        QTest::newRow("sign only") << "\"-\""
+                                   << "none";
+        QTest::newRow("junk text") << "\"12abc\""
+                                   << "none";
+        QTest::newRow("fraction text") << "\"1.5\""
+                                       << "none";
+        QTest::newRow("hex text") << "\"0x10\""
+                                  << "none";
+        QTest::newRow("boolean") << "true"
+                                 << "none";
+        QTest::newRow("array") << "[1]"
+                               << "none";
+        QTest::newRow("object") << "{}"
+                                << "none";
     }
 
     void parse()
@@ -64,13 +81,18 @@ private slots:
         QTest::addColumn<QString>("expected");
         const PermissionBits wide = PermissionBits::bit(70) | PermissionBits(5);
         QTest::newRow("not") << (~PermissionBits(0)).toDecimal() << "-1";
-        QTest::newRow("and not clears bits") << (wide & ~PermissionBits(4)).toDecimal()
-                                             << (PermissionBits::bit(70) | PermissionBits(1)).toDecimal();
-        QTest::newRow("negative and") << (PermissionBits(-6) & PermissionBits(5)).toDecimal() << "0";
-        QTest::newRow("negative or") << (PermissionBits(-6) | PermissionBits(5)).toDecimal() << "-1";
-        QTest::newRow("shift left past 64") << (PermissionBits(1) << 64).toDecimal() << "18446744073709551616";
+        QTest::newRow("and not clears bits")
+            << (wide & ~PermissionBits(4)).toDecimal()
+            << (PermissionBits::bit(70) | PermissionBits(1)).toDecimal();
+        QTest::newRow("negative and")
+            << (PermissionBits(-6) & PermissionBits(5)).toDecimal() << "0";
+        QTest::newRow("negative or")
+            << (PermissionBits(-6) | PermissionBits(5)).toDecimal() << "-1";
+        QTest::newRow("shift left past 64")
+            << (PermissionBits(1) << 64).toDecimal() << "18446744073709551616";
         QTest::newRow("shift right") << (wide >> 70).toDecimal() << "1";
-        QTest::newRow("all up to 52") << PermissionBits::allUpTo(52).toDecimal() << "9007199254740991";
+        QTest::newRow("all up to 52")
+            << PermissionBits::allUpTo(52).toDecimal() << "9007199254740991";
     }
 
     void bitwiseActsAsTwosComplement()
@@ -97,7 +119,8 @@ private slots:
         QTest::newRow("small") << "42" << qint64(42);
         QTest::newRow("max") << "9223372036854775807" << std::numeric_limits<qint64>::max();
         QTest::newRow("above max") << "9223372036854775808" << std::numeric_limits<qint64>::max();
-        QTest::newRow("far above") << "340282366920938463463374607431768211457" << std::numeric_limits<qint64>::max();
+        QTest::newRow("far above")
+            << "340282366920938463463374607431768211457" << std::numeric_limits<qint64>::max();
         QTest::newRow("min") << "-9223372036854775808" << std::numeric_limits<qint64>::min();
         QTest::newRow("below min") << "-9223372036854775809" << std::numeric_limits<qint64>::min();
     }
@@ -111,7 +134,8 @@ private slots:
 
     void compares()
     {
-        QVERIFY(decimal("18446744073709551617") > PermissionBits(std::numeric_limits<qint64>::max()));
+        QVERIFY(decimal("18446744073709551617")
+                > PermissionBits(std::numeric_limits<qint64>::max()));
         QVERIFY(PermissionBits(-1) < PermissionBits(0));
         QCOMPARE(decimal("5"), PermissionBits(5));
         QVERIFY(PermissionBits(0).isZero());

@@ -32,16 +32,21 @@ private slots:
         QTest::addColumn<PermissionBits>("value");
         QTest::addColumn<QString>("expected");
         QTest::newRow("zero") << PermissionBits() << "0";
-        QTest::newRow("ordinary bits kept") << (PermissionBits::bit(22) | PermissionBits::bit(40)) << "1099515822080";
+        QTest::newRow("ordinary bits kept")
+            << (PermissionBits::bit(22) | PermissionBits::bit(40)) << "1099515822080";
         QTest::newRow("bit 52 kept") << PermissionBits::bit(52) << "4503599627370496";
-        QTest::newRow("bit 53 dropped") << (PermissionBits::bit(53) | PermissionBits::bit(0)) << "1";
+        QTest::newRow("bit 53 dropped")
+            << (PermissionBits::bit(53) | PermissionBits::bit(0)) << "1";
         QTest::newRow("bit 63 alone dropped") << PermissionBits::bit(63) << "0";
         QTest::newRow("beyond 64 bits, low bits kept")
-            << (decimal("340282366920938463463374607431768211456") | PermissionBits::bit(22)) << "4194304";
-        QTest::newRow("uint64 max gives bits 0-52") << decimal("18446744073709551615") << "9007199254740991";
+            << (decimal("340282366920938463463374607431768211456") | PermissionBits::bit(22))
+            << "4194304";
+        QTest::newRow("uint64 max gives bits 0-52")
+            << decimal("18446744073709551615") << "9007199254740991";
         QTest::newRow("negative reads as two's complement: NOT of bit 22")
             << ~PermissionBits::bit(22) << "9007199250546687";
-        QTest::newRow("int64 minimum has no low bits") << PermissionBits(std::numeric_limits<qint64>::min()) << "0";
+        QTest::newRow("int64 minimum has no low bits")
+            << PermissionBits(std::numeric_limits<qint64>::min()) << "0";
     }
     void masked()
     {

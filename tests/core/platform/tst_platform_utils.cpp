@@ -42,10 +42,11 @@ public:
     }
 };
 
-const QStringList imageExtensions{u"jpg"_s, u"jpeg"_s, u"png"_s, u"gif"_s, u"webp"_s, u"bmp"_s};
+const QStringList imageExtensions { u"jpg"_s, u"jpeg"_s, u"png"_s, u"gif"_s, u"webp"_s, u"bmp"_s };
 
 // QCoro::waitFor does not pass exceptions on, so catch them inside.
-QCoro::Task<bool> saveFailsWithFileSaveError(QByteArray bytes, std::shared_ptr<zuvo::FileDialogs> dialogs)
+QCoro::Task<bool> saveFailsWithFileSaveError(QByteArray bytes,
+                                             std::shared_ptr<zuvo::FileDialogs> dialogs)
 {
     try {
         co_await zuvo::saveImageToDisk(bytes, u".png"_s, dialogs);
@@ -66,21 +67,26 @@ private slots:
 
     void pickersAskForTheirGroup()
     {
-        m_dialogs->openAnswer = {u"/pictures/cat.png"_s};
-        QCOMPARE(QCoro::waitFor(zuvo::pickImageFile(m_dialogs)), (PickedFile{u"/pictures/cat.png"_s, u"cat.png"_s}));
-        m_dialogs->openAnswer = {u"/videos/clip.mp4"_s};
-        QCOMPARE(QCoro::waitFor(zuvo::pickVideoFile(m_dialogs)), (PickedFile{u"/videos/clip.mp4"_s, u"clip.mp4"_s}));
-        m_dialogs->openAnswer = {u"/p/a.jpg"_s, u"/p/b.gif"_s};
-        QCOMPARE(QCoro::waitFor(zuvo::pickImageFiles(m_dialogs)),
-                 (QList<PickedFile>{{u"/p/a.jpg"_s, u"a.jpg"_s}, {u"/p/b.gif"_s, u"b.gif"_s}}));
+        m_dialogs->openAnswer = { u"/pictures/cat.png"_s };
+        QCOMPARE(QCoro::waitFor(zuvo::pickImageFile(m_dialogs)),
+                 (PickedFile { u"/pictures/cat.png"_s, u"cat.png"_s }));
+        m_dialogs->openAnswer = { u"/videos/clip.mp4"_s };
+        QCOMPARE(QCoro::waitFor(zuvo::pickVideoFile(m_dialogs)),
+                 (PickedFile { u"/videos/clip.mp4"_s, u"clip.mp4"_s }));
+        m_dialogs->openAnswer = { u"/p/a.jpg"_s, u"/p/b.gif"_s };
+        QCOMPARE(
+            QCoro::waitFor(zuvo::pickImageFiles(m_dialogs)),
+            (QList<PickedFile> { { u"/p/a.jpg"_s, u"a.jpg"_s }, { u"/p/b.gif"_s, u"b.gif"_s } }));
 
-        QCOMPARE(m_dialogs->multiple, (QList<bool>{false, false, true}));
+        QCOMPARE(m_dialogs->multiple, (QList<bool> { false, false, true }));
         QCOMPARE(m_dialogs->groups.size(), 3);
         QCOMPARE(m_dialogs->groups[0].label, u"图片"_s);
         QCOMPARE(m_dialogs->groups[0].extensions, imageExtensions);
         QCOMPARE(m_dialogs->groups[1].label, u"视频"_s);
-        QCOMPARE(m_dialogs->groups[1].extensions, (QStringList{u"mp4"_s, u"mov"_s, u"mkv"_s, u"webm"_s, u"avi"_s}));
-        QCOMPARE(m_dialogs->groups[2].nameFilter(), u"图片 (*.jpg *.jpeg *.png *.gif *.webp *.bmp)"_s);
+        QCOMPARE(m_dialogs->groups[1].extensions,
+                 (QStringList { u"mp4"_s, u"mov"_s, u"mkv"_s, u"webm"_s, u"avi"_s }));
+        QCOMPARE(m_dialogs->groups[2].nameFilter(),
+                 u"图片 (*.jpg *.jpeg *.png *.gif *.webp *.bmp)"_s);
     }
 
     void cancelledPickersGiveNothing()
@@ -104,7 +110,8 @@ private slots:
         QCOMPARE(QCoro::waitFor(zuvo::saveImageToDisk("PNG bytes", u".png"_s, m_dialogs)), path);
         const qint64 after = QDateTime::currentMSecsSinceEpoch();
 
-        const auto match = QRegularExpression(u"^zuvo_(\\d+)\\.png$"_s).match(m_dialogs->suggestedNames.value(0));
+        const auto match = QRegularExpression(u"^zuvo_(\\d+)\\.png$"_s)
+                               .match(m_dialogs->suggestedNames.value(0));
         QVERIFY(match.hasMatch());
         const qint64 stamp = match.captured(1).toLongLong();
         QVERIFY(stamp >= before && stamp <= after);
@@ -118,7 +125,8 @@ private slots:
     void cancelledSaveWritesNothing()
     {
         QTemporaryDir dir;
-        QCOMPARE(QCoro::waitFor(zuvo::saveImageToDisk("PNG bytes", u".png"_s, m_dialogs)), std::nullopt);
+        QCOMPARE(QCoro::waitFor(zuvo::saveImageToDisk("PNG bytes", u".png"_s, m_dialogs)),
+                 std::nullopt);
         QCOMPARE(m_dialogs->suggestedNames.size(), 1);
         QVERIFY(QDir(dir.path()).isEmpty());
     }
@@ -142,7 +150,8 @@ private slots:
         if (!dialogs->canShowDialogs()) {
             // Without any dialog implementation the pickers end as cancelled.
             QVERIFY(QCoro::waitFor(zuvo::pickImageFiles(dialogs)).isEmpty());
-            QCOMPARE(QCoro::waitFor(zuvo::saveImageToDisk("bytes", u".jpg"_s, dialogs)), std::nullopt);
+            QCOMPARE(QCoro::waitFor(zuvo::saveImageToDisk("bytes", u".jpg"_s, dialogs)),
+                     std::nullopt);
             QSKIP("no file dialog implementation here (Qt.labs.folderlistmodel missing)");
         }
         auto open = zuvo::pickImageFiles(dialogs);
@@ -150,7 +159,7 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->property("fileMode").toInt(), 1);
         QCOMPARE(dialog->property("nameFilters").toStringList(),
-                 QStringList{u"图片 (*.jpg *.jpeg *.png *.gif *.webp *.bmp)"_s});
+                 QStringList { u"图片 (*.jpg *.jpeg *.png *.gif *.webp *.bmp)"_s });
         QTRY_VERIFY(dialog->property("visible").toBool());
         QMetaObject::invokeMethod(dialog, "reject");
         QVERIFY(QCoro::waitFor(open).isEmpty());
@@ -169,7 +178,7 @@ private slots:
                       dialog->property("selectedFile").toUrl()),
                      QUrl::fromLocalFile(picture));
         QMetaObject::invokeMethod(dialog, "accept");
-        QCOMPARE(QCoro::waitFor(pick), (PickedFile{picture, u"cat.png"_s}));
+        QCOMPARE(QCoro::waitFor(pick), (PickedFile { picture, u"cat.png"_s }));
 
         auto save = zuvo::saveImageToDisk("bytes", u".jpg"_s, dialogs);
         dialog = dialogs->activeDialog();

@@ -177,7 +177,8 @@ private slots:
         writeNow(storage, u"theme_mode"_s, u"dark"_s);
         const QByteArray bytes = fileBytes();
         QVERIFY(bytes.startsWith(FakeProtector::mark));
-        QCOMPARE(protectedFileContent(), QJsonText(fixture("legacy_fallback_resaved.json").constData()));
+        QCOMPARE(protectedFileContent(),
+                 QJsonText(fixture("legacy_fallback_resaved.json").constData()));
     }
 
     void unreadableFileCountsAsEmpty_data()
@@ -220,8 +221,9 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         m_platform->failing = true;
-        const SafeStorage storage(SafeStorage::Backends{m_platform, std::make_shared<FakeProtector>(),
-                                                        m_dir->filePath(u"blocker/store.json"_s)});
+        const SafeStorage storage(
+            SafeStorage::Backends { m_platform, std::make_shared<FakeProtector>(),
+                                    m_dir->filePath(u"blocker/store.json"_s) });
         QVERIFY(QCoro::waitFor(writeFailsWithStorageError(storage, u"k"_s, u"v"_s)));
         QCOMPARE(readNow(storage, u"k"_s), u"v"_s);
     }
@@ -230,7 +232,7 @@ private slots:
     {
         writeFile(R"({"k":"from disk"})");
         m_platform->failing = true;
-        const SafeStorage storage(SafeStorage::Backends{m_platform, nullptr, filePath()});
+        const SafeStorage storage(SafeStorage::Backends { m_platform, nullptr, filePath() });
         QCOMPARE(readNow(storage, u"k"_s), std::nullopt);
         writeNow(storage, u"k"_s, u"v"_s);
         QCOMPARE(readNow(storage, u"k"_s), u"v"_s);
@@ -239,7 +241,8 @@ private slots:
 
     void defaultHandlesShareProcessState()
     {
-        QCOMPARE(SafeStorage::defaultFallbackFilePath().section(u'/', -1), u"zuvo_safe_storage.json"_s);
+        QCOMPARE(SafeStorage::defaultFallbackFilePath().section(u'/', -1),
+                 u"zuvo_safe_storage.json"_s);
         const SafeStorage inMemory = SafeStorage::inMemory();
         writeNow(inMemory, u"k"_s, u"v"_s);
         QCOMPARE(readNow(inMemory, u"k"_s), u"v"_s);
@@ -250,8 +253,8 @@ private:
     // Compares JSON by value, not by spelling.
     struct QJsonText
     {
-        explicit QJsonText(const char *text) : value(boost::json::parse(text)) {}
-        explicit QJsonText(boost::json::value v) : value(std::move(v)) {}
+        explicit QJsonText(const char *text) : value(boost::json::parse(text)) { }
+        explicit QJsonText(boost::json::value v) : value(std::move(v)) { }
         bool operator==(const QJsonText &other) const { return value == other.value; }
         boost::json::value value;
     };
@@ -270,7 +273,8 @@ private:
 
     SafeStorage makeStorage() const
     {
-        return SafeStorage(SafeStorage::Backends{m_platform, std::make_shared<FakeProtector>(), filePath()});
+        return SafeStorage(
+            SafeStorage::Backends { m_platform, std::make_shared<FakeProtector>(), filePath() });
     }
 
     void writeFile(const QByteArray &content) const

@@ -24,16 +24,21 @@ private slots:
         QTest::newRow("surface") << Role::Surface << 0xFFF7F8FAu << 0xFF1A1C21u;
         QTest::newRow("onSurface") << Role::OnSurface << 0xFF1C1E22u << 0xFFE8EAF0u;
         QTest::newRow("onSurfaceVariant") << Role::OnSurfaceVariant << 0xFF68707Cu << 0xFF9BA0ABu;
-        QTest::newRow("surfaceContainerLowest") << Role::SurfaceContainerLowest << 0xFFEFF0F2u << 0xFF121316u;
-        QTest::newRow("surfaceContainerLow") << Role::SurfaceContainerLow << 0xFFF3F4F6u << 0xFF1E2127u;
+        QTest::newRow("surfaceContainerLowest")
+            << Role::SurfaceContainerLowest << 0xFFEFF0F2u << 0xFF121316u;
+        QTest::newRow("surfaceContainerLow")
+            << Role::SurfaceContainerLow << 0xFFF3F4F6u << 0xFF1E2127u;
         QTest::newRow("surfaceContainer") << Role::SurfaceContainer << 0xFFFFFFFFu << 0xFF21242Bu;
-        QTest::newRow("surfaceContainerHigh") << Role::SurfaceContainerHigh << 0xFFE8EAEEu << 0xFF262A32u;
-        QTest::newRow("surfaceContainerHighest") << Role::SurfaceContainerHighest << 0xFFECEEF1u << 0xFF2A2E36u;
+        QTest::newRow("surfaceContainerHigh")
+            << Role::SurfaceContainerHigh << 0xFFE8EAEEu << 0xFF262A32u;
+        QTest::newRow("surfaceContainerHighest")
+            << Role::SurfaceContainerHighest << 0xFFECEEF1u << 0xFF2A2E36u;
         QTest::newRow("outlineVariant") << Role::OutlineVariant << 0xFFE3E5E9u << 0xFF2E323Au;
         QTest::newRow("error") << Role::Error << 0xFFE0443Eu << 0xFFF24848u;
         // Not replaced: the seed colour decides.
-        QTest::newRow("outline (seeded)") << Role::Outline << zuvo::palette::lightSeeded[std::size_t(Role::Outline)]
-                                         << zuvo::palette::darkSeeded[std::size_t(Role::Outline)];
+        QTest::newRow("outline (seeded)")
+            << Role::Outline << zuvo::palette::lightSeeded[std::size_t(Role::Outline)]
+            << zuvo::palette::darkSeeded[std::size_t(Role::Outline)];
     }
 
     void brandRolesReplaceSeededOnes()
@@ -58,7 +63,8 @@ private slots:
         ZuvoTheme theme(nullptr);
         QCOMPARE(theme.color(QStringLiteral("surface")), dark.role(Role::Surface));
         QCOMPARE(theme.color(QStringLiteral("inversePrimary")), dark.role(Role::InversePrimary));
-        QCOMPARE(theme.property("surfaceContainerLowest").value<QColor>(), dark.role(Role::SurfaceContainerLowest));
+        QCOMPARE(theme.property("surfaceContainerLowest").value<QColor>(),
+                 dark.role(Role::SurfaceContainerLowest));
         QVERIFY(!theme.color(QStringLiteral("nonsense")).isValid());
     }
 

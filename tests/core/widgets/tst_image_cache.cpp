@@ -3,11 +3,10 @@
 #include "standin_server.h"
 
 #include <QBuffer>
-
 #include <QQmlComponent>
 #include <QQuickItem>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 
 using zuvo::ImageCache;
 using zuvo::testing::QmlHarness;
@@ -116,7 +115,8 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("a b#c%d.png"));
         QVERIFY(picture(8, 6).save(path));
         QString url = QUrl::fromLocalFile(path).toString();
-        QString missing = QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing.png"))).toString();
+        QString missing
+            = QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing.png"))).toString();
 
         StandinServer server;
         if (https) {
@@ -125,8 +125,10 @@ private slots:
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
             picture(8, 6).save(&buffer, "PNG");
-            server.respond("GET", QStringLiteral("/autumn/avatars/:id"), StandinReply::raw(png, "image/png"));
-            server.respond("GET", QStringLiteral("/autumn/avatars/gone"), StandinReply::error(404, "NotFound"));
+            server.respond("GET", QStringLiteral("/autumn/avatars/:id"),
+                           StandinReply::raw(png, "image/png"));
+            server.respond("GET", QStringLiteral("/autumn/avatars/gone"),
+                           StandinReply::error(404, "NotFound"));
             url = QStringLiteral("https://%1/autumn/avatars/a%20b?max_side=64").arg(server.host());
             missing = QStringLiteral("https://%1/autumn/avatars/gone").arg(server.host());
             // The provider of each engine takes the pin of its start.

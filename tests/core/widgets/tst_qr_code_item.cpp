@@ -33,7 +33,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("side");
         QTest::newRow("ticket") << QStringLiteral("zuvo://qr-login?ticket=Zk3_-x9.AbC+/=") << 212;
-        QTest::newRow("odd size, fraction of a pixel") << QStringLiteral("zuvo://qr-login?ticket=t") << 20;
+        QTest::newRow("odd size, fraction of a pixel")
+            << QStringLiteral("zuvo://qr-login?ticket=t") << 20;
         QTest::newRow("unicode") << QStringLiteral("登录 ZUVONelu") << 250;
     }
 
@@ -46,7 +47,8 @@ private slots:
         item.setText(text);
 
         const QByteArray utf8 = text.toUtf8();
-        const auto code = qrcodegen::QrCode::encodeText(utf8.constData(), qrcodegen::QrCode::Ecc::LOW);
+        const auto code
+            = qrcodegen::QrCode::encodeText(utf8.constData(), qrcodegen::QrCode::Ecc::LOW);
         QCOMPARE(item.moduleCount(), code.getSize());
 
         const QImage image = render(item);

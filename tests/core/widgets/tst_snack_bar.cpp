@@ -46,7 +46,8 @@ private slots:
     {
         QmlHarness harness;
         QQmlComponent component(&harness.engine());
-        component.setData("import QtQuick\nimport Zuvo\nItem { width: 600; height: 400; SnackBarHost { anchors.fill: parent } }",
+        component.setData("import QtQuick\nimport Zuvo\nItem { width: 600; height: 400; "
+                          "SnackBarHost { anchors.fill: parent } }",
                           QUrl());
         std::unique_ptr<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));

@@ -47,7 +47,8 @@ Column {
 
     void iconsOfTheCaptionBarAndPagesExist()
     {
-        for (const char *name : {"remove", "crop_square", "filter_none", "close", "arrow_back", "download", "system_update"})
+        for (const char *name : { "remove", "crop_square", "filter_none", "close", "arrow_back",
+                                  "download", "system_update" })
             QVERIFY2(!zuvo::ZuvoIcon::pathData(QLatin1String(name)).isEmpty(), name);
         QVERIFY(zuvo::ZuvoIcon::pathData(QStringLiteral("nonexistent")).isEmpty());
     }

@@ -8,10 +8,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <algorithm>
 #include <boost/json.hpp>
-
 #include <memory>
 #include <optional>
 
@@ -77,8 +75,9 @@ QStringList typesOf(const QList<json::object> &frames)
     QStringList types;
     for (const json::object &frame : frames) {
         const json::value *type = frame.if_contains("type");
-        types.append(type && type->is_string() ? QString::fromStdString(std::string(type->get_string()))
-                                               : QString());
+        types.append(type && type->is_string()
+                         ? QString::fromStdString(std::string(type->get_string()))
+                         : QString());
     }
     return types;
 }
@@ -141,7 +140,8 @@ private slots:
 
         // The first and only frame so far is the authentication, exactly so.
         QCOMPARE(m_server->receivedFrames(),
-                 QStringList{QStringLiteral(R"({"type":"Authenticate","token":"secret-token-7f3a9c"})")});
+                 QStringList {
+                     QStringLiteral(R"({"type":"Authenticate","token":"secret-token-7f3a9c"})") });
 
         const json::object frame = zuvo::testing::sampleReadyFrame();
         const ReadyData &ready = *attempt->ready;
@@ -154,27 +154,30 @@ private slots:
         QCOMPARE(ready.members.size(), 2);
         QCOMPARE(ready.members.at(1), frame.at("members").at(2).as_object());
 
-        QCOMPARE(statuses(status), (QList<WsStatus>{WsStatus::connecting, WsStatus::connected}));
+        QCOMPARE(statuses(status), (QList<WsStatus> { WsStatus::connecting, WsStatus::connected }));
         QCOMPARE(client.currentStatus(), WsStatus::connected);
         // "Authenticated" came before Ready and was dropped; Ready itself is
         // offered as an event too.
-        QTRY_COMPARE(typesOf(eventsOf(events)), QStringList{QStringLiteral("Ready")});
+        QTRY_COMPARE(typesOf(eventsOf(events)), QStringList { QStringLiteral("Ready") });
     }
 
     void readyFrameVariants_data()
     {
-        QTest::addColumn<QByteArray>("patch");   // merged into the sample Ready frame
+        QTest::addColumn<QByteArray>("patch"); // merged into the sample Ready frame
         QTest::addColumn<QByteArray>("logLine");
         QTest::addColumn<int>("users");
         QTest::addColumn<int>("members");
 
-        QTest::newRow("users missing") << QByteArray(R"({"users": "remove"})")
-                                       << QByteArray("[WS] Ready: servers=1 channels=3 users=null") << 0 << 2;
-        QTest::newRow("users null") << QByteArray(R"({"users": null})")
-                                    << QByteArray("[WS] Ready: servers=1 channels=3 users=null") << 0 << 2;
+        QTest::newRow("users missing")
+            << QByteArray(R"({"users": "remove"})")
+            << QByteArray("[WS] Ready: servers=1 channels=3 users=null") << 0 << 2;
+        QTest::newRow("users null")
+            << QByteArray(R"({"users": null})")
+            << QByteArray("[WS] Ready: servers=1 channels=3 users=null") << 0 << 2;
         QTest::newRow("members of mixed kinds")
-                << QByteArray(R"({"members": [1, "x", {"_id": {"server": "s", "user": "u"}}, null, []]})")
-                << QByteArray("[WS] Ready: servers=1 channels=3 users=2") << 2 << 1;
+            << QByteArray(
+                   R"({"members": [1, "x", {"_id": {"server": "s", "user": "u"}}, null, []]})")
+            << QByteArray("[WS] Ready: servers=1 channels=3 users=2") << 2 << 1;
     }
 
     void readyFrameVariants()
@@ -196,7 +199,7 @@ private slots:
 
     void unreadableReadyFailsAttempt()
     {
-        applyPatch({{"servers", json::object{{"a", 1}}}});
+        applyPatch({ { "servers", json::object { { "a", 1 } } } });
         EventClient &client = makeClient();
         QSignalSpy events(&client, &EventClient::events);
         QTest::ignoreMessage(QtDebugMsg, "[WS] Ready: servers=null channels=3 users=2");
@@ -214,13 +217,14 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("no Ready in time") << QStringLiteral("silent")
-                                          << int(EventLinkError::Kind::timedOut) << QString();
-        QTest::newRow("Error frame") << QStringLiteral("refuse") << int(EventLinkError::Kind::refused)
-                                     << QStringLiteral("服务端拒绝建立实时连接");
-        QTest::newRow("closed before Ready") << QStringLiteral("close")
-                                             << int(EventLinkError::Kind::closedBeforeReady)
-                                             << QStringLiteral("连接在 Ready 前关闭");
+        QTest::newRow("no Ready in time")
+            << QStringLiteral("silent") << int(EventLinkError::Kind::timedOut) << QString();
+        QTest::newRow("Error frame")
+            << QStringLiteral("refuse") << int(EventLinkError::Kind::refused)
+            << QStringLiteral("服务端拒绝建立实时连接");
+        QTest::newRow("closed before Ready")
+            << QStringLiteral("close") << int(EventLinkError::Kind::closedBeforeReady)
+            << QStringLiteral("连接在 Ready 前关闭");
     }
 
     void attemptFailures()
@@ -251,7 +255,8 @@ private slots:
         QCOMPARE(int(*attempt->kind), kind);
         if (!message.isEmpty())
             QCOMPARE(attempt->error, message);
-        QCOMPARE(statuses(status), (QList<WsStatus>{WsStatus::connecting, WsStatus::disconnected}));
+        QCOMPARE(statuses(status),
+                 (QList<WsStatus> { WsStatus::connecting, WsStatus::disconnected }));
         QTRY_COMPARE(m_server->webSocketsClosed(), 1);
         QVERIFY(events.isEmpty());
         // The link never reconnects by itself.
@@ -282,7 +287,8 @@ private slots:
     {
         const zuvo::InstanceConfig config = instance();
         m_server.reset();
-        m_client = std::make_unique<EventClient>(config, StandinServer::certificateSha256(), fastTiming());
+        m_client = std::make_unique<EventClient>(config, StandinServer::certificateSha256(),
+                                                 fastTiming());
         auto attempt = startConnect(*m_client);
         QTRY_VERIFY(attempt->done);
         QCOMPARE(attempt->kind, EventLinkError::Kind::socketError);
@@ -300,11 +306,12 @@ private slots:
         QCOMPARE(first->kind, EventLinkError::Kind::cancelled);
         QCOMPARE(first->error, QStringLiteral("连接已取消"));
         QVERIFY2(second->ready, qPrintable(second->error));
-        QCOMPARE(statuses(status), (QList<WsStatus>{WsStatus::connecting, WsStatus::connected}));
+        QCOMPARE(statuses(status), (QList<WsStatus> { WsStatus::connecting, WsStatus::connected }));
         QCOMPARE(client.currentStatus(), WsStatus::connected);
         // Only the second socket authenticated; the first was never used.
         QCOMPARE(m_link->received("Authenticate").size(), 1);
-        QCOMPARE(m_link->received("Authenticate").at(0).at("token").as_string(), kToken.toStdString());
+        QCOMPARE(m_link->received("Authenticate").at(0).at("token").as_string(),
+                 kToken.toStdString());
         QTRY_COMPARE(m_server->webSockets().size(), 1);
     }
 
@@ -315,7 +322,7 @@ private slots:
         auto again = startConnect(client);
         QTRY_VERIFY(again->done);
         QVERIFY(again->ready);
-        QCOMPARE(statuses(status), (QList<WsStatus>{WsStatus::connecting, WsStatus::connected}));
+        QCOMPARE(statuses(status), (QList<WsStatus> { WsStatus::connecting, WsStatus::connected }));
         QCOMPARE(m_server->webSocketsOpened(), 2);
         QTRY_COMPARE(m_server->webSocketsClosed(), 1);
     }
@@ -336,7 +343,8 @@ private slots:
 
         // Already disconnected: nothing more is published.
         client.disconnect();
-        QCOMPARE(statuses(status), (QList<WsStatus>{WsStatus::connecting, WsStatus::disconnected}));
+        QCOMPARE(statuses(status),
+                 (QList<WsStatus> { WsStatus::connecting, WsStatus::disconnected }));
     }
 
     void destroyedDuringAttempt()
@@ -354,22 +362,25 @@ private slots:
     {
         EventClient &client = connectedClient();
         QSignalSpy events(&client, &EventClient::events);
-        const json::object message{{"type", "Message"}, {"_id", "m1"}, {"content", "你好"}};
+        const json::object message { { "type", "Message" },
+                                     { "_id", "m1" },
+                                     { "content", "你好" } };
         m_link->send(message);
-        m_link->send({{"type", "Pong"}, {"data", 1}});
-        m_link->send({{"type", "Error"}, {"error", "InternalError"}});
-        m_link->send({{"type", "Logout"}});
+        m_link->send({ { "type", "Pong" }, { "data", 1 } });
+        m_link->send({ { "type", "Error" }, { "error", "InternalError" } });
+        m_link->send({ { "type", "Logout" } });
         m_link->send(message);
         m_link->send(zuvo::testing::sampleReadyFrame());
-        m_link->send({{"type", "ChannelStartTyping"}, {"id", "c1"}, {"user", "u1"}});
+        m_link->send({ { "type", "ChannelStartTyping" }, { "id", "c1" }, { "user", "u1" } });
 
         // Pong never reaches listeners; equal events both do; an Error or a
         // second Ready after Ready is an event like any other.
         QTRY_COMPARE(events.size(), 6);
         const QList<json::object> received = eventsOf(events);
-        QCOMPARE(typesOf(received), (QStringList{QStringLiteral("Message"), QStringLiteral("Error"),
-                                                 QStringLiteral("Logout"), QStringLiteral("Message"),
-                                                 QStringLiteral("Ready"), QStringLiteral("ChannelStartTyping")}));
+        QCOMPARE(typesOf(received),
+                 (QStringList { QStringLiteral("Message"), QStringLiteral("Error"),
+                                QStringLiteral("Logout"), QStringLiteral("Message"),
+                                QStringLiteral("Ready"), QStringLiteral("ChannelStartTyping") }));
         QCOMPARE(received.at(0), message);
         QCOMPARE(received.at(3), message);
         QCOMPARE(client.currentStatus(), WsStatus::connected);
@@ -382,7 +393,7 @@ private slots:
         QSignalSpy status(&client, &EventClient::status);
         QSignalSpy events(&client, &EventClient::events);
         m_server->closeWebSockets();
-        QTRY_COMPARE(statuses(status), QList<WsStatus>{WsStatus::disconnected});
+        QTRY_COMPARE(statuses(status), QList<WsStatus> { WsStatus::disconnected });
         // No pings on a lost link, and no reconnection.
         const int pings = m_link->received("Ping").size();
         QTest::qWait(250);
@@ -395,7 +406,8 @@ private slots:
     {
         m_link->answerAuthenticate = false;
         EventClient &client = makeClient();
-        const json::object typing{{"type", "BeginTyping"}, {"channel", "01HCHANGENERAL00000000000"}};
+        const json::object typing { { "type", "BeginTyping" },
+                                    { "channel", "01HCHANGENERAL00000000000" } };
         client.send(typing); // disconnected
         auto attempt = startConnect(client);
         QTRY_COMPARE(m_link->received("Authenticate").size(), 1);
@@ -456,12 +468,12 @@ private slots:
         if (pong) {
             // The marker comes after the Pong; then a cancelled check would
             // find the link silent for twice the wait.
-            m_link->send({{"type", "Marker"}});
+            m_link->send({ { "type", "Marker" } });
             QTRY_COMPARE(events.size(), 1);
             *m_clock += 2 * wait;
         } else if (otherFrame) {
             *m_clock += wait * 8 / 10;
-            m_link->send({{"type", "Marker"}});
+            m_link->send({ { "type", "Marker" } });
             QTRY_COMPARE(events.size(), 1);
             *m_clock += wait / 2;
         } else {
@@ -470,7 +482,7 @@ private slots:
 
         if (dropped) {
             QTest::ignoreMessage(QtDebugMsg, "[WS] Pong 超时，判定连接已失效，主动断开以触发重连");
-            QTRY_COMPARE(statuses(status), QList<WsStatus>{WsStatus::disconnected});
+            QTRY_COMPARE(statuses(status), QList<WsStatus> { WsStatus::disconnected });
             QTRY_COMPARE(m_server->webSocketsClosed(), 1);
         } else {
             QTest::qWait(int(wait * 3 / 2));
@@ -534,7 +546,8 @@ private slots:
         else
             m_link->sendText(QString::fromUtf8(bytes));
         // A readable frame after it arrives alone: the link stays up.
-        m_link->sendBinary(QByteArray("{\"type\":\"Message\",\"content\":\"\xe4\xbd\xa0\xe5\xa5\xbd\"}"));
+        m_link->sendBinary(
+            QByteArray("{\"type\":\"Message\",\"content\":\"\xe4\xbd\xa0\xe5\xa5\xbd\"}"));
         QTRY_COMPARE(events.size(), 1);
         QCOMPARE(eventsOf(events).at(0).at("content").as_string(), "你好");
         QCOMPARE(client.currentStatus(), WsStatus::connected);
@@ -548,9 +561,11 @@ private slots:
         // Members that are not objects are skipped.
         const json::array &members = frame.at("members").as_array();
         QCOMPARE(ready.members.size(),
-                 qsizetype(std::count_if(members.begin(), members.end(), [](const json::value &v) { return v.is_object(); })));
+                 qsizetype(std::count_if(members.begin(), members.end(),
+                                         [](const json::value &v) { return v.is_object(); })));
         QCOMPARE(ReadyData::fromJson({}), ReadyData());
-        QVERIFY_THROWS_EXCEPTION(zuvo::JsonTypeError, ReadyData::fromJson({{"members", "none"}}));
+        QVERIFY_THROWS_EXCEPTION(zuvo::JsonTypeError,
+                                 ReadyData::fromJson({ { "members", "none" } }));
     }
 
 private:
@@ -563,7 +578,9 @@ private:
         timing.readyTimeout = 5s;
         timing.pingInterval = pingInterval;
         timing.pongTimeout = 1h;
-        timing.clock = [clock = m_clock] { return *clock; };
+        timing.clock = [clock = m_clock] {
+            return *clock;
+        };
         return timing;
     }
 
@@ -578,7 +595,9 @@ private:
     {
         EventClient &client = makeClient(timing);
         auto attempt = startConnect(client);
-        [&] { QTRY_VERIFY(attempt->done); }();
+        [&] {
+            QTRY_VERIFY(attempt->done);
+        }();
         if (!attempt->ready)
             qFatal("connect failed: %s", qPrintable(attempt->error));
         return client;

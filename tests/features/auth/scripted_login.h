@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <boost/json/object.hpp>
 #include <boost/json/serialize.hpp>
-
 #include <memory>
 #include <optional>
 
@@ -41,8 +40,12 @@ public:
     static LoginOperations operations(std::shared_ptr<ScriptedLogin> script)
     {
         LoginOperations ops;
-        ops.currentHost = [script] { return script->host; };
-        ops.setInstanceConfig = [script](const InstanceConfig &config) { script->configs.append(config); };
+        ops.currentHost = [script] {
+            return script->host;
+        };
+        ops.setInstanceConfig = [script](const InstanceConfig &config) {
+            script->configs.append(config);
+        };
         ops.createQrTicket = [script] {
             script->tickets.append(OneShot<QrTicket>());
             return wait(script->tickets.last());
@@ -53,17 +56,22 @@ public:
             return wait(script->statuses.last());
         };
         ops.loginByQrSession = [script](QString host, boost::json::object session) {
-            script->signInCalls.append(SignIn{QStringLiteral("qr"), host, QString::fromStdString(boost::json::serialize(session)), {}});
+            script->signInCalls.append(
+                SignIn { QStringLiteral("qr"),
+                         host,
+                         QString::fromStdString(boost::json::serialize(session)),
+                         {} });
             script->signIns.append(OneShot<bool>());
             return wait(script->signIns.last());
         };
         ops.loginByPhone = [script](QString host, QString phone, QString code) {
-            script->signInCalls.append(SignIn{QStringLiteral("phone"), host, phone, code});
+            script->signInCalls.append(SignIn { QStringLiteral("phone"), host, phone, code });
             script->signIns.append(OneShot<bool>());
             return wait(script->signIns.last());
         };
         ops.login = [script](QString host, QString account, QString password) {
-            script->signInCalls.append(SignIn{QStringLiteral("password"), host, account, password});
+            script->signInCalls.append(
+                SignIn { QStringLiteral("password"), host, account, password });
             script->signIns.append(OneShot<bool>());
             return wait(script->signIns.last());
         };
@@ -76,11 +84,7 @@ public:
     }
 
 private:
-    template<typename T>
-    static QCoro::Task<T> wait(OneShot<T> shot)
-    {
-        co_return co_await shot;
-    }
+    template<typename T> static QCoro::Task<T> wait(OneShot<T> shot) { co_return co_await shot; }
 };
 
 } // namespace zuvo::testing

@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <boost/json.hpp>
-
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -34,13 +33,12 @@ class TestLoginFlows : public QObject
     // A page over the demo server; polls every 30 ms, the other timers by hand.
     LoginPageState &startPage(const QString &host = {})
     {
-        m_app = std::make_unique<AppState>(InstanceConfig(host.isEmpty() ? m_server->host() : host),
-                                           zuvo::SafeStorage::inMemory(),
-                                           zuvo::NetworkFactory::pinned(StandinServer::certificateSha256()),
-                                           sessionOptions());
+        m_app = std::make_unique<AppState>(
+            InstanceConfig(host.isEmpty() ? m_server->host() : host), zuvo::SafeStorage::inMemory(),
+            zuvo::NetworkFactory::pinned(StandinServer::certificateSha256()), sessionOptions());
         m_page = std::make_unique<LoginPageState>();
         m_page->bindTo(m_app.get());
-        m_page->setTiming({1h, 30ms, 1h});
+        m_page->setTiming({ 1h, 30ms, 1h });
         m_page->start();
         return *m_page;
     }
@@ -100,7 +98,7 @@ private slots:
     {
         constexpr int answerMs = 300;
         m_server->respond("GET", QStringLiteral("/zuvo/auth/qr/status"),
-                          StandinReply::json({{"status", "pending"}}).after(answerMs));
+                          StandinReply::json({ { "status", "pending" } }).after(answerMs));
         QElapsedTimer clock;
         clock.start();
         QList<qint64> sent;
@@ -113,9 +111,10 @@ private slots:
         QTRY_COMPARE(page.qrState(), QStringLiteral("pending"));
         QTRY_VERIFY_WITH_TIMEOUT(sent.size() >= 4, 10000); // some 40 ticks of 30 ms
         for (qsizetype i = 1; i < sent.size(); ++i)
-            QVERIFY2(sent[i] - sent[i - 1] >= answerMs - 20, qPrintable(QStringLiteral("request %1 came %2 ms after the one before")
-                                                                             .arg(i)
-                                                                             .arg(sent[i] - sent[i - 1])));
+            QVERIFY2(sent[i] - sent[i - 1] >= answerMs - 20,
+                     qPrintable(QStringLiteral("request %1 came %2 ms after the one before")
+                                    .arg(i)
+                                    .arg(sent[i] - sent[i - 1])));
     }
 
     void ticketRequestFailuresShowTheirText_data()
@@ -130,14 +129,18 @@ private slots:
                                             << QStringLiteral("二维码加载失败，请稍后重试");
         QTest::newRow("501: no QR service") << 501 << QByteArray() << QStringLiteral("error")
                                             << QStringLiteral("二维码加载失败，请稍后重试");
-        QTest::newRow("no lifetime: 5:00") << 200 << QByteArray(R"({"ticket":"abc"})") << QStringLiteral("pending")
-                                           << QStringLiteral("打开 ZUVONelu App 扫一扫登录（5:00 后过期）");
-        QTest::newRow("lifetime 0") << 200 << QByteArray(R"({"ticket":"abc","expires_in":0})")
-                                    << QStringLiteral("error") << QStringLiteral("登录响应异常，请稍后重试");
-        QTest::newRow("ticket not text") << 200 << QByteArray(R"({"ticket":7})") << QStringLiteral("error")
-                                         << QStringLiteral("登录响应异常，请稍后重试");
-        QTest::newRow("empty ticket") << 200 << QByteArray(R"({"ticket":""})") << QStringLiteral("error")
-                                      << QStringLiteral("登录响应异常，请稍后重试");
+        QTest::newRow("no lifetime: 5:00")
+            << 200 << QByteArray(R"({"ticket":"abc"})") << QStringLiteral("pending")
+            << QStringLiteral("打开 ZUVONelu App 扫一扫登录（5:00 后过期）");
+        QTest::newRow("lifetime 0")
+            << 200 << QByteArray(R"({"ticket":"abc","expires_in":0})") << QStringLiteral("error")
+            << QStringLiteral("登录响应异常，请稍后重试");
+        QTest::newRow("ticket not text")
+            << 200 << QByteArray(R"({"ticket":7})") << QStringLiteral("error")
+            << QStringLiteral("登录响应异常，请稍后重试");
+        QTest::newRow("empty ticket")
+            << 200 << QByteArray(R"({"ticket":""})") << QStringLiteral("error")
+            << QStringLiteral("登录响应异常，请稍后重试");
     }
 
     void ticketRequestFailuresShowTheirText()
@@ -149,7 +152,8 @@ private slots:
         m_server->respond("POST", QStringLiteral("/zuvo/auth/qr/create"),
                           body.isEmpty() ? StandinReply::error(status, "Failed")
                                          : StandinReply::raw(body, "application/json", status));
-        m_server->respond("GET", QStringLiteral("/zuvo/auth/qr/status"), StandinReply::json({{"status", "pending"}}));
+        m_server->respond("GET", QStringLiteral("/zuvo/auth/qr/status"),
+                          StandinReply::json({ { "status", "pending" } }));
         LoginPageState &page = startPage();
         QTRY_COMPARE(page.qrState(), state);
         QCOMPARE(state == QLatin1String("error") ? page.qrMessage() : page.qrInstruction(), text);
@@ -175,9 +179,10 @@ private slots:
         QTRY_COMPARE(notices.count(), 1);
         QCOMPARE(notices[0][0].toString(), QStringLiteral("验证码已发送"));
         QCOMPARE(page.sendCodeLabel(), QStringLiteral("60s 后重发"));
-        const auto sent = m_server->requestsTo("POST", QStringLiteral("/zuvo/auth/phone/send-code"));
+        const auto sent
+            = m_server->requestsTo("POST", QStringLiteral("/zuvo/auth/phone/send-code"));
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent[0].json, json::value(json::object{{"phone", demo.phone.toStdString()}}));
+        QCOMPARE(sent[0].json, json::value(json::object { { "phone", demo.phone.toStdString() } }));
 
         page.setCode(QStringLiteral("000000"));
         page.submit();
@@ -210,14 +215,17 @@ private slots:
         page.setPassword(QStringLiteral("654321"));
         page.submit();
         QTRY_VERIFY(!page.authError().isEmpty());
-        QCOMPARE(page.authError(), byPhone ? QStringLiteral("手机号或验证码错误，请检查后重试")
-                                           : QStringLiteral("账号或密码错误，请检查后重试"));
+        QCOMPARE(page.authError(),
+                 byPhone ? QStringLiteral("手机号或验证码错误，请检查后重试")
+                         : QStringLiteral("账号或密码错误，请检查后重试"));
 
         page.setPassword(byPhone ? demo.smsCode : demo.password);
         page.submit();
         QTRY_VERIFY(signedIn());
-        QCOMPARE(m_server->requestsTo("POST", QStringLiteral("/zuvo/auth/phone/login")).size(), byPhone ? 2 : 0);
-        QCOMPARE(m_server->requestsTo("POST", QStringLiteral("/api/auth/session/login")).size() > 0, true);
+        QCOMPARE(m_server->requestsTo("POST", QStringLiteral("/zuvo/auth/phone/login")).size(),
+                 byPhone ? 2 : 0);
+        QCOMPARE(m_server->requestsTo("POST", QStringLiteral("/api/auth/session/login")).size() > 0,
+                 true);
     }
 };
 

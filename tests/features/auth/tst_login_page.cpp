@@ -67,7 +67,7 @@ private slots:
         m_state = m_window->findChild<LoginPageState *>(QStringLiteral("loginPageState"));
         QVERIFY(m_state);
         m_state->setOperations(ScriptedLogin::operations(m_script));
-        m_state->setTiming({1h, 1h, 1h});
+        m_state->setTiming({ 1h, 1h, 1h });
         m_state->start();
     }
 
@@ -86,22 +86,24 @@ private slots:
         QVERIFY(!item("qrCode")->isVisible());
         QVERIFY(!item("smsSection")->isVisible());
 
-        m_script->tickets.last().resolve(QrTicket{QStringLiteral("t-1"), 65});
+        m_script->tickets.last().resolve(QrTicket { QStringLiteral("t-1"), 65 });
         QTRY_VERIFY(item("qrCode")->isVisible());
         auto *code = qobject_cast<zuvo::QrCodeItem *>(item("qrCode"));
         QCOMPARE(code->text(), QStringLiteral("zuvo://qr-login?ticket=t-1"));
         QVERIFY(code->moduleCount() > 0);
         QVERIFY(!item("qrLoading")->isVisible());
         QVERIFY(!item("qrOverlay")->isVisible());
-        QCOMPARE(text(item("qrInstruction")), QStringLiteral("打开 ZUVONelu App 扫一扫登录（1:05 后过期）"));
+        QCOMPARE(text(item("qrInstruction")),
+                 QStringLiteral("打开 ZUVONelu App 扫一扫登录（1:05 后过期）"));
 
         m_state->pollTick();
-        m_script->statuses.last().resolve(boost::json::object{{"status", "scanned"}});
+        m_script->statuses.last().resolve(boost::json::object { { "status", "scanned" } });
         QTRY_VERIFY(item("qrOverlay")->isVisible());
         QCOMPARE(text(item("qrOverlayTitle")), QStringLiteral("扫码成功"));
         QCOMPARE(text(item("qrOverlaySubtitle")), QStringLiteral("请在手机上确认登录"));
         QVERIFY(!item("qrRefreshButton")->isVisible());
-        QCOMPARE(item("qrOverlayIcon")->property("color").value<QColor>(), QColor(0xFF, 0xC1, 0x07));
+        QCOMPARE(item("qrOverlayIcon")->property("color").value<QColor>(),
+                 QColor(0xFF, 0xC1, 0x07));
     }
 
     void failedTicketOffersARetry()
@@ -132,7 +134,8 @@ private slots:
         item("login-phone")->setProperty("text", QStringLiteral("13812345678"));
         QCOMPARE(m_state->phone(), QStringLiteral("13812345678"));
         QVERIFY(send->isEnabled());
-        QCOMPARE(item("login-phone")->property("trailingIcon").toString(), QStringLiteral("check_circle"));
+        QCOMPARE(item("login-phone")->property("trailingIcon").toString(),
+                 QStringLiteral("check_circle"));
 
         QVERIFY(clickItem(send));
         m_script->smsSends.last().resolve(std::nullopt);
@@ -151,7 +154,8 @@ private slots:
         m_state->setAuthState(AuthState({}, {}, true));
         QVERIFY(!item("loginSubmit")->isEnabled());
         QVERIFY(item("loginBusy")->isVisible());
-        m_state->setAuthState(AuthState({}, {}, false, QStringLiteral("手机号或验证码错误，请检查后重试")));
+        m_state->setAuthState(
+            AuthState({}, {}, false, QStringLiteral("手机号或验证码错误，请检查后重试")));
         QVERIFY(item("loginSubmit")->isEnabled());
         QCOMPARE(text(item("loginSubmit")), QStringLiteral("登 录"));
         QVERIFY(item("authError")->isVisible());
@@ -166,7 +170,8 @@ private slots:
         QVERIFY(!item("login-phone")->isVisible());
         QCOMPARE(text(item("passwordModeButton")), QStringLiteral("使用短信验证码登录"));
         QCOMPARE(item("login-password")->property("echoMode").toInt(), 2); // TextInput.Password
-        QCOMPARE(item("login-password")->property("passwordCharacter").toString(), QStringLiteral("•"));
+        QCOMPARE(item("login-password")->property("passwordCharacter").toString(),
+                 QStringLiteral("•"));
 
         QVERIFY(clickItem(item("instanceToggle")));
         QTRY_VERIFY(item("login-instance")->isVisible());
@@ -191,9 +196,11 @@ private slots:
     // Texts from outside are never read as markup.
     void outsideTextsArePlain()
     {
-        for (const char *name : {"loginHostLine", "authError", "qrMessage", "qrOverlaySubtitle", "legalNotice"})
+        for (const char *name :
+             { "loginHostLine", "authError", "qrMessage", "qrOverlaySubtitle", "legalNotice" })
             QCOMPARE(item(name)->property("textFormat").toInt(), int(Qt::PlainText));
-        QCOMPARE(text(item("autoRegisterNote")), QStringLiteral("首次登录即自动注册，免密码一键进入"));
+        QCOMPARE(text(item("autoRegisterNote")),
+                 QStringLiteral("首次登录即自动注册，免密码一键进入"));
     }
 };
 

@@ -9,7 +9,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <boost/json.hpp>
-
 #include <memory>
 #include <stdexcept>
 
@@ -27,7 +26,7 @@ namespace {
 // Timers that never fire by themselves: the test ticks them.
 LoginPageState::Timing handTimers()
 {
-    return {1h, 1h, 1h};
+    return { 1h, 1h, 1h };
 }
 
 } // namespace
@@ -49,8 +48,10 @@ class TestLoginPageState : public QObject
     LoginPageState &withTicket(const QString &ticket = QStringLiteral("t1"), int lifetime = 300)
     {
         started();
-        m_script->tickets.last().resolve(QrTicket{ticket, lifetime});
-        [&] { QTRY_COMPARE(m_state->qrState(), QStringLiteral("pending")); }();
+        m_script->tickets.last().resolve(QrTicket { ticket, lifetime });
+        [&] {
+            QTRY_COMPARE(m_state->qrState(), QStringLiteral("pending"));
+        }();
         return *m_state;
     }
 
@@ -86,12 +87,13 @@ private slots:
         QCOMPARE(m_script->tickets.size(), 1);
         QVERIFY(!state.countdownRunning());
 
-        m_script->tickets.last().resolve(QrTicket{QStringLiteral("a+b/c=="), 300});
+        m_script->tickets.last().resolve(QrTicket { QStringLiteral("a+b/c=="), 300 });
         QTRY_COMPARE(state.qrState(), QStringLiteral("pending"));
         QCOMPARE(state.qrTicket(), QStringLiteral("a+b/c=="));
         // The ticket goes into the payload exactly as received.
         QCOMPARE(state.qrPayload(), QStringLiteral("zuvo://qr-login?ticket=a+b/c=="));
-        QCOMPARE(state.qrInstruction(), QStringLiteral("打开 ZUVONelu App 扫一扫登录（5:00 后过期）"));
+        QCOMPARE(state.qrInstruction(),
+                 QStringLiteral("打开 ZUVONelu App 扫一扫登录（5:00 后过期）"));
         QVERIFY(state.countdownRunning());
         QVERIFY(state.pollRunning());
         QVERIFY(m_script->statusTickets.isEmpty()); // the first poll waits its 2 s
@@ -112,7 +114,8 @@ private slots:
         QFETCH(int, lifetime);
         QFETCH(QString, first);
         LoginPageState &state = withTicket(QStringLiteral("t1"), lifetime);
-        QVERIFY(state.qrInstruction().endsWith(QStringLiteral("（") + first + QStringLiteral(" 后过期）")));
+        QVERIFY(state.qrInstruction().endsWith(QStringLiteral("（") + first
+                                               + QStringLiteral(" 后过期）")));
 
         for (int tick = 1; tick < lifetime; ++tick) {
             state.countdownTick();
@@ -138,28 +141,34 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString malformed = QStringLiteral("登录响应异常，请稍后重试");
         QTest::newRow("empty ticket") << std::exception_ptr() << QString() << 300 << malformed;
-        QTest::newRow("lifetime 0") << std::exception_ptr() << QStringLiteral("t") << 0 << malformed;
-        QTest::newRow("negative lifetime") << std::exception_ptr() << QStringLiteral("t") << -5 << malformed;
-        QTest::newRow("wrong answer type")
-            << std::make_exception_ptr(zuvo::JsonTypeError("ticket")) << QString() << 0 << malformed;
+        QTest::newRow("lifetime 0")
+            << std::exception_ptr() << QStringLiteral("t") << 0 << malformed;
+        QTest::newRow("negative lifetime")
+            << std::exception_ptr() << QStringLiteral("t") << -5 << malformed;
+        QTest::newRow("wrong answer type") << std::make_exception_ptr(zuvo::JsonTypeError("ticket"))
+                                           << QString() << 0 << malformed;
         const auto httpError = [](std::optional<int> status, zuvo::HttpErrorKind kind) {
             std::optional<zuvo::HttpResponse> response;
             if (status)
-                response = zuvo::HttpResponse{*status, {}, {}};
-            return std::make_exception_ptr(zuvo::HttpError(kind, "POST", QStringLiteral("/auth/qr/create"),
-                                                           QUrl(QStringLiteral("https://h/zuvo/auth/qr/create")),
-                                                           response));
+                response = zuvo::HttpResponse { *status, {}, {} };
+            return std::make_exception_ptr(
+                zuvo::HttpError(kind, "POST", QStringLiteral("/auth/qr/create"),
+                                QUrl(QStringLiteral("https://h/zuvo/auth/qr/create")), response));
         };
-        QTest::newRow("HTTP 500") << httpError(500, zuvo::HttpErrorKind::badResponse) << QString() << 0
-                                  << QStringLiteral("登录服务暂不可用（HTTP 500）");
-        QTest::newRow("no connection") << httpError(std::nullopt, zuvo::HttpErrorKind::connectionError) << QString()
-                                       << 0 << QStringLiteral("无法连接登录服务，请检查网络后重试");
-        QTest::newRow("time-out") << httpError(std::nullopt, zuvo::HttpErrorKind::receiveTimeout) << QString() << 0
+        QTest::newRow("HTTP 500") << httpError(500, zuvo::HttpErrorKind::badResponse) << QString()
+                                  << 0 << QStringLiteral("登录服务暂不可用（HTTP 500）");
+        QTest::newRow("no connection")
+            << httpError(std::nullopt, zuvo::HttpErrorKind::connectionError) << QString() << 0
+            << QStringLiteral("无法连接登录服务，请检查网络后重试");
+        QTest::newRow("time-out") << httpError(std::nullopt, zuvo::HttpErrorKind::receiveTimeout)
+                                  << QString() << 0
                                   << QStringLiteral("无法连接登录服务，请检查网络后重试");
-        QTest::newRow("no QR service yet") << std::make_exception_ptr(zuvo::ApiNotOpenException()) << QString() << 0
-                                           << QStringLiteral("二维码加载失败，请稍后重试");
-        QTest::newRow("anything else") << std::make_exception_ptr(std::runtime_error("boom")) << QString() << 0
-                                       << QStringLiteral("二维码加载失败，请稍后重试");
+        QTest::newRow("no QR service yet")
+            << std::make_exception_ptr(zuvo::ApiNotOpenException()) << QString() << 0
+            << QStringLiteral("二维码加载失败，请稍后重试");
+        QTest::newRow("anything else")
+            << std::make_exception_ptr(std::runtime_error("boom")) << QString() << 0
+            << QStringLiteral("二维码加载失败，请稍后重试");
     }
 
     void failedTicketRequestsShowTheirText()
@@ -172,7 +181,7 @@ private slots:
         if (failure)
             m_script->tickets.last().reject(failure);
         else
-            m_script->tickets.last().resolve(QrTicket{ticket, lifetime});
+            m_script->tickets.last().resolve(QrTicket { ticket, lifetime });
         QTRY_COMPARE(state.qrState(), QStringLiteral("error"));
         QCOMPARE(state.qrMessage(), message);
         QVERIFY(state.qrTicket().isEmpty());
@@ -193,12 +202,12 @@ private slots:
         LoginPageState &state = withTicket();
 
         state.pollTick();
-        QCOMPARE(m_script->statusTickets, QStringList{QStringLiteral("t1")});
+        QCOMPARE(m_script->statusTickets, QStringList { QStringLiteral("t1") });
         answerStatus({}); // no status: still pending
         QCOMPARE(state.qrState(), QStringLiteral("pending"));
 
         state.pollTick();
-        answerStatus({{"status", "scanned"}});
+        answerStatus({ { "status", "scanned" } });
         QCOMPARE(state.qrState(), QStringLiteral("scanned"));
         QCOMPARE(state.qrOverlayTitle(), QStringLiteral("扫码成功"));
         QCOMPARE(state.qrOverlaySubtitle(), QStringLiteral("请在手机上确认登录"));
@@ -206,7 +215,7 @@ private slots:
         QCOMPARE(state.qrInstruction(), QStringLiteral("打开 ZUVONelu App 扫一扫登录"));
 
         state.pollTick();
-        answerStatus({{"status", "something new"}});
+        answerStatus({ { "status", "something new" } });
         QCOMPARE(state.qrState(), QStringLiteral("scanned"));
         QVERIFY(state.pollRunning());
 
@@ -219,11 +228,11 @@ private slots:
         QCOMPARE(state.qrState(), QStringLiteral("scanned"));
         QVERIFY(state.pollRunning());
         state.pollTick();
-        answerStatus({{"status", "scanned"}});
+        answerStatus({ { "status", "scanned" } });
         QVERIFY(state.qrMessage().isEmpty());
 
         state.pollTick();
-        answerStatus({{"status", "expired"}});
+        answerStatus({ { "status", "expired" } });
         QCOMPARE(state.qrState(), QStringLiteral("expired"));
         QVERIFY(!state.pollRunning());
         QVERIFY(!state.countdownRunning());
@@ -237,8 +246,11 @@ private slots:
         LoginPageState &state = withTicket();
         state.setInstanceText(QStringLiteral("  chat.example.cn "));
         state.pollTick();
-        const json::object session{{"_id", "s1"}, {"user_id", "u1"}, {"token", "tok"}, {"name", "zuvo-app"}};
-        m_script->statuses.last().resolve(json::object{{"status", "confirmed"}, {"session", session}});
+        const json::object session {
+            { "_id", "s1" }, { "user_id", "u1" }, { "token", "tok" }, { "name", "zuvo-app" }
+        };
+        m_script->statuses.last().resolve(
+            json::object { { "status", "confirmed" }, { "session", session } });
         QTRY_COMPARE(m_script->signInCalls.size(), 1);
         QCOMPARE(m_script->signInCalls[0].kind, QStringLiteral("qr"));
         QCOMPARE(m_script->signInCalls[0].host, QStringLiteral("chat.example.cn"));
@@ -258,7 +270,8 @@ private slots:
     {
         QTest::addColumn<QString>("answer");
         QTest::newRow("missing") << QStringLiteral(R"({"status":"confirmed"})");
-        QTest::newRow("not an object") << QStringLiteral(R"({"status":"confirmed","session":"tok"})");
+        QTest::newRow("not an object")
+            << QStringLiteral(R"({"status":"confirmed","session":"tok"})");
     }
 
     void confirmedWithoutSessionIsAnError()
@@ -283,7 +296,7 @@ private slots:
         QCOMPARE(m_script->statusTickets.size(), 1);
         QCOMPARE(state.pollingTicket(), QStringLiteral("t1"));
 
-        answerStatus({{"status", "pending"}});
+        answerStatus({ { "status", "pending" } });
         state.pollTick();
         QCOMPARE(m_script->statusTickets.size(), 2);
     }
@@ -299,11 +312,12 @@ private slots:
         QCOMPARE(state.qrGeneration(), 2);
         auto slowTicket = m_script->tickets.last();
         state.refreshQrTicket(); // and once more before the ticket arrives
-        m_script->tickets.last().resolve(QrTicket{QStringLiteral("new"), 120});
+        m_script->tickets.last().resolve(QrTicket { QStringLiteral("new"), 120 });
         QTRY_COMPARE(state.qrTicket(), QStringLiteral("new"));
 
-        oldStatus.resolve(json::object{{"status", "confirmed"}, {"session", json::object{{"token", "x"}}}});
-        slowTicket.resolve(QrTicket{QStringLiteral("stale"), 300});
+        oldStatus.resolve(json::object { { "status", "confirmed" },
+                                         { "session", json::object { { "token", "x" } } } });
+        slowTicket.resolve(QrTicket { QStringLiteral("stale"), 300 });
         QTest::qWait(20);
         QCOMPARE(state.qrTicket(), QStringLiteral("new"));
         QCOMPARE(state.qrState(), QStringLiteral("pending"));
@@ -324,8 +338,8 @@ private slots:
         m_state->refreshQrTicket();
         auto ticket = m_script->tickets.last();
         m_state.reset();
-        status.resolve(json::object{{"status", "scanned"}});
-        ticket.resolve(QrTicket{QStringLiteral("late"), 300});
+        status.resolve(json::object { { "status", "scanned" } });
+        ticket.resolve(QrTicket { QStringLiteral("late"), 300 });
         QTest::qWait(20); // nothing to crash into
         QVERIFY(m_script->signInCalls.isEmpty());
     }
@@ -342,7 +356,7 @@ private slots:
         QCOMPARE(m_script->tickets.size(), 1);
 
         state.pollTick();
-        answerStatus({{"status", "expired"}});
+        answerStatus({ { "status", "expired" } });
         state.showSmsSection();
         state.showQrSection();
         QCOMPARE(m_script->tickets.size(), 2);
@@ -388,7 +402,7 @@ private slots:
         QCOMPARE(state.sendCodeLabel(), QStringLiteral("获取验证码"));
 
         state.sendCode();
-        QCOMPARE(m_script->smsPhones, QStringList{QStringLiteral("13812345678")});
+        QCOMPARE(m_script->smsPhones, QStringList { QStringLiteral("13812345678") });
         QCOMPARE(m_script->configs.size(), 1);
         QCOMPARE(m_script->configs[0].host(), QStringLiteral("other.example.cn"));
         m_script->smsSends.last().resolve(std::nullopt);
@@ -436,41 +450,49 @@ private slots:
     void formsAreCheckedBeforeSigningIn_data()
     {
         QTest::addColumn<bool>("passwordMode");
-        QTest::addColumn<QString>("first");  // phone or account
+        QTest::addColumn<QString>("first"); // phone or account
         QTest::addColumn<QString>("second"); // code or password
         QTest::addColumn<QString>("notice");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("sentFirst");
         QTest::addColumn<QString>("sentSecond");
 
-        QTest::newRow("sms: bad phone") << false << QStringLiteral("1381234567") << QStringLiteral("123456")
-                                        << QStringLiteral("请输入正确的手机号") << QString() << QString() << QString();
-        QTest::newRow("sms: five digits") << false << QStringLiteral("13812345678") << QStringLiteral("12345")
-                                          << QStringLiteral("请输入 6 位短信验证码") << QString() << QString() << QString();
-        QTest::newRow("sms: full-width code") << false << QStringLiteral("13812345678") << QStringLiteral("１２３４５６")
-                                              << QStringLiteral("请输入 6 位短信验证码") << QString() << QString() << QString();
-        QTest::newRow("sms: trimmed") << false << QStringLiteral(" 13812345678 ") << QStringLiteral(" 654321 ")
-                                      << QString() << QStringLiteral("phone") << QStringLiteral("13812345678")
-                                      << QStringLiteral("654321");
-        QTest::newRow("password: empty account") << true << QStringLiteral("  ") << QStringLiteral("secret")
-                                                 << QStringLiteral("请输入账号和密码") << QString() << QString() << QString();
-        QTest::newRow("password: empty password") << true << QStringLiteral("a@b.cn") << QString()
-                                                  << QStringLiteral("请输入账号和密码") << QString() << QString() << QString();
+        QTest::newRow("sms: bad phone")
+            << false << QStringLiteral("1381234567") << QStringLiteral("123456")
+            << QStringLiteral("请输入正确的手机号") << QString() << QString() << QString();
+        QTest::newRow("sms: five digits")
+            << false << QStringLiteral("13812345678") << QStringLiteral("12345")
+            << QStringLiteral("请输入 6 位短信验证码") << QString() << QString() << QString();
+        QTest::newRow("sms: full-width code")
+            << false << QStringLiteral("13812345678") << QStringLiteral("１２３４５６")
+            << QStringLiteral("请输入 6 位短信验证码") << QString() << QString() << QString();
+        QTest::newRow("sms: trimmed")
+            << false << QStringLiteral(" 13812345678 ") << QStringLiteral(" 654321 ") << QString()
+            << QStringLiteral("phone") << QStringLiteral("13812345678") << QStringLiteral("654321");
+        QTest::newRow("password: empty account")
+            << true << QStringLiteral("  ") << QStringLiteral("secret")
+            << QStringLiteral("请输入账号和密码") << QString() << QString() << QString();
+        QTest::newRow("password: empty password")
+            << true << QStringLiteral("a@b.cn") << QString() << QStringLiteral("请输入账号和密码")
+            << QString() << QString() << QString();
         QTest::newRow("password: account trimmed, password as typed")
-            << true << QStringLiteral(" a@b.cn ") << QStringLiteral(" s3cret ") << QString() << QStringLiteral("password")
-            << QStringLiteral("a@b.cn") << QStringLiteral(" s3cret ");
+            << true << QStringLiteral(" a@b.cn ") << QStringLiteral(" s3cret ") << QString()
+            << QStringLiteral("password") << QStringLiteral("a@b.cn") << QStringLiteral(" s3cret ");
         QTest::newRow("password: phone with six digits signs in by code")
-            << true << QStringLiteral("13812345678") << QStringLiteral("123456") << QString() << QStringLiteral("phone")
-            << QStringLiteral("13812345678") << QStringLiteral("123456");
-        QTest::newRow("password: phone with a password") << true << QStringLiteral("13812345678")
-                                                         << QStringLiteral("secret1") << QStringLiteral("手机号登录请输入 6 位短信验证码")
-                                                         << QString() << QString() << QString();
+            << true << QStringLiteral("13812345678") << QStringLiteral("123456") << QString()
+            << QStringLiteral("phone") << QStringLiteral("13812345678") << QStringLiteral("123456");
+        QTest::newRow("password: phone with a password")
+            << true << QStringLiteral("13812345678") << QStringLiteral("secret1")
+            << QStringLiteral("手机号登录请输入 6 位短信验证码") << QString() << QString()
+            << QString();
         QTest::newRow("password: phone with a code and a line feed")
             << true << QStringLiteral("13812345678") << QStringLiteral("123456\n")
-            << QStringLiteral("手机号登录请输入 6 位短信验证码") << QString() << QString() << QString();
-        QTest::newRow("password: not quite a phone") << true << QStringLiteral("12812345678") << QStringLiteral("123456")
-                                                     << QString() << QStringLiteral("password")
-                                                     << QStringLiteral("12812345678") << QStringLiteral("123456");
+            << QStringLiteral("手机号登录请输入 6 位短信验证码") << QString() << QString()
+            << QString();
+        QTest::newRow("password: not quite a phone")
+            << true << QStringLiteral("12812345678") << QStringLiteral("123456") << QString()
+            << QStringLiteral("password") << QStringLiteral("12812345678")
+            << QStringLiteral("123456");
     }
 
     void formsAreCheckedBeforeSigningIn()
@@ -516,7 +538,8 @@ private slots:
         QSignalSpy changed(&state, &LoginPageState::authChanged);
         state.setAuthState(AuthState({}, {}, true));
         QVERIFY(state.busy());
-        state.setAuthState(AuthState({}, {}, false, QStringLiteral("账号或密码错误，请检查后重试")));
+        state.setAuthState(
+            AuthState({}, {}, false, QStringLiteral("账号或密码错误，请检查后重试")));
         QVERIFY(!state.busy());
         QCOMPARE(state.authError(), QStringLiteral("账号或密码错误，请检查后重试"));
         QCOMPARE(changed.count(), 2);
@@ -530,9 +553,10 @@ private slots:
         QTest::addColumn<QString>("instance");
         QTest::addColumn<bool>("showInstance");
         QTest::addColumn<QString>("header");
-        QTest::newRow("field hidden") << QStringLiteral("127.0.0.1:8443") << false << QStringLiteral("127.0.0.1:8443");
-        QTest::newRow("field shown, trimmed") << QStringLiteral(" chat.example.cn ") << true
-                                              << QStringLiteral("chat.example.cn");
+        QTest::newRow("field hidden")
+            << QStringLiteral("127.0.0.1:8443") << false << QStringLiteral("127.0.0.1:8443");
+        QTest::newRow("field shown, trimmed")
+            << QStringLiteral(" chat.example.cn ") << true << QStringLiteral("chat.example.cn");
         QTest::newRow("empty") << QStringLiteral("  ") << true << zuvo::settings::defaultHost();
     }
 

@@ -11,8 +11,8 @@
 #include <QTest>
 
 using zuvo::ComplianceService;
-using zuvo::testing::clickItem;
 using zuvo::SafeStorage;
+using zuvo::testing::clickItem;
 using zuvo::testing::findItem;
 using zuvo::testing::findNamed;
 using zuvo::testing::QmlHarness;
@@ -124,13 +124,15 @@ private slots:
         auto *window = qobject_cast<QQuickWindow *>(root);
         QObject *gate = findNamed(root, QStringLiteral("gate"));
 
-        auto task = zuvo::showPermissionRationale(gate, QStringLiteral("<i>可随时在系统设置中关闭</i>"),
-                                                  QStringLiteral("用于校验双方距离"), QStringLiteral("定位权限"));
+        auto task = zuvo::showPermissionRationale(
+            gate, QStringLiteral("<i>可随时在系统设置中关闭</i>"),
+            QStringLiteral("用于校验双方距离"), QStringLiteral("定位权限"));
         QObject *dialog = findNamed(root, QStringLiteral("permissionRationaleDialog"));
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->property("opened").toBool());
         QCOMPARE(dialog->property("title").toString(), QStringLiteral("定位权限"));
-        QCOMPARE(findItem(root, QStringLiteral("rationaleNote"))->property("textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(findItem(root, QStringLiteral("rationaleNote"))->property("textFormat").toInt(),
+                 int(Qt::PlainText));
 
         if (action == QLatin1String("backdrop"))
             QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(10, 300));
@@ -147,8 +149,10 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("cards");
-        QTest::newRow("permissions") << QStringLiteral("PermissionListPage.qml") << QStringLiteral("权限调用清单") << 7;
-        QTest::newRow("personal information") << QStringLiteral("PersonalInfoListPage.qml") << QStringLiteral("个人信息清单") << 8;
+        QTest::newRow("permissions")
+            << QStringLiteral("PermissionListPage.qml") << QStringLiteral("权限调用清单") << 7;
+        QTest::newRow("personal information")
+            << QStringLiteral("PersonalInfoListPage.qml") << QStringLiteral("个人信息清单") << 8;
     }
 
     void informationPagesLoad()
@@ -157,9 +161,11 @@ private slots:
         QFETCH(QString, title);
         QFETCH(int, cards);
         QmlHarness harness;
-        QObject *page = harness.load(QmlHarness::moduleUrl(QStringLiteral("features/compliance/") + file));
+        QObject *page
+            = harness.load(QmlHarness::moduleUrl(QStringLiteral("features/compliance/") + file));
         QVERIFY(page);
-        QCOMPARE(findNamed(page, QStringLiteral("appBarTitle"))->property("text").toString(), title);
+        QCOMPARE(findNamed(page, QStringLiteral("appBarTitle"))->property("text").toString(),
+                 title);
         QCOMPARE(findNamed(page, QStringLiteral("infoList"))->property("count").toInt(), cards);
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
     }

@@ -7,11 +7,11 @@
 
 #include <QCoro/QCoroTask>
 #include <QQmlComponent>
-#include <QTemporaryDir>
-#include <boost/json.hpp>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <boost/json.hpp>
 
 using zuvo::AppState;
 using zuvo::HomePageState;
@@ -50,17 +50,23 @@ private slots:
         zuvo::SessionOptions options;
         options.readyCacheFolder = cache.path();
         AppState appState(zuvo::InstanceConfig(server.host()), zuvo::SafeStorage::inMemory(),
-                          zuvo::NetworkFactory::pinned(StandinServer::certificateSha256()), options);
+                          zuvo::NetworkFactory::pinned(StandinServer::certificateSha256()),
+                          options);
         AppState::setInstance(&appState);
 
         // Signed in, with a message that could not be sent last time; the
         // first snapshot is not there yet.
         const auto demo = zuvo::testing::demoCredentials();
         QVERIFY(QCoro::waitFor(appState.auth()->login(server.host(), demo.email, demo.password)));
-        const QString channelId = QString::fromStdString(
-            std::string(zuvo::testing::demoReadyFrame().at("channels").at(1).at("_id").as_string()));
-        QCoro::waitFor(appState.pendingMessages()->enqueue(zuvo::PendingMessage(
-            {channelId, QStringLiteral("离线时写的"), QStringLiteral("nonce-1"), {}, {}, demo.userId})));
+        const QString channelId = QString::fromStdString(std::string(
+            zuvo::testing::demoReadyFrame().at("channels").at(1).at("_id").as_string()));
+        QCoro::waitFor(
+            appState.pendingMessages()->enqueue(zuvo::PendingMessage({ channelId,
+                                                                       QStringLiteral("离线时写的"),
+                                                                       QStringLiteral("nonce-1"),
+                                                                       {},
+                                                                       {},
+                                                                       demo.userId })));
         QTRY_VERIFY(appState.hasReady()); // the link's snapshot, taken back below
         appState.setReady(std::nullopt);
         const QString sendPath = QStringLiteral("/api/channels/%1/messages").arg(channelId);
@@ -83,12 +89,15 @@ private slots:
         QVERIFY(!findItem(window.get(), QStringLiteral("homePlaceholder"))->isVisible());
 
         zuvo::ReadyData snapshot;
-        snapshot.users.append(boost::json::object{{"_id", "u9"}, {"username", "小九"}, {"online", false}});
+        snapshot.users.append(
+            boost::json::object { { "_id", "u9" }, { "username", "小九" }, { "online", false } });
         appState.setReady(snapshot);
         QVERIFY(state->ready());
         // The snapshot follows the server's events while the home screen exists.
-        appState.publishEvent(boost::json::object{{"type", "UserUpdate"}, {"id", "u9"},
-                                                  {"data", boost::json::object{{"online", true}}}});
+        appState.publishEvent(
+            boost::json::object { { "type", "UserUpdate" },
+                                  { "id", "u9" },
+                                  { "data", boost::json::object { { "online", true } } } });
         QVERIFY(appState.ready()->user(QStringLiteral("u9"))->at("online").as_bool());
         QVERIFY(!findItem(window.get(), QStringLiteral("homeProgress"))->isVisible());
         QVERIFY(findItem(window.get(), QStringLiteral("homePlaceholder"))->isVisible());

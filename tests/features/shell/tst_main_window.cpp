@@ -1,8 +1,8 @@
 #include "core/compliance/compliance_service.h"
 #include "core/entry/window_setup.h"
+#include "core/storage/safe_storage.h"
 #include "core/theme/zuvo_theme.h"
 #include "core/widgets/overlays.h"
-#include "core/storage/safe_storage.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
 
@@ -13,9 +13,9 @@
 #include <QTest>
 
 using zuvo::ComplianceService;
+using zuvo::SafeStorage;
 using zuvo::ZuvoTheme;
 using zuvo::testing::clickItem;
-using zuvo::SafeStorage;
 using zuvo::testing::findItem;
 using zuvo::testing::findNamed;
 using zuvo::testing::QmlHarness;
@@ -55,8 +55,9 @@ private slots:
         QCOMPARE(m_window->size(), QSize(1100, 720));
         QVERIFY(m_window->isVisible());
         const QRect available = m_window->screen()->availableGeometry();
-        QCOMPARE(m_window->position(), QPoint(available.x() + (available.width() - 1100) / 2,
-                                              available.y() + (available.height() - 720) / 2));
+        QCOMPARE(m_window->position(),
+                 QPoint(available.x() + (available.width() - 1100) / 2,
+                        available.y() + (available.height() - 720) / 2));
     }
 
     void pagesAndDialogsLieBelowTheCaptionBar()
@@ -65,13 +66,14 @@ private slots:
         QVERIFY(bar);
         QCOMPARE(bar->height(), 36.0);
         QCOMPARE(bar->mapToScene(QPointF()).y(), 0.0);
-        for (const char *name : {"navigator", "dialogLayer"}) {
+        for (const char *name : { "navigator", "dialogLayer" }) {
             QQuickItem *item = findItem(m_window, QLatin1String(name));
             QVERIFY(item);
             QCOMPARE(item->mapToScene(QPointF()).y(), 36.0);
             QCOMPARE(item->height(), m_window->height() - 36.0);
         }
-        zuvo::Overlays *overlays = zuvo::Overlays::of(findNamed(m_window, QStringLiteral("rootView")));
+        zuvo::Overlays *overlays
+            = zuvo::Overlays::of(findNamed(m_window, QStringLiteral("rootView")));
         QVERIFY(overlays);
         QCOMPARE(overlays->dialogParent(), findItem(m_window, QStringLiteral("dialogLayer")));
 
@@ -101,8 +103,10 @@ private slots:
         QTest::addColumn<bool>("session");
         QTest::addColumn<QString>("page");
         QTest::newRow("progress") << 0 << QString() << false << QStringLiteral("progressPage");
-        QTest::newRow("start-up error") << 1 << QString() << false << QStringLiteral("restoreFailedPage");
-        QTest::newRow("forced update") << 2 << QStringLiteral("1.2.0") << false << QStringLiteral("forceUpdatePage");
+        QTest::newRow("start-up error")
+            << 1 << QString() << false << QStringLiteral("restoreFailedPage");
+        QTest::newRow("forced update")
+            << 2 << QStringLiteral("1.2.0") << false << QStringLiteral("forceUpdatePage");
         QTest::newRow("home") << 2 << QString() << true << QStringLiteral("homePage");
     }
 
@@ -121,9 +125,13 @@ private slots:
         state->setProperty("restoreStatus", restore);
         QTRY_VERIFY(findItem(m_window, page));
         if (!forceUpdate.isEmpty()) {
-            QCOMPARE(findNamed(m_window, QStringLiteral("forceUpdateMessage"))->property("text").toString(),
+            QCOMPARE(findNamed(m_window, QStringLiteral("forceUpdateMessage"))
+                         ->property("text")
+                         .toString(),
                      QStringLiteral("当前版本过低，请升级到 1.2.0 及以上版本后继续使用"));
-            QVERIFY(findNamed(m_window, QStringLiteral("updateNowButton"))->property("enabled").toBool());
+            QVERIFY(findNamed(m_window, QStringLiteral("updateNowButton"))
+                        ->property("enabled")
+                        .toBool());
         }
     }
 
@@ -131,7 +139,8 @@ private slots:
     {
         // A fresh root view over a store that already holds the flag.
         m_harness.reset();
-        QCoro::waitFor(m_storage.write(QStringLiteral("compliance_agreed_ugc_v2"), QStringLiteral("1")));
+        QCoro::waitFor(
+            m_storage.write(QStringLiteral("compliance_agreed_ugc_v2"), QStringLiteral("1")));
         m_harness = std::make_unique<QmlHarness>();
         m_window = qobject_cast<QQuickWindow *>(
             m_harness->load(QmlHarness::moduleUrl(QStringLiteral("features/shell/Main.qml"))));
@@ -159,7 +168,9 @@ private slots:
         QCOMPARE(item->size(), QSizeF(46, 36));
         QObject *background = item->findChild<QObject *>(QStringLiteral("captionBackground"));
         QObject *icon = item->findChild<QObject *>(QStringLiteral("captionIcon"));
-        const auto colour = [](QObject *object) { return object->property("color").value<QColor>(); };
+        const auto colour = [](QObject *object) {
+            return object->property("color").value<QColor>();
+        };
 
         QCOMPARE(colour(background).alpha(), 0);
         QCOMPARE(colour(icon), theme->onSurfaceVariant());
@@ -183,14 +194,17 @@ private slots:
     {
         QQuickItem *button = findItem(m_window, QStringLiteral("maximizeButton"));
         const auto iconName = [button] {
-            return button->findChild<QObject *>(QStringLiteral("captionIcon"))->property("name").toString();
+            return button->findChild<QObject *>(QStringLiteral("captionIcon"))
+                ->property("name")
+                .toString();
         };
         QCOMPARE(iconName(), QStringLiteral("crop_square"));
 
         m_window->showMaximized(); // by other means than the bar
         QTRY_COMPARE(iconName(), QStringLiteral("filter_none"));
 
-        QTRY_COMPARE(findItem(m_window, QStringLiteral("rootView"))->width(), qreal(m_window->width()));
+        QTRY_COMPARE(findItem(m_window, QStringLiteral("rootView"))->width(),
+                     qreal(m_window->width()));
         QVERIFY(clickItem(button)); // restores a maximised window
         QTRY_VERIFY(!(m_window->windowStates() & Qt::WindowMaximized));
         QTRY_COMPARE(iconName(), QStringLiteral("crop_square"));
@@ -201,7 +215,8 @@ private slots:
         QTest::mouseDClick(m_window, Qt::LeftButton, {}, point);
         QTRY_VERIFY(m_window->windowStates() & Qt::WindowMaximized);
         QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
-        QTest::mouseDClick(m_window, Qt::LeftButton, {}, drag->mapToScene(QPointF(200, 18)).toPoint());
+        QTest::mouseDClick(m_window, Qt::LeftButton, {},
+                           drag->mapToScene(QPointF(200, 18)).toPoint());
         QTRY_VERIFY(!(m_window->windowStates() & Qt::WindowMaximized));
     }
 

@@ -1,5 +1,5 @@
-#include "features/shell/root_view_state.h"
 #include "core/storage/safe_storage.h"
+#include "features/shell/root_view_state.h"
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
@@ -36,10 +36,14 @@ private slots:
         QTest::addColumn<bool>("session");
         QTest::addColumn<View>("view");
         const QString v = QStringLiteral("1.2.0");
-        QTest::newRow("restore running beats everything") << Restore::Running << v << false << false << View::Progress;
-        QTest::newRow("restore failed beats update") << Restore::Failed << v << false << true << View::RestoreFailed;
-        QTest::newRow("update beats consent") << Restore::Finished << v << false << true << View::ForceUpdate;
-        QTest::newRow("consent beats a stored session") << Restore::Finished << QString() << false << true << View::Consent;
+        QTest::newRow("restore running beats everything")
+            << Restore::Running << v << false << false << View::Progress;
+        QTest::newRow("restore failed beats update")
+            << Restore::Failed << v << false << true << View::RestoreFailed;
+        QTest::newRow("update beats consent")
+            << Restore::Finished << v << false << true << View::ForceUpdate;
+        QTest::newRow("consent beats a stored session")
+            << Restore::Finished << QString() << false << true << View::Consent;
         QTest::newRow("sign-in") << Restore::Finished << QString() << true << false << View::SignIn;
         QTest::newRow("home") << Restore::Finished << QString() << true << true << View::Home;
     }
@@ -72,12 +76,16 @@ private slots:
         QTest::newRow("1.1") << running << QStringLiteral("1.1") << false;
         QTest::newRow("1.1.17.9") << running << QStringLiteral("1.1.17.9") << false;
         QTest::newRow("fourth part ignored") << running << QStringLiteral("1.1.18.5") << false;
-        QTest::newRow("letters count as 0") << QStringLiteral("1.x.18") << QStringLiteral("1.0.18") << false;
-        QTest::newRow("1.x.18 below 1.1.0") << QStringLiteral("1.x.18") << QStringLiteral("1.1.0") << true;
+        QTest::newRow("letters count as 0")
+            << QStringLiteral("1.x.18") << QStringLiteral("1.0.18") << false;
+        QTest::newRow("1.x.18 below 1.1.0")
+            << QStringLiteral("1.x.18") << QStringLiteral("1.1.0") << true;
         QTest::newRow("letters only") << running << QStringLiteral("abc") << false;
         QTest::newRow("empty") << running << QString() << false;
-        QTest::newRow("numeric, not text order") << QStringLiteral("1.1.9") << QStringLiteral("1.1.10") << true;
-        QTest::newRow("larger first part decides") << QStringLiteral("2.0.0") << QStringLiteral("1.9.99") << false;
+        QTest::newRow("numeric, not text order")
+            << QStringLiteral("1.1.9") << QStringLiteral("1.1.10") << true;
+        QTest::newRow("larger first part decides")
+            << QStringLiteral("2.0.0") << QStringLiteral("1.9.99") << false;
     }
 
     void versionComparison()
@@ -100,15 +108,18 @@ private slots:
 
         state.applyMinVersion(QStringLiteral("1.1.18"), QStringLiteral("1.2"));
         QCOMPARE(state.view(), View::ForceUpdate);
-        QCOMPARE(state.forceUpdateMessage(), QStringLiteral("当前版本过低，请升级到 1.2 及以上版本后继续使用"));
+        QCOMPARE(state.forceUpdateMessage(),
+                 QStringLiteral("当前版本过低，请升级到 1.2 及以上版本后继续使用"));
     }
 
     void downloadPageIsOnTheInstanceHost_data()
     {
         QTest::addColumn<QString>("host");
         QTest::addColumn<QUrl>("url");
-        QTest::newRow("host") << QStringLiteral("chat.example.cn") << QUrl(QStringLiteral("https://chat.example.cn/download/"));
-        QTest::newRow("host and port") << QStringLiteral("127.0.0.1:8443") << QUrl(QStringLiteral("https://127.0.0.1:8443/download/"));
+        QTest::newRow("host") << QStringLiteral("chat.example.cn")
+                              << QUrl(QStringLiteral("https://chat.example.cn/download/"));
+        QTest::newRow("host and port") << QStringLiteral("127.0.0.1:8443")
+                                       << QUrl(QStringLiteral("https://127.0.0.1:8443/download/"));
         QTest::newRow("no host") << QString() << QUrl();
         QTest::newRow("path in the host") << QStringLiteral("evil.example/x?y=") << QUrl();
     }
@@ -128,7 +139,8 @@ private slots:
         QTest::addColumn<View>("view");
         QTest::addColumn<int>("consentSignals");
         QTest::newRow("agreed") << std::optional<QString>(QStringLiteral("1")) << View::SignIn << 1;
-        QTest::newRow("other text") << std::optional<QString>(QStringLiteral("true")) << View::Consent << 0;
+        QTest::newRow("other text")
+            << std::optional<QString>(QStringLiteral("true")) << View::Consent << 0;
         QTest::newRow("nothing stored") << std::optional<QString>() << View::Consent << 0;
     }
 
@@ -148,7 +160,8 @@ private slots:
         QCOMPARE(consent.count(), consentSignals);
 
         // The restore runs once per run.
-        QCoro::waitFor(storage.write(QStringLiteral("compliance_agreed_ugc_v2"), QStringLiteral("1")));
+        QCoro::waitFor(
+            storage.write(QStringLiteral("compliance_agreed_ugc_v2"), QStringLiteral("1")));
         QCoro::waitFor(state.restore(&service));
         QCOMPARE(state.view(), view);
     }
@@ -196,10 +209,14 @@ private slots:
         state.setVersionCheckTimeoutMs(30);
         state.setMinVersionFetch([answer, &never]() -> QCoro::Task<std::optional<QString>> {
             switch (answer) {
-            case 0: return TestRootViewState::answer(QStringLiteral("1.1.19"));
-            case 1: return TestRootViewState::answer(std::nullopt);
-            case 2: return failingFetch();
-            default: return silent(&never);
+            case 0:
+                return TestRootViewState::answer(QStringLiteral("1.1.19"));
+            case 1:
+                return TestRootViewState::answer(std::nullopt);
+            case 2:
+                return failingFetch();
+            default:
+                return silent(&never);
             }
         });
         QCoro::waitFor(state.restore(&service));
@@ -229,7 +246,10 @@ private:
         throw std::runtime_error("restore step failed");
         co_return;
     }
-    static QCoro::Task<std::optional<QString>> answer(std::optional<QString> value) { co_return value; }
+    static QCoro::Task<std::optional<QString>> answer(std::optional<QString> value)
+    {
+        co_return value;
+    }
     static QCoro::Task<std::optional<QString>> failingFetch()
     {
         throw std::runtime_error("no answer");

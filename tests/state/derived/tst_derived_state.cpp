@@ -4,12 +4,11 @@
 #include "state/derived/member_display.h"
 #include "state/ready/ready_sync.h"
 
+#include <QCoro/QCoroTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <QCoro/QCoroTimer>
 #include <boost/json.hpp>
-
 #include <chrono>
 #include <memory>
 
@@ -72,7 +71,7 @@ QCoro::Task<std::optional<json::object>> slowEmbed(QString url, int *calls)
     co_await timer;
     if (url.contains(u"fail"))
         throw std::runtime_error("no preview");
-    co_return json::object{{"type", "Website"}, {"title", url.toStdString()}};
+    co_return json::object { { "type", "Website" }, { "title", url.toStdString() } };
 }
 
 } // namespace
@@ -101,15 +100,16 @@ private slots:
     void keyedMapsKeepFirstPlaceAndLastValue()
     {
         DerivedState state;
-        state.setReady(snapshotWith(R"([{"_id":"a","username":"first"},{"_id":"b"},{"_id":"a","username":"last"}])", "",
-                                    R"([{"_id":"c1","name":"x"},{"_id":"c2"},{"_id":"c1","name":"y"}])",
-                                    R"([{"_id":{"server":"s1","user":"a"},"nickname":"n1"},{"_id":{"server":"s1","user":"b"}},)"
-                                    R"({"_id":{"server":"s1","user":"a"},"nickname":"n2"}])"));
-        QCOMPARE(state.users().keys(), (QStringList{s("a"), s("b")}));
+        state.setReady(snapshotWith(
+            R"([{"_id":"a","username":"first"},{"_id":"b"},{"_id":"a","username":"last"}])", "",
+            R"([{"_id":"c1","name":"x"},{"_id":"c2"},{"_id":"c1","name":"y"}])",
+            R"([{"_id":{"server":"s1","user":"a"},"nickname":"n1"},{"_id":{"server":"s1","user":"b"}},)"
+            R"({"_id":{"server":"s1","user":"a"},"nickname":"n2"}])"));
+        QCOMPARE(state.users().keys(), (QStringList { s("a"), s("b") }));
         QCOMPARE(state.users().value(s("a")).username(), s("last"));
-        QCOMPARE(state.channels().keys(), (QStringList{s("c1"), s("c2")}));
+        QCOMPARE(state.channels().keys(), (QStringList { s("c1"), s("c2") }));
         QCOMPARE(state.channels().value(s("c1")).name(), s("y"));
-        QCOMPARE(state.members().keys(), (QStringList{s("s1:a"), s("s1:b")}));
+        QCOMPARE(state.members().keys(), (QStringList { s("s1:a"), s("s1:b") }));
         QCOMPARE(state.members().value(s("s1:a")).nickname(), std::optional<QString>(s("n2")));
         QCOMPARE(state.serverList().size(), 2);
         QCOMPARE(state.serverList().at(0).id(), s("s1"));
@@ -122,26 +122,30 @@ private slots:
         auto state = signedInState();
         QSignalSpy all(state.get(), &DerivedState::allUsersChanged);
         UserMap cache;
-        cache.insert(s("u9"), StoatUser::fromJson(jsonObject(R"({"_id":"u9","username":"cached"})")));
-        cache.insert(s("u2"), StoatUser::fromJson(jsonObject(R"({"_id":"u2","username":"stale"})")));
+        cache.insert(s("u9"),
+                     StoatUser::fromJson(jsonObject(R"({"_id":"u9","username":"cached"})")));
+        cache.insert(s("u2"),
+                     StoatUser::fromJson(jsonObject(R"({"_id":"u2","username":"stale"})")));
         state->setUserCache(cache);
         QCOMPARE(all.count(), 1);
-        QCOMPARE(state->allUsers().keys(), (QStringList{s("u9"), s("u2"), s("u1"), s("u3")}));
+        QCOMPARE(state->allUsers().keys(), (QStringList { s("u9"), s("u2"), s("u1"), s("u3") }));
         QCOMPARE(state->allUsers().value(s("u2")).username(), s("alice"));
 
         // Replacing a cached user the snapshot also holds changes nothing
         // that is shown.
-        cache.insert(s("u2"), StoatUser::fromJson(jsonObject(R"({"_id":"u2","username":"staler"})")));
+        cache.insert(s("u2"),
+                     StoatUser::fromJson(jsonObject(R"({"_id":"u2","username":"staler"})")));
         state->setUserCache(cache);
         QCOMPARE(all.count(), 1);
-        cache.insert(s("u9"), StoatUser::fromJson(jsonObject(R"({"_id":"u9","username":"renamed"})")));
+        cache.insert(s("u9"),
+                     StoatUser::fromJson(jsonObject(R"({"_id":"u9","username":"renamed"})")));
         state->setUserCache(cache);
         QCOMPARE(all.count(), 2);
         QCOMPARE(state->allUsers().value(s("u9")).username(), s("renamed"));
 
         // Signed out: the cache stays.
         state->setReady(std::nullopt);
-        QCOMPARE(state->allUsers().keys(), (QStringList{s("u9"), s("u2")}));
+        QCOMPARE(state->allUsers().keys(), (QStringList { s("u9"), s("u2") }));
         QCOMPARE(state->allUsers().value(s("u2")).username(), s("staler"));
     }
 
@@ -149,7 +153,7 @@ private slots:
     {
         DerivedState state;
         state.setReady(snapshotWith("", R"([{"_id":"s1","channels":["c2","c7","c1"]}])"));
-        QCOMPARE(idsOf(state.serverChannels(s("s1"))), (QStringList{s("c2"), s("c1")}));
+        QCOMPARE(idsOf(state.serverChannels(s("s1"))), (QStringList { s("c2"), s("c1") }));
         QVERIFY(state.serverChannels(s("s7")).isEmpty());
     }
 
@@ -158,12 +162,14 @@ private slots:
     void memberIdsIncludeTheOwner()
     {
         DerivedState state;
-        state.setReady(snapshotWith("", R"([{"_id":"s1","owner":"u9"},{"_id":"s2","owner":""},{"_id":"s3","owner":"u2"}])", "",
-                                    R"([{"_id":{"server":"s1","user":"u2"}},{"_id":{"server":"s2","user":"u3"}},)"
-                                    R"({"_id":{"server":"s1","user":"u1"}},{"_id":{"server":"s3","user":"u2"}}])"));
-        QCOMPARE(state.serverMemberIds(s("s1")), (QStringList{s("u2"), s("u1"), s("u9")}));
-        QCOMPARE(state.serverMemberIds(s("s2")), QStringList{s("u3")});
-        QCOMPARE(state.serverMemberIds(s("s3")), QStringList{s("u2")});
+        state.setReady(snapshotWith(
+            "", R"([{"_id":"s1","owner":"u9"},{"_id":"s2","owner":""},{"_id":"s3","owner":"u2"}])",
+            "",
+            R"([{"_id":{"server":"s1","user":"u2"}},{"_id":{"server":"s2","user":"u3"}},)"
+            R"({"_id":{"server":"s1","user":"u1"}},{"_id":{"server":"s3","user":"u2"}}])"));
+        QCOMPARE(state.serverMemberIds(s("s1")), (QStringList { s("u2"), s("u1"), s("u9") }));
+        QCOMPARE(state.serverMemberIds(s("s2")), QStringList { s("u3") });
+        QCOMPARE(state.serverMemberIds(s("s3")), QStringList { s("u2") });
         QVERIFY(state.serverMemberIds(s("s7")).isEmpty());
     }
 
@@ -178,14 +184,21 @@ private slots:
 
         // s1: default 1 (bit 0), role r1 grants 4 (bit 2), c1 denies bit 0
         // to everyone and r1 allows bit 22 (4194304) there. Owner u9.
-        QTest::newRow("owner") << s("u9") << s("s1") << s("c1") << true << s("9007199254740991") << s("9007199254740990");
-        QTest::newRow("member with role") << s("u2") << s("s1") << s("c1") << true << s("5") << s("4194308");
-        QTest::newRow("timed-out member keeps role bits") << s("u3") << s("s1") << s("c1") << true << s("5") << s("4194308");
-        QTest::newRow("member without roles") << s("u4") << s("s1") << s("c1") << true << s("1") << s("0");
-        QTest::newRow("no member record") << s("u5") << s("s1") << s("c2") << true << s("1") << s("1");
+        QTest::newRow("owner") << s("u9") << s("s1") << s("c1") << true << s("9007199254740991")
+                               << s("9007199254740990");
+        QTest::newRow("member with role")
+            << s("u2") << s("s1") << s("c1") << true << s("5") << s("4194308");
+        QTest::newRow("timed-out member keeps role bits")
+            << s("u3") << s("s1") << s("c1") << true << s("5") << s("4194308");
+        QTest::newRow("member without roles")
+            << s("u4") << s("s1") << s("c1") << true << s("1") << s("0");
+        QTest::newRow("no member record")
+            << s("u5") << s("s1") << s("c2") << true << s("1") << s("1");
         QTest::newRow("DM") << s("u2") << s("s1") << s("d1") << false << s("5") << s("0");
-        QTest::newRow("unknown space and channel") << s("u2") << s("s7") << s("c7") << false << s("0") << s("0");
-        QTest::newRow("channel of unknown space") << s("u2") << s("s1") << s("c9") << false << s("5") << s("0");
+        QTest::newRow("unknown space and channel")
+            << s("u2") << s("s7") << s("c7") << false << s("0") << s("0");
+        QTest::newRow("channel of unknown space")
+            << s("u2") << s("s1") << s("c9") << false << s("5") << s("0");
         QTest::newRow("no user") << QString() << s("s1") << s("c1") << false << s("0") << s("0");
     }
 
@@ -250,22 +263,25 @@ private slots:
 
         sync.applyEvent(jsonObject(R"({"type":"Presence","id":"u2","online":true})"));
         QCOMPARE(channelsSpy.count(), 0);
-        QCOMPARE(s1Spy.count() + s2Spy.count() + c1Spy.count() + c3Spy.count() + membersSpy.count(), 0);
+        QCOMPARE(s1Spy.count() + s2Spy.count() + c1Spy.count() + c3Spy.count() + membersSpy.count(),
+                 0);
 
-        sync.applyEvent(jsonObject(R"({"type":"ChannelUpdate","id":"c1","data":{"name":"lobby"}})"));
+        sync.applyEvent(
+            jsonObject(R"({"type":"ChannelUpdate","id":"c1","data":{"name":"lobby"}})"));
         QCOMPARE(channelsSpy.count(), 1);
         QCOMPARE(s1Spy.count(), 1);
         QCOMPARE(nameSeen, s("lobby"));
         QCOMPARE(s2Spy.count(), 0);
         QCOMPARE(c1Spy.count(), 0); // the owner's permissions did not change
 
-        sync.applyEvent(jsonObject(R"({"type":"ServerMemberUpdate","id":{"server":"s1","user":"u2"},"data":{"nickname":"A"}})"));
+        sync.applyEvent(jsonObject(
+            R"({"type":"ServerMemberUpdate","id":{"server":"s1","user":"u2"},"data":{"nickname":"A"}})"));
         QCOMPARE(membersMapSpy.count(), 1);
         QCOMPARE(membersSpy.count(), 0);
 
         sync.applyEvent(jsonObject(R"({"type":"ServerMemberJoin","id":"s1","user":"u3"})"));
         QCOMPARE(membersSpy.count(), 1);
-        QCOMPARE(s1Members->userIds(), (QStringList{s("u1"), s("u2"), s("u3")}));
+        QCOMPARE(s1Members->userIds(), (QStringList { s("u1"), s("u2"), s("u3") }));
 
         // The space changes hands: only its channels' permissions move.
         sync.applyEvent(jsonObject(R"({"type":"ServerUpdate","id":"s1","data":{"owner":"u2"}})"));
@@ -280,11 +296,13 @@ private slots:
     {
         auto state = signedInState("u2");
         ReadySync sync(*state, {});
-        sync.applyEvent(jsonObject(R"({"type":"ServerRoleUpdate","id":"s1","roleId":"r1","data":{"permissions":8}})"));
+        sync.applyEvent(jsonObject(
+            R"({"type":"ServerRoleUpdate","id":"s1","roleId":"r1","data":{"permissions":8}})"));
         PermissionsEntry *space = state->serverPermissionsEntry(s("s1"));
         QSignalSpy spy(space, &PermissionsEntry::changed);
         QCOMPARE(space->permissions().bits().toDecimal(), s("8"));
-        sync.applyEvent(jsonObject(R"({"type":"ServerMemberUpdate","id":{"server":"s1","user":"u2"},"clear":["Roles"]})"));
+        sync.applyEvent(jsonObject(
+            R"({"type":"ServerMemberUpdate","id":{"server":"s1","user":"u2"},"clear":["Roles"]})"));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(space->permissions().bits().toDecimal(), s("0"));
         state->setSelfId(std::nullopt);
@@ -328,10 +346,12 @@ private slots:
         QFETCH(QString, name);
         DerivedState state;
         state.setReady(snapshotWith(
-            R"([{"_id":"u2","username":"alice"},{"_id":"u3","username":"bob"},{"_id":"u4"}])", "", "",
+            R"([{"_id":"u2","username":"alice"},{"_id":"u3","username":"bob"},{"_id":"u4"}])", "",
+            "",
             R"([{"_id":{"server":"s1","user":"u2"},"nickname":"Ally"},{"_id":{"server":"s1","user":"u3"},"nickname":""},)"
             R"({"_id":{"server":"s2","user":"u3"}}])"));
-        const std::optional<QString> space = serverId.isEmpty() ? std::nullopt : std::optional<QString>(serverId);
+        const std::optional<QString> space
+            = serverId.isEmpty() ? std::nullopt : std::optional<QString>(serverId);
         QCOMPARE(memberDisplayName(state.members(), state.users(), space, userId), name);
         QCOMPARE(state.displayName(serverId, userId), name);
     }
@@ -355,15 +375,16 @@ private slots:
         QFETCH(QString, roles);
         QFETCH(QString, colour);
         DerivedState state;
-        const QByteArray members =
-            R"([{"_id":{"server":"s1","user":"u2"},"roles":)" + roles.toUtf8() + "}]";
+        const QByteArray members
+            = R"([{"_id":{"server":"s1","user":"u2"},"roles":)" + roles.toUtf8() + "}]";
         state.setReady(snapshotWith(
             "",
             R"([{"_id":"s1","roles":{"rb":{"colour":"#445566","rank":0},"ra":{"colour":"#112233","rank":5},)"
             R"("rn":{"name":"plain"},"rblue":{"colour":"#3366FF"},"rred":{"colour":"red"},)"
             R"("rshort":{"colour":"#12345"},"rlong":{"colour":"#AABBCC80"},"rbad":{"colour":"#GG0000"}}}])",
             "", members.constData()));
-        const std::optional<QColor> found = memberRoleColor(state.servers(), state.members(), s("s1"), s("u2"));
+        const std::optional<QColor> found
+            = memberRoleColor(state.servers(), state.members(), s("s1"), s("u2"));
         if (colour.isEmpty()) {
             QVERIFY(!found);
             QVERIFY(!state.roleColor(s("s1"), s("u2")).isValid());

@@ -1,5 +1,4 @@
 #include "held_secure_store.h"
-
 #include "state/local/drafts_controller.h"
 
 #include <QRegularExpression>
@@ -63,7 +62,8 @@ private Q_SLOTS:
         }
         DraftsController restored(held.storage);
         QVERIFY(zuvo::testing::waitUntilRestored(restored));
-        QCOMPARE(restored.drafts(), (QMap<QString, QString>{{u"c1"_s, u" 你好 "_s}, {u"c2"_s, u"two"_s}}));
+        QCOMPARE(restored.drafts(),
+                 (QMap<QString, QString> { { u"c1"_s, u" 你好 "_s }, { u"c2"_s, u"two"_s } }));
         QCOMPARE(restored.property("state").toMap().value(u"c2"_s).toString(), u"two"_s);
     }
 
@@ -88,9 +88,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QVariantMap>("expected");
-        QTest::newRow("texts") << uR"({"c1":"a","c2":"b"})"_s << QVariantMap{{u"c1"_s, u"a"_s}, {u"c2"_s, u"b"_s}};
-        QTest::newRow("other kinds as text") << uR"({"c1":5,"c2":true})"_s
-                                             << QVariantMap{{u"c1"_s, u"5"_s}, {u"c2"_s, u"true"_s}};
+        QTest::newRow("texts") << uR"({"c1":"a","c2":"b"})"_s
+                               << QVariantMap { { u"c1"_s, u"a"_s }, { u"c2"_s, u"b"_s } };
+        QTest::newRow("other kinds as text")
+            << uR"({"c1":5,"c2":true})"_s
+            << QVariantMap { { u"c1"_s, u"5"_s }, { u"c2"_s, u"true"_s } };
         QTest::newRow("not an object") << uR"(["a"])"_s << QVariantMap();
         QTest::newRow("not json") << u"{"_s << QVariantMap();
     }
@@ -121,7 +123,7 @@ private Q_SLOTS:
         held.store->holdReads = false;
         QVERIFY(QCoro::waitFor(std::move(set)));
         QVERIFY(QCoro::waitFor(std::move(cleared)));
-        QCOMPARE(drafts.drafts(), (QMap<QString, QString>{{u"c2"_s, u"new"_s}}));
+        QCOMPARE(drafts.drafts(), (QMap<QString, QString> { { u"c2"_s, u"new"_s } }));
         QCOMPARE(held.store->stored(draftsKey), uR"({"c2":"new"})"_s);
     }
 

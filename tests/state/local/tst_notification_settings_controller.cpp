@@ -1,5 +1,4 @@
 #include "held_secure_store.h"
-
 #include "state/local/notification_settings_controller.h"
 
 #include <QCoro/QCoroTimer>
@@ -34,7 +33,7 @@ NotificationSettings parse(const QString &json)
 struct Fixture
 {
     zuvo::testing::HeldStorage held = zuvo::testing::makeHeldStorage();
-    QTime now{12, 0};
+    QTime now { 12, 0 };
     QList<bool> reportedSound;
     bool reportFails = false;
     std::unique_ptr<NotificationSettingsController> controller;
@@ -72,25 +71,28 @@ class TestNotificationSettingsController : public QObject
 private Q_SLOTS:
     void settingsJson()
     {
-        QCOMPARE(jsonText(NotificationSettings()),
-                 uR"({"server":{},"channel":{},"dndStart":null,"dndEnd":null,"sound":true,"vibration":true})"_s);
+        QCOMPARE(
+            jsonText(NotificationSettings()),
+            uR"({"server":{},"channel":{},"dndStart":null,"dndEnd":null,"sound":true,"vibration":true})"_s);
 
-        const NotificationSettings read
-            = parse(uR"({"channel":{"b":"all","a":"none","n":5},"server":{"s":"mentions"},"dndStart":90.7,"dndEnd":null})"_s);
+        const NotificationSettings read = parse(
+            uR"({"channel":{"b":"all","a":"none","n":5},"server":{"s":"mentions"},"dndStart":90.7,"dndEnd":null})"_s);
         QCOMPARE(read.dndStart(), std::optional<int>(90));
         QCOMPARE(read.dndEnd(), std::nullopt);
         QVERIFY(read.soundEnabled());
         QVERIFY(read.vibrationEnabled());
-        QCOMPARE(read.channelLevel().keys(), (QStringList{u"b"_s, u"a"_s, u"n"_s}));
+        QCOMPARE(read.channelLevel().keys(), (QStringList { u"b"_s, u"a"_s, u"n"_s }));
         QCOMPARE(read.channelLevel().value(u"n"_s), u"5"_s);
-        QCOMPARE(jsonText(read),
-                 uR"({"server":{"s":"mentions"},"channel":{"b":"all","a":"none","n":"5"},"dndStart":90,"dndEnd":null,"sound":true,"vibration":true})"_s);
+        QCOMPARE(
+            jsonText(read),
+            uR"({"server":{"s":"mentions"},"channel":{"b":"all","a":"none","n":"5"},"dndStart":90,"dndEnd":null,"sound":true,"vibration":true})"_s);
 
         // A bound given as none switches it off; others are copied.
-        const NotificationSettings window = read.copyWith({.dndEnd = std::optional<int>(420)});
+        const NotificationSettings window = read.copyWith({ .dndEnd = std::optional<int>(420) });
         QCOMPARE(window.dndEnd(), std::optional<int>(420));
         QCOMPARE(window.dndStart(), std::optional<int>(90));
-        const NotificationSettings off = window.copyWith({.dndStart = std::optional<std::optional<int>>(std::in_place)});
+        const NotificationSettings off
+            = window.copyWith({ .dndStart = std::optional<std::optional<int>>(std::in_place) });
         QCOMPARE(off.dndStart(), std::nullopt);
         QCOMPARE(off.dndEnd(), std::optional<int>(420));
         QCOMPARE(off.serverLevel().value(u"s"_s), u"mentions"_s);
@@ -131,7 +133,8 @@ private Q_SLOTS:
         QFETCH(QString, channelId);
         QFETCH(QString, spaceId);
         QFETCH(QString, expected);
-        Fixture fixture(uR"({"server":{"quiet":"none","picky":"mentions"},"channel":{"loud":"all","muted-dm":"none"}})"_s);
+        Fixture fixture(
+            uR"({"server":{"quiet":"none","picky":"mentions"},"channel":{"loud":"all","muted-dm":"none"}})"_s);
         QCOMPARE(fixture.controller->effectiveLevel(channelId, spaceId), expected);
     }
 
@@ -143,7 +146,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("counts");
         QTest::addColumn<bool>("notifies");
         QTest::newRow("all") << u"all"_s << false << false << true << true;
-        QTest::newRow("mentions, not mentioned") << u"mentions"_s << false << false << false << false;
+        QTest::newRow("mentions, not mentioned")
+            << u"mentions"_s << false << false << false << false;
         QTest::newRow("mentions, mentioned") << u"mentions"_s << true << false << true << true;
         QTest::newRow("none") << u"none"_s << true << false << false << false;
         QTest::newRow("unknown level") << u"muted"_s << false << false << true << false;
@@ -158,7 +162,8 @@ private Q_SLOTS:
         QFETCH(bool, inDnd);
         QFETCH(bool, counts);
         QFETCH(bool, notifies);
-        Fixture fixture(uR"({"server":{"s":")"_s + level + uR"("},"dndStart":1320,"dndEnd":420})"_s);
+        Fixture fixture(uR"({"server":{"s":")"_s + level
+                        + uR"("},"dndStart":1320,"dndEnd":420})"_s);
         fixture.now = inDnd ? QTime(23, 30) : QTime(12, 0);
         QCOMPARE(fixture.controller->inDnd(), inDnd);
         QCOMPARE(fixture.controller->countUnread(u"c"_s, mentioned, u"s"_s), counts);
@@ -171,7 +176,8 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<int>>("end");
         QTest::addColumn<QTime>("time");
         QTest::addColumn<bool>("expected");
-        const std::optional<int> night22 = 1320, morning7 = 420, nine = 540, five = 1020, eight = 480;
+        const std::optional<int> night22 = 1320, morning7 = 420, nine = 540, five = 1020,
+                                 eight = 480;
         QTest::newRow("night 23:30") << night22 << morning7 << QTime(23, 30) << true;
         QTest::newRow("night 06:59:59") << night22 << morning7 << QTime(6, 59, 59) << true;
         QTest::newRow("night 00:00") << night22 << morning7 << QTime(0, 0) << true;
@@ -205,7 +211,7 @@ private Q_SLOTS:
         const NotificationSettings &settings = fixture.controller->state();
         QCOMPARE(settings.channelLevel().value(u"a"_s), u"none"_s);
         QCOMPARE(settings.channelLevel().value(u"b"_s), u"all"_s);
-        QCOMPARE(fixture.controller->mutedChannels(), QStringList{u"a"_s});
+        QCOMPARE(fixture.controller->mutedChannels(), QStringList { u"a"_s });
         QCOMPARE(fixture.held.store->stored(legacyKey), QString());
         const std::optional<QString> migrated = fixture.held.store->stored(settingsKey);
         QCOMPARE(migrated, jsonText(settings));
@@ -222,18 +228,19 @@ private Q_SLOTS:
     {
         Fixture fixture(uR"({"channel":{"b":"mentions"}})"_s, u"b"_s);
         QCOMPARE(fixture.controller->state().channelLevel().value(u"b"_s), u"mentions"_s);
-        QCOMPARE(fixture.held.store->writtenKeys, QStringList{legacyKey});
+        QCOMPARE(fixture.held.store->writtenKeys, QStringList { legacyKey });
         QCOMPARE(fixture.held.store->stored(legacyKey), QString());
     }
 
     void channelLevelRoundTripAndMutedSet()
     {
         Fixture fixture;
-        QSignalSpy muted(fixture.controller.get(), &NotificationSettingsController::mutedChannelsChanged);
+        QSignalSpy muted(fixture.controller.get(),
+                         &NotificationSettingsController::mutedChannelsChanged);
         QVERIFY(QCoro::waitFor(fixture.controller->setServerLevel(u"s"_s, u"mentions"_s)));
         QVERIFY(QCoro::waitFor(fixture.controller->setChannelLevel(u"c"_s, u"none"_s)));
         QVERIFY(QCoro::waitFor(fixture.controller->setChannelLevel(u"d"_s, u"all"_s)));
-        QCOMPARE(fixture.controller->mutedChannels(), QStringList{u"c"_s});
+        QCOMPARE(fixture.controller->mutedChannels(), QStringList { u"c"_s });
         QCOMPARE(muted.count(), 1);
         // A space at "none" does not mute its channels in the set.
         QVERIFY(QCoro::waitFor(fixture.controller->setServerLevel(u"t"_s, u"none"_s)));
@@ -242,7 +249,7 @@ private Q_SLOTS:
         NotificationSettingsController restored(fixture.held.storage, {});
         QVERIFY(zuvo::testing::waitUntilRestored(restored));
         QCOMPARE(jsonText(restored.state()), jsonText(fixture.controller->state()));
-        QCOMPARE(restored.mutedChannels(), QStringList{u"c"_s});
+        QCOMPARE(restored.mutedChannels(), QStringList { u"c"_s });
 
         QVERIFY(QCoro::waitFor(fixture.controller->setChannelLevel(u"c"_s, std::nullopt)));
         QVERIFY(fixture.controller->mutedChannels().isEmpty());
@@ -273,15 +280,16 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(fixture.controller->setSoundEnabled(false)));
         QVERIFY(!fixture.controller->state().soundEnabled());
         QVERIFY(fixture.held.store->stored(settingsKey)->contains(u"\"sound\":false"_s));
-        QTRY_COMPARE(fixture.reportedSound, QList<bool>{false});
+        QTRY_COMPARE(fixture.reportedSound, QList<bool> { false });
 
         fixture.held.store->failWrites = true;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"secure storage failed"_s));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"could not store notification_settings"_s));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"could not store notification_settings"_s));
         QVERIFY(!QCoro::waitFor(fixture.controller->setSoundEnabled(true)));
         QVERIFY(fixture.controller->state().soundEnabled());
         QTest::qWait(5);
-        QCOMPARE(fixture.reportedSound, QList<bool>{false});
+        QCOMPARE(fixture.reportedSound, QList<bool> { false });
     }
 };
 

@@ -1,6 +1,5 @@
-#include "held_secure_store.h"
-
 #include "core/models/json_reader.h"
+#include "held_secure_store.h"
 #include "state/local/message_sender.h"
 #include "state/local/pending_messages_controller.h"
 
@@ -67,7 +66,7 @@ public:
 
 PendingMessage message(const QString &nonce, const QString &authorId = u"u1"_s)
 {
-    return PendingMessage(PendingMessage::Fields{
+    return PendingMessage(PendingMessage::Fields {
         .channelId = u"c1"_s,
         .content = u"text "_s + nonce,
         .nonce = nonce,
@@ -113,7 +112,8 @@ struct Fixture
     std::shared_ptr<FakeSender> sender = std::make_shared<FakeSender>();
     std::unique_ptr<PendingMessagesController> controller;
 
-    explicit Fixture(const std::optional<QString> &stored = std::nullopt, bool waitForRestore = true)
+    explicit Fixture(const std::optional<QString> &stored = std::nullopt,
+                     bool waitForRestore = true)
     {
         if (stored)
             held.store->seed(queueKey, *stored);
@@ -135,18 +135,20 @@ class TestPendingMessagesController : public QObject
 private Q_SLOTS:
     void messageJsonKeepsKeyOrderAndAuthor()
     {
-        const PendingMessage full(PendingMessage::Fields{
+        const PendingMessage full(PendingMessage::Fields {
             .channelId = u"c9"_s,
             .content = u""_s,
             .nonce = u"n-1"_s,
-            .replies = {u"r1"_s, u"r2"_s},
-            .attachmentIds = {u"a1"_s},
+            .replies = { u"r1"_s, u"r2"_s },
+            .attachmentIds = { u"a1"_s },
             .authorId = u"u7"_s,
         });
-        QCOMPARE(QString::fromStdString(boost::json::serialize(full.toJson())),
-                 uR"({"channelId":"c9","content":"","nonce":"n-1","replies":["r1","r2"],"attachmentIds":["a1"],"authorId":"u7"})"_s);
-        QCOMPARE(QString::fromStdString(boost::json::serialize(message(u"n"_s, QString()).toJson())),
-                 uR"({"channelId":"c1","content":"text n","nonce":"n","replies":[],"attachmentIds":[]})"_s);
+        QCOMPARE(
+            QString::fromStdString(boost::json::serialize(full.toJson())),
+            uR"({"channelId":"c9","content":"","nonce":"n-1","replies":["r1","r2"],"attachmentIds":["a1"],"authorId":"u7"})"_s);
+        QCOMPARE(
+            QString::fromStdString(boost::json::serialize(message(u"n"_s, QString()).toJson())),
+            uR"({"channelId":"c1","content":"text n","nonce":"n","replies":[],"attachmentIds":[]})"_s);
 
         const PendingMessage read = PendingMessage::fromJson(full.toJson());
         QCOMPARE(read.replies(), full.replies());
@@ -155,11 +157,11 @@ private Q_SLOTS:
 
         // Older entries: no lists, no author; list elements of other kinds
         // become text.
-        const PendingMessage old
-            = PendingMessage::fromJson(boost::json::parse(R"({"channelId":"c","nonce":"n","attachmentIds":[5,null]})"));
+        const PendingMessage old = PendingMessage::fromJson(
+            boost::json::parse(R"({"channelId":"c","nonce":"n","attachmentIds":[5,null]})"));
         QCOMPARE(old.content(), QString());
         QCOMPARE(old.replies(), QStringList());
-        QCOMPARE(old.attachmentIds(), (QStringList{u"5"_s, u"null"_s}));
+        QCOMPARE(old.attachmentIds(), (QStringList { u"5"_s, u"null"_s }));
         QCOMPARE(old.authorId(), QString());
     }
 
@@ -207,33 +209,34 @@ private Q_SLOTS:
     {
         Fixture first;
         first.enqueue(message(u"a"_s));
-        first.enqueue(PendingMessage(PendingMessage::Fields{
+        first.enqueue(PendingMessage(PendingMessage::Fields {
             .channelId = u"c2"_s,
             .content = QString(),
             .nonce = u"b"_s,
-            .replies = {u"r"_s},
-            .attachmentIds = {u"f1"_s, u"f2"_s},
+            .replies = { u"r"_s },
+            .attachmentIds = { u"f1"_s, u"f2"_s },
             .authorId = u"u1"_s,
         }));
-        QCOMPARE(storedNonces(*first.held.store), (QStringList{u"a"_s, u"b"_s}));
+        QCOMPARE(storedNonces(*first.held.store), (QStringList { u"a"_s, u"b"_s }));
 
         PendingMessagesController second(first.held.storage, first.sender);
         QVERIFY(zuvo::testing::waitUntilRestored(second));
-        QCOMPARE(noncesOf(second.state()), (QStringList{u"a"_s, u"b"_s}));
+        QCOMPARE(noncesOf(second.state()), (QStringList { u"a"_s, u"b"_s }));
         QCOMPARE(second.state().at(1).channelId(), u"c2"_s);
         QCOMPARE(second.state().at(1).content(), QString());
-        QCOMPARE(second.state().at(1).replies(), QStringList{u"r"_s});
-        QCOMPARE(second.state().at(1).attachmentIds(), (QStringList{u"f1"_s, u"f2"_s}));
+        QCOMPARE(second.state().at(1).replies(), QStringList { u"r"_s });
+        QCOMPARE(second.state().at(1).attachmentIds(), (QStringList { u"f1"_s, u"f2"_s }));
         QCOMPARE(second.state().at(1).authorId(), u"u1"_s);
     }
 
     void unreadableEntryIsSkipped()
     {
-        const QString stored = uR"([{"channelId":"c","nonce":"a"},{"nonce":"bad","content":5},"text",7,)"
-                               uR"({"channelId":"c","nonce":"c"}])"_s;
+        const QString stored
+            = uR"([{"channelId":"c","nonce":"a"},{"nonce":"bad","content":5},"text",7,)"
+              uR"({"channelId":"c","nonce":"c"}])"_s;
         QTest::ignoreMessage(QtWarningMsg, "skipped an unreadable queued message");
         Fixture fixture(stored);
-        QCOMPARE(noncesOf(fixture.controller->state()), (QStringList{u"a"_s, u"c"_s}));
+        QCOMPARE(noncesOf(fixture.controller->state()), (QStringList { u"a"_s, u"c"_s }));
         QCOMPARE(fixture.held.store->stored(queueKey), stored);
     }
 
@@ -253,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.held.store->stored(queueKey), stored);
 
         fixture.enqueue(message(u"n"_s));
-        QCOMPARE(storedNonces(*fixture.held.store), QStringList{u"n"_s});
+        QCOMPARE(storedNonces(*fixture.held.store), QStringList { u"n"_s });
     }
 
     void enqueueKeepsNoncesUniqueAndStampsAuthor()
@@ -264,15 +267,15 @@ private Q_SLOTS:
         QSignalSpy changes(fixture.controller.get(), &PendingMessagesController::stateChanged);
         fixture.enqueue(message(u"a"_s));
         QCOMPARE(changes.count(), 0);
-        QCOMPARE(noncesOf(fixture.controller->state()), (QStringList{u"a"_s, u"b"_s}));
+        QCOMPARE(noncesOf(fixture.controller->state()), (QStringList { u"a"_s, u"b"_s }));
         // Written while u1 was signed in; an explicit author is kept.
         QCOMPARE(fixture.controller->state().at(0).authorId(), u"u1"_s);
         QCOMPARE(fixture.controller->state().at(1).authorId(), u"u2"_s);
 
         QCoro::waitFor(fixture.controller->dequeue(u"a"_s));
         QCoro::waitFor(fixture.controller->dequeue(u"missing"_s));
-        QCOMPARE(noncesOf(fixture.controller->state()), QStringList{u"b"_s});
-        QCOMPARE(storedNonces(*fixture.held.store), QStringList{u"b"_s});
+        QCOMPARE(noncesOf(fixture.controller->state()), QStringList { u"b"_s });
+        QCOMPARE(storedNonces(*fixture.held.store), QStringList { u"b"_s });
     }
 
     void flushHandlesFailures_data()
@@ -282,19 +285,28 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("attempted");
         QTest::addColumn<QStringList>("left");
 
-        const QStringList all{u"m1"_s, u"m2"_s, u"m3"_s};
-        const QStringList heldBack{u"m2"_s, u"m3"_s};
-        const QStringList upToSecond{u"m1"_s, u"m2"_s};
+        const QStringList all { u"m1"_s, u"m2"_s, u"m3"_s };
+        const QStringList heldBack { u"m2"_s, u"m3"_s };
+        const QStringList upToSecond { u"m1"_s, u"m2"_s };
         QTest::newRow("all sent") << std::optional<int>(200) << false << all << QStringList();
-        QTest::newRow("content filter drops") << std::optional<int>(422) << false << all << QStringList();
-        QTest::newRow("permanent 403 drops") << std::optional<int>(403) << false << all << QStringList();
-        QTest::newRow("permanent 400 drops") << std::optional<int>(400) << false << all << QStringList();
-        QTest::newRow("500 holds back") << std::optional<int>(500) << false << upToSecond << heldBack;
-        QTest::newRow("429 holds back") << std::optional<int>(429) << false << upToSecond << heldBack;
-        QTest::newRow("408 holds back") << std::optional<int>(408) << false << upToSecond << heldBack;
-        QTest::newRow("401 holds back") << std::optional<int>(401) << false << upToSecond << heldBack;
-        QTest::newRow("no answer holds back") << std::optional<int>() << false << upToSecond << heldBack;
-        QTest::newRow("other error holds back") << std::optional<int>() << true << upToSecond << heldBack;
+        QTest::newRow("content filter drops")
+            << std::optional<int>(422) << false << all << QStringList();
+        QTest::newRow("permanent 403 drops")
+            << std::optional<int>(403) << false << all << QStringList();
+        QTest::newRow("permanent 400 drops")
+            << std::optional<int>(400) << false << all << QStringList();
+        QTest::newRow("500 holds back")
+            << std::optional<int>(500) << false << upToSecond << heldBack;
+        QTest::newRow("429 holds back")
+            << std::optional<int>(429) << false << upToSecond << heldBack;
+        QTest::newRow("408 holds back")
+            << std::optional<int>(408) << false << upToSecond << heldBack;
+        QTest::newRow("401 holds back")
+            << std::optional<int>(401) << false << upToSecond << heldBack;
+        QTest::newRow("no answer holds back")
+            << std::optional<int>() << false << upToSecond << heldBack;
+        QTest::newRow("other error holds back")
+            << std::optional<int>() << true << upToSecond << heldBack;
     }
 
     void flushHandlesFailures()
@@ -305,10 +317,10 @@ private Q_SLOTS:
         QFETCH(QStringList, left);
 
         Fixture fixture;
-        for (const QString &nonce : {u"m1"_s, u"m2"_s, u"m3"_s})
+        for (const QString &nonce : { u"m1"_s, u"m2"_s, u"m3"_s })
             fixture.enqueue(message(nonce));
         if (status != 200)
-            fixture.sender->failures.insert(u"m2"_s, {status, foreignError});
+            fixture.sender->failures.insert(u"m2"_s, { status, foreignError });
         fixture.flush();
 
         QCOMPARE(fixture.sender->attemptedNonces(), attempted);
@@ -320,26 +332,26 @@ private Q_SLOTS:
     void nextFlushStartsWithHeldBackMessage()
     {
         Fixture fixture;
-        for (const QString &nonce : {u"m1"_s, u"m2"_s, u"m3"_s})
+        for (const QString &nonce : { u"m1"_s, u"m2"_s, u"m3"_s })
             fixture.enqueue(message(nonce));
-        fixture.sender->failures.insert(u"m2"_s, {500, false});
+        fixture.sender->failures.insert(u"m2"_s, { 500, false });
         fixture.flush();
         fixture.sender->failures.clear();
         fixture.sender->attempts.clear();
         fixture.flush();
-        QCOMPARE(fixture.sender->attemptedNonces(), (QStringList{u"m2"_s, u"m3"_s}));
+        QCOMPARE(fixture.sender->attemptedNonces(), (QStringList { u"m2"_s, u"m3"_s }));
         QVERIFY(fixture.controller->state().isEmpty());
     }
 
     void resendKeepsNonceContentAndAttachments()
     {
         Fixture fixture;
-        const PendingMessage voice(PendingMessage::Fields{
+        const PendingMessage voice(PendingMessage::Fields {
             .channelId = u"c5"_s,
             .content = QString(),
             .nonce = u"n5"_s,
-            .replies = {u"r1"_s},
-            .attachmentIds = {u"file"_s},
+            .replies = { u"r1"_s },
+            .attachmentIds = { u"file"_s },
             .authorId = u"u1"_s,
         });
         fixture.enqueue(voice);
@@ -349,8 +361,8 @@ private Q_SLOTS:
         QCOMPARE(sent.channelId(), u"c5"_s);
         QCOMPARE(sent.nonce(), u"n5"_s);
         QCOMPARE(sent.content(), QString());
-        QCOMPARE(sent.replies(), QStringList{u"r1"_s});
-        QCOMPARE(sent.attachmentIds(), QStringList{u"file"_s});
+        QCOMPARE(sent.replies(), QStringList { u"r1"_s });
+        QCOMPARE(sent.attachmentIds(), QStringList { u"file"_s });
     }
 
     void concurrentFlushesSendEachMessageOnce()
@@ -362,7 +374,7 @@ private Q_SLOTS:
         auto second = fixture.controller->flush();
         QCoro::waitFor(std::move(second));
         QCoro::waitFor(std::move(first));
-        QCOMPARE(fixture.sender->attemptedNonces(), (QStringList{u"m1"_s, u"m2"_s}));
+        QCOMPARE(fixture.sender->attemptedNonces(), (QStringList { u"m1"_s, u"m2"_s }));
         QVERIFY(fixture.controller->state().isEmpty());
     }
 
@@ -373,23 +385,24 @@ private Q_SLOTS:
         fixture.enqueue(message(u"b1"_s, u"u2"_s));
         fixture.enqueue(message(u"a2"_s, u"u1"_s));
         fixture.flush();
-        QCOMPARE(fixture.sender->attemptedNonces(), (QStringList{u"a1"_s, u"a2"_s}));
-        QCOMPARE(noncesOf(fixture.controller->state()), QStringList{u"b1"_s});
+        QCOMPARE(fixture.sender->attemptedNonces(), (QStringList { u"a1"_s, u"a2"_s }));
+        QCOMPARE(noncesOf(fixture.controller->state()), QStringList { u"b1"_s });
 
         fixture.sender->userId = u"u2"_s;
         fixture.flush();
-        QCOMPARE(fixture.sender->attemptedNonces(), (QStringList{u"a1"_s, u"a2"_s, u"b1"_s}));
+        QCOMPARE(fixture.sender->attemptedNonces(), (QStringList { u"a1"_s, u"a2"_s, u"b1"_s }));
         QVERIFY(fixture.controller->state().isEmpty());
     }
 
     void storedEntriesWithoutAuthorGoToTheFirstUser()
     {
         // Written by a version that did not record authors.
-        Fixture fixture(uR"([{"channelId":"c","nonce":"old1"},{"channelId":"c","nonce":"old2"}])"_s);
-        fixture.sender->failures.insert(u"old2"_s, {503, false});
+        Fixture fixture(
+            uR"([{"channelId":"c","nonce":"old1"},{"channelId":"c","nonce":"old2"}])"_s);
+        fixture.sender->failures.insert(u"old2"_s, { 503, false });
         fixture.flush();
-        QCOMPARE(fixture.sender->attemptedNonces(), (QStringList{u"old1"_s, u"old2"_s}));
-        QCOMPARE(noncesOf(fixture.controller->state()), QStringList{u"old2"_s});
+        QCOMPARE(fixture.sender->attemptedNonces(), (QStringList { u"old1"_s, u"old2"_s }));
+        QCOMPARE(noncesOf(fixture.controller->state()), QStringList { u"old2"_s });
         QCOMPARE(fixture.controller->state().first().authorId(), u"u1"_s);
         QVERIFY(fixture.held.store->stored(queueKey)->contains(uR"("authorId":"u1")"_s));
 
@@ -398,7 +411,7 @@ private Q_SLOTS:
         fixture.sender->userId = u"u2"_s;
         fixture.flush();
         QVERIFY(fixture.sender->attempts.isEmpty());
-        QCOMPARE(noncesOf(fixture.controller->state()), QStringList{u"old2"_s});
+        QCOMPARE(noncesOf(fixture.controller->state()), QStringList { u"old2"_s });
     }
 
     void passEndsWhenTheSessionChanges()
@@ -407,16 +420,18 @@ private Q_SLOTS:
         fixture.enqueue(message(u"m1"_s));
         fixture.enqueue(message(u"m2"_s));
         // Another account signs in while the first message is on its way.
-        fixture.sender->onSend = [sender = fixture.sender.get()](const PendingMessage &) { sender->userId = u"u2"_s; };
+        fixture.sender->onSend = [sender = fixture.sender.get()](const PendingMessage &) {
+            sender->userId = u"u2"_s;
+        };
         fixture.flush();
-        QCOMPARE(fixture.sender->attemptedNonces(), QStringList{u"m1"_s});
-        QCOMPARE(noncesOf(fixture.controller->state()), QStringList{u"m2"_s});
+        QCOMPARE(fixture.sender->attemptedNonces(), QStringList { u"m1"_s });
+        QCOMPARE(noncesOf(fixture.controller->state()), QStringList { u"m2"_s });
         QVERIFY(!fixture.controller->flushing());
     }
 
     void nothingIsSentWhileSignedOut()
     {
-        Fixture fixture(storedJson({message(u"old"_s, QString())}));
+        Fixture fixture(storedJson({ message(u"old"_s, QString()) }));
         fixture.sender->userId.clear();
         fixture.flush();
         QVERIFY(fixture.sender->attempts.isEmpty());
@@ -426,7 +441,7 @@ private Q_SLOTS:
     void firstFlushSendsWhatWasStored()
     {
         zuvo::testing::HeldStorage held = zuvo::testing::makeHeldStorage();
-        held.store->seed(queueKey, storedJson({message(u"m1"_s), message(u"m2"_s)}));
+        held.store->seed(queueKey, storedJson({ message(u"m1"_s), message(u"m2"_s) }));
         held.store->holdReads = true;
         auto sender = std::make_shared<FakeSender>();
         PendingMessagesController controller(held.storage, sender);
@@ -437,14 +452,14 @@ private Q_SLOTS:
         QVERIFY(sender->attempts.isEmpty());
         held.store->holdReads = false;
         QCoro::waitFor(std::move(flush));
-        QCOMPARE(sender->attemptedNonces(), (QStringList{u"m1"_s, u"m2"_s}));
+        QCOMPARE(sender->attemptedNonces(), (QStringList { u"m1"_s, u"m2"_s }));
         QVERIFY(controller.state().isEmpty());
     }
 
     void changesBeforeRestoreBuildOnTheStoredQueue()
     {
         zuvo::testing::HeldStorage held = zuvo::testing::makeHeldStorage();
-        held.store->seed(queueKey, storedJson({message(u"m1"_s), message(u"m2"_s)}));
+        held.store->seed(queueKey, storedJson({ message(u"m1"_s), message(u"m2"_s) }));
         held.store->holdReads = true;
         PendingMessagesController controller(held.storage, std::make_shared<FakeSender>());
 
@@ -457,8 +472,8 @@ private Q_SLOTS:
         QCoro::waitFor(std::move(enqueue));
         QCoro::waitFor(std::move(dequeue));
         QCoro::waitFor(std::move(duplicate));
-        QCOMPARE(noncesOf(controller.state()), (QStringList{u"m2"_s, u"m3"_s}));
-        QCOMPARE(storedNonces(*held.store), (QStringList{u"m2"_s, u"m3"_s}));
+        QCOMPARE(noncesOf(controller.state()), (QStringList { u"m2"_s, u"m3"_s }));
+        QCOMPARE(storedNonces(*held.store), (QStringList { u"m2"_s, u"m3"_s }));
     }
 
     void failedQueueWriteKeepsTheQueue()
@@ -466,12 +481,14 @@ private Q_SLOTS:
         Fixture fixture;
         fixture.held.store->failWrites = true;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"secure storage failed"_s));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"could not store pending_messages"_s));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"could not store pending_messages"_s));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"could not store pending_messages"_s));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"could not store pending_messages"_s));
         fixture.enqueue(message(u"m1"_s));
-        QCOMPARE(noncesOf(fixture.controller->state()), QStringList{u"m1"_s});
+        QCOMPARE(noncesOf(fixture.controller->state()), QStringList { u"m1"_s });
         fixture.flush();
-        QCOMPARE(fixture.sender->attemptedNonces(), QStringList{u"m1"_s});
+        QCOMPARE(fixture.sender->attemptedNonces(), QStringList { u"m1"_s });
         QVERIFY(fixture.controller->state().isEmpty());
     }
 };

@@ -1,5 +1,4 @@
 #include "held_secure_store.h"
-
 #include "state/local/favorite_channels_controller.h"
 #include "state/local/font_scale_controller.h"
 #include "state/local/theme_mode_controller.h"
@@ -35,13 +34,13 @@ private Q_SLOTS:
         FavoriteChannelsController favorites(held.storage);
         QVERIFY(favorites.state().isEmpty());
         QVERIFY(zuvo::testing::waitUntilRestored(favorites));
-        QCOMPARE(favorites.state(), (QStringList{u"a"_s, u"b"_s}));
+        QCOMPARE(favorites.state(), (QStringList { u"a"_s, u"b"_s }));
 
         QVERIFY(QCoro::waitFor(favorites.toggle(u"b"_s)));
         QCOMPARE(held.store->stored(favoritesKey), u"a"_s);
         QVERIFY(QCoro::waitFor(favorites.toggle(u"c"_s)));
         QVERIFY(QCoro::waitFor(favorites.toggle(u"b"_s)));
-        QCOMPARE(favorites.state(), (QStringList{u"a"_s, u"c"_s, u"b"_s}));
+        QCOMPARE(favorites.state(), (QStringList { u"a"_s, u"c"_s, u"b"_s }));
         QCOMPARE(held.store->stored(favoritesKey), u"a,c,b"_s);
 
         FavoriteChannelsController restored(held.storage);
@@ -62,7 +61,7 @@ private Q_SLOTS:
         held.store->holdReads = false;
         QVERIFY(QCoro::waitFor(std::move(removeA)));
         QVERIFY(QCoro::waitFor(std::move(addC)));
-        QCOMPARE(favorites.state(), (QStringList{u"b"_s, u"c"_s}));
+        QCOMPARE(favorites.state(), (QStringList { u"b"_s, u"c"_s }));
         QCOMPARE(held.store->stored(favoritesKey), u"b,c"_s);
     }
 
@@ -73,9 +72,10 @@ private Q_SLOTS:
         QVERIFY(zuvo::testing::waitUntilRestored(favorites));
         held.store->failWrites = true;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"secure storage failed"_s));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"could not store favorite_channels"_s));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"could not store favorite_channels"_s));
         QVERIFY(!QCoro::waitFor(favorites.toggle(u"a"_s)));
-        QCOMPARE(favorites.state(), QStringList{u"a"_s});
+        QCOMPARE(favorites.state(), QStringList { u"a"_s });
     }
 
     void themeModeFromStored_data()
@@ -107,7 +107,7 @@ private Q_SLOTS:
     {
         zuvo::testing::HeldStorage held = zuvo::testing::makeHeldStorage();
         ThemeModeController theme(held.storage);
-        for (const ThemeMode mode : {ThemeMode::System, ThemeMode::Light, ThemeMode::Dark}) {
+        for (const ThemeMode mode : { ThemeMode::System, ThemeMode::Light, ThemeMode::Dark }) {
             QVERIFY(QCoro::waitFor(theme.setMode(mode)));
             QCOMPARE(held.store->stored(themeKey), ThemeModeController::storedText(mode));
             ThemeModeController restored(held.storage);

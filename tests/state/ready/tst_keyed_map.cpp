@@ -3,7 +3,6 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
-
 #include <vector>
 
 using zuvo::KeyedMap;
@@ -23,7 +22,7 @@ struct Reference
                 return;
             }
         }
-        entries.append({key, value});
+        entries.append({ key, value });
     }
     bool remove(const QString &key)
     {
@@ -41,7 +40,7 @@ QList<QPair<QString, int>> contentOf(const KeyedMap<int> &map)
 {
     QList<QPair<QString, int>> content;
     for (auto it = map.begin(); it != map.end(); ++it)
-        content.append({it.key(), it.value()});
+        content.append({ it.key(), it.value() });
     return content;
 }
 
@@ -75,7 +74,8 @@ private slots:
             if (step % 97 == 0) {
                 QCOMPARE(contentOf(map), reference.entries);
                 QSet<QString> reported;
-                map.forEachChange(before, [&](const QString &changed) { reported.insert(changed); });
+                map.forEachChange(before,
+                                  [&](const QString &changed) { reported.insert(changed); });
                 QSet<QString> actual;
                 for (const auto &entry : reference.entries) {
                     const int *old = before.find(entry.first);
@@ -87,7 +87,7 @@ private slots:
                         actual.insert(entry.first);
                 }
                 QVERIFY2(actual - reported == QSet<QString>(), qPrintable(QString::number(step)));
-                versions.append({map, reference});
+                versions.append({ map, reference });
             }
         }
         for (const auto &[version, expected] : versions) {
@@ -103,11 +103,11 @@ private slots:
         map.insert(QStringLiteral("a"), 1);
         map.insert(QStringLiteral("b"), 2);
         map.insert(QStringLiteral("a"), 3);
-        QCOMPARE(map.keys(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
-        QCOMPARE(map.values(), (QList<int>{3, 2}));
+        QCOMPARE(map.keys(), (QStringList { QStringLiteral("a"), QStringLiteral("b") }));
+        QCOMPARE(map.values(), (QList<int> { 3, 2 }));
         map.remove(QStringLiteral("a"));
         map.insert(QStringLiteral("a"), 4);
-        QCOMPARE(map.keys(), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+        QCOMPARE(map.keys(), (QStringList { QStringLiteral("b"), QStringLiteral("a") }));
     }
 
     // Enough keys for full 32-bit hash collisions to occur, all found,

@@ -6,7 +6,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <boost/json.hpp>
-
 #include <memory>
 
 using namespace zuvo;
@@ -66,11 +65,13 @@ private slots:
         QFile file(QStringLiteral(ZUVO_TEST_DATA_DIR "/ready/events.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        const json::value rows = json::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        const json::value rows
+            = json::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())));
         for (const json::value &row : rows.as_array()) {
             const json::object &fields = row.as_object();
             QTest::newRow(fields.at("name").as_string().c_str())
-                << QByteArray::fromStdString(json::serialize(fields.at("event"))) << fields.at("published").as_bool()
+                << QByteArray::fromStdString(json::serialize(fields.at("event")))
+                << fields.at("published").as_bool()
                 << QByteArray::fromStdString(json::serialize(fields.at("expected")));
         }
     }
@@ -92,7 +93,8 @@ private slots:
         const ReadyData after = session.state.ready()->toReadyData();
         const json::object lists = jsonObject(expected.constData());
         const auto expectedList = [&](const char *key, const QList<json::object> &unchanged) {
-            return lists.contains(key) ? QByteArray::fromStdString(json::serialize(lists.at(key))) : listText(unchanged);
+            return lists.contains(key) ? QByteArray::fromStdString(json::serialize(lists.at(key)))
+                                       : listText(unchanged);
         };
         QCOMPARE(listText(after.users), expectedList("users", before.users));
         QCOMPARE(listText(after.servers), expectedList("servers", before.servers));
@@ -105,7 +107,8 @@ private slots:
     {
         Session session(false);
         UserMap cache;
-        cache.insert(QStringLiteral("u7"), StoatUser::fromJson(jsonObject(R"({"_id":"u7","online":false})")));
+        cache.insert(QStringLiteral("u7"),
+                     StoatUser::fromJson(jsonObject(R"({"_id":"u7","online":false})")));
         session.state.setUserCache(cache);
         ReadySync &sync = session.start();
         QSignalSpy ready(&session.state, &DerivedState::readyChanged);
@@ -131,14 +134,16 @@ private slots:
         QVERIFY(after.members().isSharedWith(before.members()));
         QVERIFY(!after.users().isSharedWith(before.users()));
         QVERIFY(before.user(QStringLiteral("u1")) == after.user(QStringLiteral("u1")));
-        QCOMPARE(before.user(QStringLiteral("u2"))->at("online"), json::value(false)); // the old one is untouched
+        QCOMPARE(before.user(QStringLiteral("u2"))->at("online"),
+                 json::value(false)); // the old one is untouched
     }
 
     void presenceOfCachedUserUpdatesTheCache()
     {
         Session session;
         UserMap cache;
-        cache.insert(QStringLiteral("u7"), StoatUser::fromJson(jsonObject(R"({"_id":"u7","username":"gone"})")));
+        cache.insert(QStringLiteral("u7"),
+                     StoatUser::fromJson(jsonObject(R"({"_id":"u7","username":"gone"})")));
         session.state.setUserCache(cache);
         ReadySync &sync = session.start();
         QSignalSpy ready(&session.state, &DerivedState::readyChanged);
@@ -151,7 +156,8 @@ private slots:
         QCOMPARE(all.count(), 1);
         QVERIFY(session.state.userCache().value(QStringLiteral("u7")).online());
         QVERIFY(session.state.allUsers().value(QStringLiteral("u7")).online());
-        QCOMPARE(session.state.userCache().value(QStringLiteral("u7")).username(), QStringLiteral("gone"));
+        QCOMPARE(session.state.userCache().value(QStringLiteral("u7")).username(),
+                 QStringLiteral("gone"));
 
         sync.applyEvent(jsonObject(R"({"type":"Presence","id":"u7","online":true})"));
         QCOMPARE(users.count(), 1);
@@ -162,13 +168,15 @@ private slots:
     void joinFetchesUnknownUsers()
     {
         Session session;
-        session.server->users.insert(QStringLiteral("u8"), jsonObject(R"({"_id":"u8","username":"newbie"})"));
+        session.server->users.insert(QStringLiteral("u8"),
+                                     jsonObject(R"({"_id":"u8","username":"newbie"})"));
         ReadySync &sync = session.start();
         sync.applyEvent(jsonObject(R"({"type":"ServerMemberJoin","id":"s1","user":"u8"})"));
         sync.applyEvent(jsonObject(R"({"type":"ServerMemberJoin","id":"s2","user":"u2"})"));
         QVERIFY(session.state.ready()->member(QStringLiteral("s1"), QStringLiteral("u8")));
-        QTRY_COMPARE(session.state.allUsers().value(QStringLiteral("u8")).username(), QStringLiteral("newbie"));
-        QCOMPARE(session.server->userRequests, QStringList{QStringLiteral("u8")});
+        QTRY_COMPARE(session.state.allUsers().value(QStringLiteral("u8")).username(),
+                     QStringLiteral("newbie"));
+        QCOMPARE(session.server->userRequests, QStringList { QStringLiteral("u8") });
         QVERIFY(session.state.userCache().contains(QStringLiteral("u8")));
     }
 
@@ -180,32 +188,36 @@ private slots:
         Session session;
         session.server->memberLists.insert(
             QStringLiteral("s1"),
-            memberListOf(R"([{"_id":{"server":"s1","user":"u2"},"nickname":"other"},{"_id":"s1:u5"},)"
-                       R"({"_id":{"server":"s1","user":"u5"},"roles":[]},{"_id":{"server":"s1","user":"u5"}}])",
-                       R"([{"_id":"u2","username":"alice"},{"_id":"u5","username":"eve"}])"));
+            memberListOf(
+                R"([{"_id":{"server":"s1","user":"u2"},"nickname":"other"},{"_id":"s1:u5"},)"
+                R"({"_id":{"server":"s1","user":"u5"},"roles":[]},{"_id":{"server":"s1","user":"u5"}}])",
+                R"([{"_id":"u2","username":"alice"},{"_id":"u5","username":"eve"}])"));
         session.start();
-        QCOMPARE(session.sync->hydrated(), QSet<QString>{QStringLiteral("s1")});
+        QCOMPARE(session.sync->hydrated(), QSet<QString> { QStringLiteral("s1") });
         QTRY_VERIFY(session.state.ready()->member(QStringLiteral("s1"), QStringLiteral("u5")));
 
         const ReadyData data = session.state.ready()->toReadyData();
         QCOMPARE(data.members.size(), 5);
-        QCOMPARE(data.members.last(), jsonObject(R"({"_id":{"server":"s1","user":"u5"},"roles":[]})"));
+        QCOMPARE(data.members.last(),
+                 jsonObject(R"({"_id":{"server":"s1","user":"u5"},"roles":[]})"));
         QCOMPARE(data.members.at(1), readyFixture().members.at(1));
-        QCOMPARE(session.state.userCache().keys(), (QStringList{QStringLiteral("u2"), QStringLiteral("u5")}));
-        QCOMPARE(session.state.serverMemberIds(QStringLiteral("s1")),
-                 (QStringList{QStringLiteral("u1"), QStringLiteral("u2"), QStringLiteral("u5")}));
-        QCOMPARE(session.server->memberListRequests, QStringList{QStringLiteral("s1")});
-        QCOMPARE(session.sync->hydrated(), QSet<QString>{QStringLiteral("s1")});
+        QCOMPARE(session.state.userCache().keys(),
+                 (QStringList { QStringLiteral("u2"), QStringLiteral("u5") }));
+        QCOMPARE(
+            session.state.serverMemberIds(QStringLiteral("s1")),
+            (QStringList { QStringLiteral("u1"), QStringLiteral("u2"), QStringLiteral("u5") }));
+        QCOMPARE(session.server->memberListRequests, QStringList { QStringLiteral("s1") });
+        QCOMPARE(session.sync->hydrated(), QSet<QString> { QStringLiteral("s1") });
     }
 
     void selectionDecidesWhichSpaceIsFetched()
     {
         Session session;
         session.state.setSelectedServerId(QStringLiteral("s2"));
-        session.server->memberLists.insert(QStringLiteral("s2"),
-                                           memberListOf(R"([{"_id":{"server":"s2","user":"u2"}}])", "[]"));
+        session.server->memberLists.insert(
+            QStringLiteral("s2"), memberListOf(R"([{"_id":{"server":"s2","user":"u2"}}])", "[]"));
         ReadySync &sync = session.start();
-        QCOMPARE(session.server->memberListRequests, QStringList{QStringLiteral("s2")});
+        QCOMPARE(session.server->memberListRequests, QStringList { QStringLiteral("s2") });
         QTRY_VERIFY(session.state.ready()->member(QStringLiteral("s2"), QStringLiteral("u2")));
 
         // The same space again: no second fetch.
@@ -213,7 +225,8 @@ private slots:
         session.state.setSelectedServerId(QStringLiteral("s2"));
         // A channel selects its space.
         session.state.setSelectedChannelId(QStringLiteral("c1"));
-        QCOMPARE(session.server->memberListRequests, (QStringList{QStringLiteral("s2"), QStringLiteral("s1")}));
+        QCOMPARE(session.server->memberListRequests,
+                 (QStringList { QStringLiteral("s2"), QStringLiteral("s1") }));
         // A DM has no space.
         session.state.setSelectedChannelId(QStringLiteral("d1"));
         QCOMPARE(session.server->memberListRequests.size(), 2);
@@ -227,24 +240,25 @@ private slots:
     {
         Session session;
         session.state.setSelectedServerId(QStringLiteral("s1"));
-        session.server->memberLists.insert(QStringLiteral("s2"),
-                                           memberListOf(R"([{"_id":{"server":"s2","user":"u5"}}])", "[]"));
+        session.server->memberLists.insert(
+            QStringLiteral("s2"), memberListOf(R"([{"_id":{"server":"s2","user":"u5"}}])", "[]"));
         session.start();
         session.state.setSelectedServerId(QStringLiteral("s2"));
         QTRY_VERIFY(session.state.ready()->member(QStringLiteral("s2"), QStringLiteral("u5")));
         session.state.setSelectedServerId(QStringLiteral("s1"));
-        QCOMPARE(session.server->memberListRequests, (QStringList{QStringLiteral("s1"), QStringLiteral("s2")}));
+        QCOMPARE(session.server->memberListRequests,
+                 (QStringList { QStringLiteral("s1"), QStringLiteral("s2") }));
 
         // s1 keeps u2 and stays fetched; s2 has only the user left.
         ReadyData fresh = readyFixture();
         const QList<json::object> members = fresh.members; // s1:u1, s1:u2, s2:u1, s2:u3
-        fresh.members = {members.at(0), members.at(1), members.at(2)};
+        fresh.members = { members.at(0), members.at(1), members.at(2) };
         session.state.setReady(ReadySnapshot::fromReadyData(fresh));
-        QCOMPARE(session.sync->hydrated(), QSet<QString>{QStringLiteral("s1")});
+        QCOMPARE(session.sync->hydrated(), QSet<QString> { QStringLiteral("s1") });
         QCOMPARE(session.server->memberListRequests.size(), 2);
 
         // s1 loses its other member: fetched again at once.
-        fresh.members = {members.at(0), members.at(2)};
+        fresh.members = { members.at(0), members.at(2) };
         session.state.setReady(ReadySnapshot::fromReadyData(fresh));
         QCOMPARE(session.server->memberListRequests.last(), QStringLiteral("s1"));
         QCOMPARE(session.server->memberListRequests.size(), 3);
@@ -264,8 +278,8 @@ private slots:
         session.start();
         QTRY_VERIFY(session.sync->hydrated().isEmpty());
         session.server->failMemberLists = false;
-        session.server->memberLists.insert(QStringLiteral("s1"),
-                                           memberListOf(R"([{"_id":{"server":"s1","user":"u5"}}])", "[]"));
+        session.server->memberLists.insert(
+            QStringLiteral("s1"), memberListOf(R"([{"_id":{"server":"s1","user":"u5"}}])", "[]"));
         session.state.setSelectedServerId(QStringLiteral("s1"));
         QTRY_VERIFY(session.state.ready()->member(QStringLiteral("s1"), QStringLiteral("u5")));
         QCOMPARE(session.server->memberListRequests.size(), 2);
@@ -276,16 +290,18 @@ private slots:
     void memberListMergesIntoTheCurrentSnapshot()
     {
         Session session;
-        session.server->memberLists.insert(QStringLiteral("s1"),
-                                           memberListOf(R"([{"_id":{"server":"s1","user":"u5"}}])", "[]"));
-        session.server->memberLists.insert(QStringLiteral("s2"),
-                                           memberListOf(R"([{"_id":{"server":"s2","user":"u5"}}])", "[]"));
+        session.server->memberLists.insert(
+            QStringLiteral("s1"), memberListOf(R"([{"_id":{"server":"s1","user":"u5"}}])", "[]"));
+        session.server->memberLists.insert(
+            QStringLiteral("s2"), memberListOf(R"([{"_id":{"server":"s2","user":"u5"}}])", "[]"));
         ReadySync &sync = session.start();
-        sync.applyEvent(jsonObject(R"({"type":"ChannelUpdate","id":"c1","data":{"name":"lobby"}})"));
+        sync.applyEvent(
+            jsonObject(R"({"type":"ChannelUpdate","id":"c1","data":{"name":"lobby"}})"));
         session.state.setSelectedServerId(QStringLiteral("s2"));
         sync.applyEvent(jsonObject(R"({"type":"ServerDelete","id":"s2"})"));
         QTRY_VERIFY(session.state.ready()->member(QStringLiteral("s1"), QStringLiteral("u5")));
-        QCOMPARE(session.state.channels().value(QStringLiteral("c1")).name(), QStringLiteral("lobby"));
+        QCOMPARE(session.state.channels().value(QStringLiteral("c1")).name(),
+                 QStringLiteral("lobby"));
         QTRY_VERIFY(!sync.hydrated().contains(QStringLiteral("s2")));
         QVERIFY(!session.state.ready()->member(QStringLiteral("s2"), QStringLiteral("u5")));
     }

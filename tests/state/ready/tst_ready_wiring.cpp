@@ -30,8 +30,9 @@ private slots:
         QCOMPARE(ready.count(), 1);
         QCOMPARE(users.count(), 1);
         QVERIFY(state.hasReady());
-        QCOMPARE(state.derived()->users().keys(),
-                 (QStringList{QStringLiteral("u1"), QStringLiteral("u2"), QStringLiteral("u3")}));
+        QCOMPARE(
+            state.derived()->users().keys(),
+            (QStringList { QStringLiteral("u1"), QStringLiteral("u2"), QStringLiteral("u3") }));
         QVERIFY(!state.derived()->users().value(QStringLiteral("u2")).online());
 
         ReadySync *sync = state.readySync();

@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QString>
 #include <boost/json.hpp>
-
 #include <memory>
 #include <optional>
 
@@ -21,11 +20,13 @@ struct SocialFixture
     std::unique_ptr<AppState> app = std::make_unique<AppState>(
         InstanceConfig(QStringLiteral("127.0.0.1:1")), SafeStorage::inMemory(),
         NetworkFactory::pinned(StandinServer::certificateSha256()));
-    QDateTime now{QDate(2024, 3, 1), QTime(12, 0)};
+    QDateTime now { QDate(2024, 3, 1), QTime(12, 0) };
 
     std::function<QDateTime()> clock()
     {
-        return [this] { return now; };
+        return [this] {
+            return now;
+        };
     }
 
     void publish(const boost::json::object &event) { app->publishEvent(event); }
@@ -33,7 +34,8 @@ struct SocialFixture
 };
 
 // A message id that carries the given send time, as the server makes them.
-inline QString ulidAt(const QDateTime &time, const QString &tail = QStringLiteral("0000000000000000"))
+inline QString ulidAt(const QDateTime &time,
+                      const QString &tail = QStringLiteral("0000000000000000"))
 {
     static const QString alphabet = QStringLiteral("0123456789ABCDEFGHJKMNPQRSTVWXYZ");
     qint64 ms = time.toMSecsSinceEpoch();
@@ -46,10 +48,13 @@ inline QString ulidAt(const QDateTime &time, const QString &tail = QStringLitera
 }
 
 // A "Message" event as the server sends it; absent members are left out.
-inline boost::json::object messageEvent(const QString &channel, const std::optional<QString> &author,
-                                        const QString &id, const std::optional<QString> &content = std::nullopt)
+inline boost::json::object messageEvent(const QString &channel,
+                                        const std::optional<QString> &author, const QString &id,
+                                        const std::optional<QString> &content = std::nullopt)
 {
-    boost::json::object event{{"type", "Message"}, {"_id", id.toStdString()}, {"channel", channel.toStdString()}};
+    boost::json::object event { { "type", "Message" },
+                                { "_id", id.toStdString() },
+                                { "channel", channel.toStdString() } };
     if (author)
         event["author"] = author->toStdString();
     if (content)

@@ -1,11 +1,9 @@
 #include "social_fixture.h"
-
 #include "state/social/contacts_friends_controller.h"
 #include "state/social/friends_controller.h"
 
 #include <QSignalSpy>
 #include <QTest>
-
 #include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
@@ -21,7 +19,8 @@ namespace {
 
 using Relations = QList<QPair<QString, QString>>;
 
-StoatUser user(const QString &id, const QString &relationship = u"None"_s, const Relations &relations = {})
+StoatUser user(const QString &id, const QString &relationship = u"None"_s,
+               const Relations &relations = {})
 {
     StoatUser::Fields fields;
     fields.id = id;
@@ -39,10 +38,11 @@ Relations entries(const FriendsController &friends)
 
 json::object relationshipEvent(const QString &userId, const QString &relationship)
 {
-    return json::object{{"type", "UserRelationship"},
-                        {"user", {{"_id", userId.toStdString()},
-                                  {"username", "from-event"},
-                                  {"relationship", relationship.toStdString()}}}};
+    return json::object { { "type", "UserRelationship" },
+                          { "user",
+                            { { "_id", userId.toStdString() },
+                              { "username", "from-event" },
+                              { "relationship", relationship.toStdString() } } } };
 }
 
 // Friends of the signed-in user "me", with the snapshot's and the cache's
@@ -64,20 +64,36 @@ struct Fixture : SocialFixture
     {
         me = user(u"me"_s, u"None"_s, relations);
         FriendsController::Inputs inputs;
-        inputs.signedInUser = [this] { return me; };
-        inputs.users.inSnapshot = [this](const QString &id) { return snapshotUsers.contains(id); };
-        inputs.users.inCache = [this](const QString &id) { return cachedUsers.contains(id); };
+        inputs.signedInUser = [this] {
+            return me;
+        };
+        inputs.users.inSnapshot = [this](const QString &id) {
+            return snapshotUsers.contains(id);
+        };
+        inputs.users.inCache = [this](const QString &id) {
+            return cachedUsers.contains(id);
+        };
         inputs.users.cache = [this](const StoatUser &user) {
             ++cacheWrites;
             QMap<QString, StoatUser> next = cachedUsers;
             next.insert(user.id(), user);
             cachedUsers = next;
         };
-        inputs.operations.acceptFriend = [this](QString id) { return answer(u"accept"_s, id); };
-        inputs.operations.removeFriend = [this](QString id) { return removeFriend(id); };
-        inputs.operations.blockUser = [this](QString id) { return answer(u"block"_s, id); };
-        inputs.operations.unblockUser = [this](QString id) { return answer(u"unblock"_s, id); };
-        inputs.operations.fetchUser = [this](QString id) { return answer(u"fetch"_s, id); };
+        inputs.operations.acceptFriend = [this](QString id) {
+            return answer(u"accept"_s, id);
+        };
+        inputs.operations.removeFriend = [this](QString id) {
+            return removeFriend(id);
+        };
+        inputs.operations.blockUser = [this](QString id) {
+            return answer(u"block"_s, id);
+        };
+        inputs.operations.unblockUser = [this](QString id) {
+            return answer(u"unblock"_s, id);
+        };
+        inputs.operations.fetchUser = [this](QString id) {
+            return answer(u"fetch"_s, id);
+        };
         friends = std::make_unique<FriendsController>(*app, std::move(inputs));
     }
 
@@ -91,10 +107,7 @@ struct Fixture : SocialFixture
         co_return answers.value(id, user(id));
     }
 
-    QCoro::Task<void> removeFriend(QString id)
-    {
-        co_await answer(u"remove"_s, id);
-    }
+    QCoro::Task<void> removeFriend(QString id) { co_await answer(u"remove"_s, id); }
 
     // The session controller publishes a new state.
     void sessionChanges(std::optional<StoatUser> user)
@@ -114,13 +127,18 @@ private Q_SLOTS:
     // Only the five relationship values are kept, in the record's order.
     void builtFromTheSignedInUser()
     {
-        Fixture f({{u"a"_s, u"Friend"_s}, {u"b"_s, u"None"_s}, {u"c"_s, u"BlockedOther"_s},
-                   {u"d"_s, u"User"_s}, {u"e"_s, u"Incoming"_s}});
-        QCOMPARE(entries(*f.friends), (Relations{{u"a"_s, u"Friend"_s}, {u"c"_s, u"BlockedOther"_s},
-                                               {u"e"_s, u"Incoming"_s}}));
-        QCOMPARE(f.friends->blockedUsers(), QStringList{u"c"_s});
+        Fixture f({ { u"a"_s, u"Friend"_s },
+                    { u"b"_s, u"None"_s },
+                    { u"c"_s, u"BlockedOther"_s },
+                    { u"d"_s, u"User"_s },
+                    { u"e"_s, u"Incoming"_s } });
+        QCOMPARE(entries(*f.friends),
+                 (Relations { { u"a"_s, u"Friend"_s },
+                              { u"c"_s, u"BlockedOther"_s },
+                              { u"e"_s, u"Incoming"_s } }));
+        QCOMPARE(f.friends->blockedUsers(), QStringList { u"c"_s });
         QVERIFY(f.friends->isBlocked(u"c"_s));
-        QCOMPARE(f.friends->usersWith(u"Incoming"_s), QStringList{u"e"_s});
+        QCOMPARE(f.friends->usersWith(u"Incoming"_s), QStringList { u"e"_s });
         QCOMPARE(f.friends->property("state").toMap().value(u"a"_s).toString(), u"Friend"_s);
 
         f.sessionChanges(std::nullopt);
@@ -130,13 +148,13 @@ private Q_SLOTS:
 
     void relationshipEvents()
     {
-        Fixture f({{u"a"_s, u"Friend"_s}, {u"b"_s, u"Outgoing"_s}});
+        Fixture f({ { u"a"_s, u"Friend"_s }, { u"b"_s, u"Outgoing"_s } });
         f.snapshotUsers.insert(u"s"_s, user(u"s"_s));
         f.cachedUsers.insert(u"k"_s, user(u"k"_s));
         QSignalSpy published(f.friends.get(), &FriendsController::stateChanged);
 
         f.publish(relationshipEvent(u"a"_s, u"None"_s));
-        QCOMPARE(entries(*f.friends), (Relations{{u"b"_s, u"Outgoing"_s}}));
+        QCOMPARE(entries(*f.friends), (Relations { { u"b"_s, u"Outgoing"_s } }));
 
         // A new user's request is added and its record cached.
         f.publish(relationshipEvent(u"n"_s, u"Incoming"_s));
@@ -148,13 +166,14 @@ private Q_SLOTS:
         f.publish(relationshipEvent(u"k"_s, u"Blocked"_s));
         QCOMPARE(f.cacheWrites, 1);
         QCOMPARE(f.cachedUsers.value(u"k"_s).username(), u"name-k"_s);
-        QCOMPARE(f.friends->blockedUsers(), QStringList{u"k"_s});
+        QCOMPARE(f.friends->blockedUsers(), QStringList { u"k"_s });
 
         // Any other value removes, and "Outgoing" → "Friend" keeps the place.
         f.publish(relationshipEvent(u"b"_s, u"Friend"_s));
         f.publish(relationshipEvent(u"n"_s, u"User"_s));
-        QCOMPARE(entries(*f.friends), (Relations{{u"b"_s, u"Friend"_s}, {u"s"_s, u"Friend"_s},
-                                               {u"k"_s, u"Blocked"_s}}));
+        QCOMPARE(entries(*f.friends),
+                 (Relations {
+                     { u"b"_s, u"Friend"_s }, { u"s"_s, u"Friend"_s }, { u"k"_s, u"Blocked"_s } }));
         QCOMPARE(published.count(), 6);
     }
 
@@ -162,9 +181,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("event");
         QTest::newRow("no relationship") << uR"({"type":"UserRelationship","user":{"_id":"a"}})"_s;
-        QTest::newRow("no id") << uR"({"type":"UserRelationship","user":{"relationship":"None"}})"_s;
+        QTest::newRow("no id")
+            << uR"({"type":"UserRelationship","user":{"relationship":"None"}})"_s;
         QTest::newRow("user not an object") << uR"({"type":"UserRelationship","user":"a"})"_s;
-        QTest::newRow("wipe of unrelated users") << uR"({"type":"UserPlatformWipe","user_id":["x","y"]})"_s;
+        QTest::newRow("wipe of unrelated users")
+            << uR"({"type":"UserPlatformWipe","user_id":["x","y"]})"_s;
         QTest::newRow("wipe without ids") << uR"({"type":"UserPlatformWipe"})"_s;
         QTest::newRow("other type") << uR"({"type":"UserUpdate","id":"a"})"_s;
     }
@@ -172,19 +193,20 @@ private Q_SLOTS:
     void eventsThatChangeNothing()
     {
         QFETCH(QString, event);
-        Fixture f({{u"a"_s, u"Friend"_s}});
+        Fixture f({ { u"a"_s, u"Friend"_s } });
         QSignalSpy published(f.friends.get(), &FriendsController::stateChanged);
         f.publish(json::parse(event.toStdString()).as_object());
         QCOMPARE(published.count(), 0);
-        QCOMPARE(entries(*f.friends), (Relations{{u"a"_s, u"Friend"_s}}));
+        QCOMPARE(entries(*f.friends), (Relations { { u"a"_s, u"Friend"_s } }));
     }
 
     void platformWipeRemovesListedUsers()
     {
-        Fixture f({{u"a"_s, u"Friend"_s}, {u"b"_s, u"Blocked"_s}, {u"c"_s, u"Incoming"_s}});
+        Fixture f({ { u"a"_s, u"Friend"_s }, { u"b"_s, u"Blocked"_s }, { u"c"_s, u"Incoming"_s } });
         QSignalSpy blocked(f.friends.get(), &FriendsController::blockedUsersChanged);
-        f.publish(json::parse(R"({"type":"UserPlatformWipe","user_id":["b","x","c"]})").as_object());
-        QCOMPARE(entries(*f.friends), (Relations{{u"a"_s, u"Friend"_s}}));
+        f.publish(
+            json::parse(R"({"type":"UserPlatformWipe","user_id":["b","x","c"]})").as_object());
+        QCOMPARE(entries(*f.friends), (Relations { { u"a"_s, u"Friend"_s } }));
         QCOMPARE(blocked.count(), 1);
     }
 
@@ -192,7 +214,7 @@ private Q_SLOTS:
     // nothing and says so.
     void operations()
     {
-        Fixture f({{u"a"_s, u"Incoming"_s}, {u"b"_s, u"Friend"_s}, {u"c"_s, u"Blocked"_s}});
+        Fixture f({ { u"a"_s, u"Incoming"_s }, { u"b"_s, u"Friend"_s }, { u"c"_s, u"Blocked"_s } });
         f.snapshotUsers.insert(u"b"_s, user(u"b"_s));
         f.cachedUsers.insert(u"a"_s, user(u"a"_s, u"Incoming"_s));
         f.answers.insert(u"a"_s, user(u"a"_s, u"Friend"_s));
@@ -200,29 +222,31 @@ private Q_SLOTS:
 
         QVERIFY(QCoro::waitFor(f.friends->accept(u"a"_s)));
         QCOMPARE(f.friends->relationship(u"a"_s), u"Friend"_s);
-        QCOMPARE(f.cachedUsers.value(u"a"_s).relationship(), u"Friend"_s); // the cached copy is replaced
+        QCOMPARE(f.cachedUsers.value(u"a"_s).relationship(),
+                 u"Friend"_s); // the cached copy is replaced
 
         QSignalSpy blocked(f.friends.get(), &FriendsController::blockedUsersChanged);
         QCOMPARE(QCoro::waitFor(f.friends->block(u"b"_s)), std::nullopt);
-        QCOMPARE(f.friends->blockedUsers(), (QStringList{u"b"_s, u"c"_s}));
+        QCOMPARE(f.friends->blockedUsers(), (QStringList { u"b"_s, u"c"_s }));
         QCOMPARE(blocked.count(), 1);
         QVERIFY(!f.cachedUsers.contains(u"b"_s)); // the snapshot holds it
 
         QVERIFY(QCoro::waitFor(f.friends->unblock(u"c"_s))); // answered with "None"
         QVERIFY(!f.friends->relationships().contains(u"c"_s));
         QVERIFY(QCoro::waitFor(f.friends->remove(u"a"_s)));
-        QCOMPARE(entries(*f.friends), (Relations{{u"b"_s, u"Blocked"_s}}));
+        QCOMPARE(entries(*f.friends), (Relations { { u"b"_s, u"Blocked"_s } }));
 
-        f.failing = {u"b"_s, u"x"_s};
+        f.failing = { u"b"_s, u"x"_s };
         QSignalSpy published(f.friends.get(), &FriendsController::stateChanged);
         QVERIFY(!QCoro::waitFor(f.friends->accept(u"x"_s)));
         QVERIFY(!QCoro::waitFor(f.friends->remove(u"b"_s)));
         QVERIFY(!QCoro::waitFor(f.friends->unblock(u"b"_s)));
         QCOMPARE(QCoro::waitFor(f.friends->block(u"x"_s)), u"屏蔽失败，请重试"_s);
         QCOMPARE(published.count(), 0);
-        QCOMPARE(entries(*f.friends), (Relations{{u"b"_s, u"Blocked"_s}}));
-        QCOMPARE(f.calls, (QStringList{u"accept:a"_s, u"block:b"_s, u"unblock:c"_s, u"remove:a"_s, u"accept:x"_s,
-                                       u"remove:b"_s, u"unblock:b"_s, u"block:x"_s}));
+        QCOMPARE(entries(*f.friends), (Relations { { u"b"_s, u"Blocked"_s } }));
+        QCOMPARE(f.calls,
+                 (QStringList { u"accept:a"_s, u"block:b"_s, u"unblock:c"_s, u"remove:a"_s,
+                                u"accept:x"_s, u"remove:b"_s, u"unblock:b"_s, u"block:x"_s }));
     }
 
     // A presence or status change republishes the same record: what was
@@ -230,11 +254,13 @@ private Q_SLOTS:
     // relations, or another user, rebuilds the map.
     void sessionChangesKeepLocalRelationshipChanges()
     {
-        Fixture f({{u"a"_s, u"Friend"_s}});
+        Fixture f({ { u"a"_s, u"Friend"_s } });
         f.answers.insert(u"b"_s, user(u"b"_s, u"Blocked"_s));
         QCOMPARE(QCoro::waitFor(f.friends->block(u"b"_s)), std::nullopt);
         f.publish(relationshipEvent(u"c"_s, u"Incoming"_s));
-        const Relations local{{u"a"_s, u"Friend"_s}, {u"b"_s, u"Blocked"_s}, {u"c"_s, u"Incoming"_s}};
+        const Relations local { { u"a"_s, u"Friend"_s },
+                                { u"b"_s, u"Blocked"_s },
+                                { u"c"_s, u"Incoming"_s } };
         QSignalSpy published(f.friends.get(), &FriendsController::stateChanged);
 
         f.sessionChanges(f.me->copyWith(true, u"Busy"_s));
@@ -244,14 +270,16 @@ private Q_SLOTS:
         QCOMPARE(published.count(), 0);
 
         // A fetched record that holds the server's newer relations.
-        const Relations fetched{{u"a"_s, u"Friend"_s}, {u"b"_s, u"Blocked"_s}, {u"d"_s, u"Outgoing"_s}};
+        const Relations fetched { { u"a"_s, u"Friend"_s },
+                                  { u"b"_s, u"Blocked"_s },
+                                  { u"d"_s, u"Outgoing"_s } };
         f.sessionChanges(user(u"me"_s, u"None"_s, fetched));
         QCOMPARE(entries(*f.friends), fetched);
 
         f.sessionChanges(std::nullopt);
         QVERIFY(f.friends->relationships().isEmpty());
-        f.sessionChanges(user(u"other"_s, u"None"_s, {{u"z"_s, u"Friend"_s}}));
-        QCOMPARE(entries(*f.friends), (Relations{{u"z"_s, u"Friend"_s}}));
+        f.sessionChanges(user(u"other"_s, u"None"_s, { { u"z"_s, u"Friend"_s } }));
+        QCOMPARE(entries(*f.friends), (Relations { { u"z"_s, u"Friend"_s } }));
         QCOMPARE(published.count(), 3);
     }
 
@@ -259,30 +287,34 @@ private Q_SLOTS:
     // controller's life, even when the fetch failed.
     void ensureProfiles()
     {
-        Fixture f({{u"s"_s, u"Friend"_s}, {u"k"_s, u"Friend"_s}, {u"x"_s, u"Incoming"_s}, {u"n"_s, u"Outgoing"_s}});
+        Fixture f({ { u"s"_s, u"Friend"_s },
+                    { u"k"_s, u"Friend"_s },
+                    { u"x"_s, u"Incoming"_s },
+                    { u"n"_s, u"Outgoing"_s } });
         f.snapshotUsers.insert(u"s"_s, user(u"s"_s));
         f.cachedUsers.insert(u"k"_s, user(u"k"_s));
-        f.failing = {u"x"_s};
+        f.failing = { u"x"_s };
         f.hold = std::make_unique<Hold>();
 
         // One fetch at a time within a run; an overlapping run skips the
         // user being fetched.
         QCoro::Task<void> first = f.friends->ensureProfiles();
-        QCOMPARE(f.calls, QStringList{u"fetch:x"_s});
+        QCOMPARE(f.calls, QStringList { u"fetch:x"_s });
         QCoro::Task<void> second = f.friends->ensureProfiles();
-        QCOMPARE(f.calls, (QStringList{u"fetch:x"_s, u"fetch:n"_s}));
+        QCOMPARE(f.calls, (QStringList { u"fetch:x"_s, u"fetch:n"_s }));
         f.hold->release();
         QCoro::waitFor(std::move(first));
         QCoro::waitFor(std::move(second));
-        QCOMPARE(f.calls, (QStringList{u"fetch:x"_s, u"fetch:n"_s}));
+        QCOMPARE(f.calls, (QStringList { u"fetch:x"_s, u"fetch:n"_s }));
         QVERIFY(f.cachedUsers.contains(u"n"_s));
         QVERIFY(!f.cachedUsers.contains(u"x"_s));
 
         f.sessionChanges(std::nullopt);
-        f.sessionChanges(user(u"me"_s, u"None"_s, {{u"x"_s, u"Incoming"_s}, {u"y"_s, u"Friend"_s}}));
+        f.sessionChanges(
+            user(u"me"_s, u"None"_s, { { u"x"_s, u"Incoming"_s }, { u"y"_s, u"Friend"_s } }));
         f.hold.reset();
         QCoro::waitFor(f.friends->ensureProfiles());
-        QCOMPARE(f.calls, (QStringList{u"fetch:x"_s, u"fetch:n"_s, u"fetch:y"_s}));
+        QCOMPARE(f.calls, (QStringList { u"fetch:x"_s, u"fetch:n"_s, u"fetch:y"_s }));
     }
 
     void contactsFriendsSortAndPhones()
@@ -301,17 +333,19 @@ private Q_SLOTS:
             fields.username = name;
             return StoatUser(std::move(fields));
         };
-        contacts.setMatched({named(u"1"_s, u"Zed"_s), named(u"2"_s, u"amy"_s), named(u"3"_s, u"u13800138000"_s),
-                             named(u"4"_s, u"u1380013800"_s), named(u"5"_s, u"u138001380001"_s),
-                             named(u"6"_s, u"u1380013800x"_s), named(u"7"_s, u"U13800138000"_s),
-                             named(u"8"_s, u"u1380013800٣"_s)});
+        contacts.setMatched({ named(u"1"_s, u"Zed"_s), named(u"2"_s, u"amy"_s),
+                              named(u"3"_s, u"u13800138000"_s), named(u"4"_s, u"u1380013800"_s),
+                              named(u"5"_s, u"u138001380001"_s), named(u"6"_s, u"u1380013800x"_s),
+                              named(u"7"_s, u"U13800138000"_s), named(u"8"_s, u"u1380013800٣"_s) });
         QCOMPARE(published.count(), 1);
         QStringList order;
         for (const StoatUser &user : contacts.state().users())
             order.append(user.username());
-        QCOMPARE(order, (QStringList{u"amy"_s, u"u1380013800"_s, u"u13800138000"_s, u"U13800138000"_s,
-                                     u"u138001380001"_s, u"u1380013800x"_s, u"u1380013800٣"_s, u"Zed"_s}));
-        QCOMPARE(contacts.state().phones().entries(), (Relations{{u"3"_s, u"13800138000"_s}}));
+        QCOMPARE(
+            order,
+            (QStringList { u"amy"_s, u"u1380013800"_s, u"u13800138000"_s, u"U13800138000"_s,
+                           u"u138001380001"_s, u"u1380013800x"_s, u"u1380013800٣"_s, u"Zed"_s }));
+        QCOMPARE(contacts.state().phones().entries(), (Relations { { u"3"_s, u"13800138000"_s } }));
         QVERIFY(!contacts.state().loading());
         QVERIFY(!contacts.state().hasError());
     }

@@ -1,10 +1,8 @@
 #include "social_fixture.h"
-
 #include "state/social/last_message_controller.h"
 
 #include <QSignalSpy>
 #include <QTest>
-
 #include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
@@ -36,7 +34,9 @@ struct Fixture : SocialFixture
     bool fails = false;
     std::unique_ptr<Hold> hold;
     QStringList fetched;
-    LastMessageController lastMessages{*app, [this](QString channelId) { return fetch(channelId); }, clock()};
+    LastMessageController lastMessages { *app,
+                                         [this](QString channelId) { return fetch(channelId); },
+                                         clock() };
 
     QCoro::Task<QList<StoatMessage>> fetch(QString channelId)
     {
@@ -69,13 +69,16 @@ private Q_SLOTS:
         QCOMPARE(f.lastMessages.lastMessage(u"c1"_s), LastMessage(u"u1"_s, u"你好"_s, f.now));
 
         f.publish(messageEvent(u"c1"_s, std::nullopt, u"short"_s)); // attachments only, no author
-        QCOMPARE(f.lastMessages.lastMessage(u"c1"_s), LastMessage(QString(), QString(), std::nullopt));
+        QCOMPARE(f.lastMessages.lastMessage(u"c1"_s),
+                 LastMessage(QString(), QString(), std::nullopt));
         QCOMPARE(published.count(), 2);
 
-        f.publish(boost::json::object{{"type", "Message"}, {"author", "u1"}});
-        f.publish(boost::json::object{{"type", "MessageUpdate"}, {"channel", "c1"}});
+        f.publish(boost::json::object { { "type", "Message" }, { "author", "u1" } });
+        f.publish(boost::json::object { { "type", "MessageUpdate" }, { "channel", "c1" } });
         QCOMPARE(published.count(), 2);
-        QCOMPARE(f.lastMessages.property("state").toMap().value(u"c1"_s).value<LastMessage>().content(), QString());
+        QCOMPARE(
+            f.lastMessages.property("state").toMap().value(u"c1"_s).value<LastMessage>().content(),
+            QString());
     }
 
     void setFromMessagesTakesTheNewest()
@@ -87,8 +90,9 @@ private Q_SLOTS:
         QVERIFY(!f.lastMessages.lastMessage(u"c1"_s));
 
         const QString newest = ulidAt(f.now);
-        f.lastMessages.setFromMessages(u"c1"_s, {message(newest, u"u2"_s, u"new"_s),
-                                                  message(ulidAt(f.now.addSecs(-60)), u"u1"_s, u"old"_s)});
+        f.lastMessages.setFromMessages(u"c1"_s,
+                                       { message(newest, u"u2"_s, u"new"_s),
+                                         message(ulidAt(f.now.addSecs(-60)), u"u1"_s, u"old"_s) });
         QCOMPARE(f.lastMessages.lastMessage(u"c1"_s), LastMessage(u"u2"_s, u"new"_s, f.now));
         QCOMPARE(published.count(), 1);
     }
@@ -99,12 +103,12 @@ private Q_SLOTS:
     {
         Fixture f;
         f.hold = std::make_unique<Hold>();
-        f.answer = {message(ulidAt(f.now), u"u1"_s, u"hi"_s)};
+        f.answer = { message(ulidAt(f.now), u"u1"_s, u"hi"_s) };
         QCoro::Task<void> first = f.lastMessages.ensure(u"c1"_s);
         QCoro::Task<void> second = f.lastMessages.ensure(u"c1"_s);
         f.advanceMs(10'000); // even past the cool-down, the running fetch is enough
         QCoro::Task<void> third = f.lastMessages.ensure(u"c1"_s);
-        QCOMPARE(f.fetched, QStringList{u"c1"_s});
+        QCOMPARE(f.fetched, QStringList { u"c1"_s });
 
         f.hold->release();
         QCoro::waitFor(std::move(first));
@@ -139,9 +143,9 @@ private Q_SLOTS:
 
         f.advanceMs(1);
         f.fails = false;
-        f.answer = {message(ulidAt(f.now), u"u1"_s, u"back"_s)};
+        f.answer = { message(ulidAt(f.now), u"u1"_s, u"back"_s) };
         f.ensure(u"c1"_s);
-        QCOMPARE(f.fetched, (QStringList{u"c1"_s, u"c2"_s, u"c1"_s}));
+        QCOMPARE(f.fetched, (QStringList { u"c1"_s, u"c2"_s, u"c1"_s }));
         QCOMPARE(f.lastMessages.lastMessage(u"c1"_s)->content(), u"back"_s);
     }
 
@@ -151,7 +155,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.hold = std::make_unique<Hold>();
-        f.answer = {message(ulidAt(f.now.addSecs(-60)), u"u1"_s, u"older"_s)};
+        f.answer = { message(ulidAt(f.now.addSecs(-60)), u"u1"_s, u"older"_s) };
         QCoro::Task<void> running = f.lastMessages.ensure(u"c1"_s);
         f.publish(messageEvent(u"c1"_s, u"u2"_s, ulidAt(f.now), u"live"_s));
         f.hold->release();
@@ -170,7 +174,7 @@ private Q_SLOTS:
         controller.reset();
         f.hold->release();
         QCoro::waitFor(std::move(running));
-        QCOMPARE(f.fetched, QStringList{u"c1"_s});
+        QCOMPARE(f.fetched, QStringList { u"c1"_s });
     }
 };
 

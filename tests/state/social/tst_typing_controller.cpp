@@ -1,5 +1,4 @@
 #include "social_fixture.h"
-
 #include "state/social/typing_controller.h"
 
 #include <QSignalSpy>
@@ -16,7 +15,9 @@ namespace {
 
 json::object typingEvent(const char *type, const QString &channel, const QString &user)
 {
-    return json::object{{"type", type}, {"channel", channel.toStdString()}, {"user", user.toStdString()}};
+    return json::object { { "type", type },
+                          { "channel", channel.toStdString() },
+                          { "user", user.toStdString() } };
 }
 
 json::object start(const QString &channel, const QString &user)
@@ -26,9 +27,12 @@ json::object start(const QString &channel, const QString &user)
 
 struct Fixture : SocialFixture
 {
-    TypingController typing{*app, clock()};
+    TypingController typing { *app, clock() };
 
-    void at(int secondsAfterNoon) { now = QDateTime(QDate(2024, 3, 1), QTime(12, 0).addSecs(secondsAfterNoon)); }
+    void at(int secondsAfterNoon)
+    {
+        now = QDateTime(QDate(2024, 3, 1), QTime(12, 0).addSecs(secondsAfterNoon));
+    }
 };
 
 } // namespace
@@ -44,7 +48,7 @@ private Q_SLOTS:
         Fixture f;
         f.publish(start(u"c1"_s, u"u1"_s));
         f.at(5);
-        QCOMPARE(f.typing.activeTypers(u"c1"_s), QStringList{u"u1"_s});
+        QCOMPARE(f.typing.activeTypers(u"c1"_s), QStringList { u"u1"_s });
         f.at(6);
         QCOMPARE(f.typing.activeTypers(u"c1"_s), QStringList());
         // Expired, but still held until an event removes it.
@@ -55,7 +59,7 @@ private Q_SLOTS:
         f.at(4);
         f.publish(start(u"c2"_s, u"u1"_s)); // renewed until 12:00:10
         f.at(9);
-        QCOMPARE(f.typing.activeTypers(u"c2"_s), QStringList{u"u1"_s});
+        QCOMPARE(f.typing.activeTypers(u"c2"_s), QStringList { u"u1"_s });
         f.at(10);
         QCOMPARE(f.typing.activeTypers(u"c2"_s), QStringList());
         QCOMPARE(f.typing.activeTypers(u"unknown"_s), QStringList());
@@ -70,7 +74,7 @@ private Q_SLOTS:
         f.publish(start(u"c1"_s, u"u2"_s));
         f.publish(start(u"c1"_s, u"u3"_s));
         f.publish(start(u"c1"_s, u"u1"_s));
-        QCOMPARE(f.typing.activeTypers(u"c1"_s), (QStringList{u"u1"_s, u"u2"_s, u"u3"_s}));
+        QCOMPARE(f.typing.activeTypers(u"c1"_s), (QStringList { u"u1"_s, u"u2"_s, u"u3"_s }));
     }
 
     // A stop notice and a message of the typer end the mark at once, in
@@ -85,10 +89,10 @@ private Q_SLOTS:
         const QHash<QString, TypingController::Marks> before = f.typing.marks();
 
         f.publish(typingEvent("ChannelStopTyping", u"c1"_s, u"u2"_s));
-        QCOMPARE(f.typing.activeTypers(u"c1"_s), QStringList{u"u1"_s});
+        QCOMPARE(f.typing.activeTypers(u"c1"_s), QStringList { u"u1"_s });
         f.publish(messageEvent(u"c1"_s, u"u1"_s, ulidAt(f.now)));
         QCOMPARE(f.typing.activeTypers(u"c1"_s), QStringList());
-        QCOMPARE(f.typing.activeTypers(u"c2"_s), QStringList{u"u1"_s});
+        QCOMPARE(f.typing.activeTypers(u"c2"_s), QStringList { u"u1"_s });
         // A message from someone who was not typing still publishes.
         f.publish(messageEvent(u"c1"_s, u"u9"_s, ulidAt(f.now)));
         QCOMPARE(published.count(), 3);
@@ -101,8 +105,10 @@ private Q_SLOTS:
         QTest::newRow("start without user") << uR"({"type":"ChannelStartTyping","channel":"c1"})"_s;
         QTest::newRow("stop without user") << uR"({"type":"ChannelStopTyping","channel":"c1"})"_s;
         QTest::newRow("start without channel") << uR"({"type":"ChannelStartTyping","user":"u2"})"_s;
-        QTest::newRow("message without author") << uR"({"type":"Message","channel":"c1","_id":"x"})"_s;
-        QTest::newRow("other type") << uR"({"type":"MessageUpdate","channel":"c1","author":"u1"})"_s;
+        QTest::newRow("message without author")
+            << uR"({"type":"Message","channel":"c1","_id":"x"})"_s;
+        QTest::newRow("other type")
+            << uR"({"type":"MessageUpdate","channel":"c1","author":"u1"})"_s;
         QTest::newRow("no type") << uR"({"channel":"c1","user":"u1"})"_s;
     }
 
@@ -114,7 +120,7 @@ private Q_SLOTS:
         QSignalSpy published(&f.typing, &TypingController::stateChanged);
         f.publish(json::parse(event.toStdString()).as_object());
         QCOMPARE(published.count(), 0);
-        QCOMPARE(f.typing.activeTypers(u"c1"_s), QStringList{u"u1"_s});
+        QCOMPARE(f.typing.activeTypers(u"c1"_s), QStringList { u"u1"_s });
     }
 
     // The session scope's own controller listens to its events.
@@ -123,7 +129,7 @@ private Q_SLOTS:
         SocialFixture f;
         QVERIFY(f.app->typing());
         f.publish(start(u"c1"_s, u"u1"_s));
-        QCOMPARE(f.app->typing()->activeTypers(u"c1"_s), QStringList{u"u1"_s});
+        QCOMPARE(f.app->typing()->activeTypers(u"c1"_s), QStringList { u"u1"_s });
         QVERIFY(f.app->contactsFriends());
         QVERIFY(f.app->contactsFriends()->state().users().isEmpty());
     }

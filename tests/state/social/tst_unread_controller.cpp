@@ -1,6 +1,5 @@
 #include "held_secure_store.h"
 #include "social_fixture.h"
-
 #include "state/local/notification_settings_controller.h"
 #include "state/social/unread_controller.h"
 
@@ -21,27 +20,37 @@ namespace {
 // "c-space" in the space "s1" and real notification settings at 12:00.
 struct Fixture : SocialFixture
 {
-    NotificationSettingsController settings{
-        zuvo::SafeStorage::inMemory(), [](bool) -> QCoro::Task<void> { co_return; },
-        [] { return QDateTime(QDate(2024, 3, 1), QTime(12, 0)); }};
-    UnreadController unread{*app, inputs()};
+    NotificationSettingsController settings { zuvo::SafeStorage::inMemory(),
+                                              [](bool) -> QCoro::Task<void> { co_return; },
+                                              [] {
+                                                  return QDateTime(QDate(2024, 3, 1), QTime(12, 0));
+                                              } };
+    UnreadController unread { *app, inputs() };
 
     UnreadController::Inputs inputs()
     {
         UnreadController::Inputs inputs;
-        inputs.selectedChannelId = [] { return u"open"_s; };
-        inputs.signedInUserId = [] { return u"me"_s; };
+        inputs.selectedChannelId = [] {
+            return u"open"_s;
+        };
+        inputs.signedInUserId = [] {
+            return u"me"_s;
+        };
         inputs.channelSpaceId = [](const QString &channelId) {
             return channelId == u"c-space" ? u"s1"_s : QString();
         };
-        inputs.countUnread = [this](const QString &channelId, bool mentioned, const QString &spaceId) {
-            return settings.countUnread(channelId, mentioned, spaceId);
+        inputs.countUnread
+            = [this](const QString &channelId, bool mentioned, const QString &spaceId) {
+                  return settings.countUnread(channelId, mentioned, spaceId);
+              };
+        inputs.isBlocked = [](const QString &userId) {
+            return userId == u"bad";
         };
-        inputs.isBlocked = [](const QString &userId) { return userId == u"bad"; };
         return inputs;
     }
 
-    QString message(const QString &channel, qint64 secondsAfterNoon, const QString &author = u"u1"_s)
+    QString message(const QString &channel, qint64 secondsAfterNoon,
+                    const QString &author = u"u1"_s)
     {
         const QString id = ulidAt(now.addSecs(secondsAfterNoon));
         publish(messageEvent(channel, author, id));
@@ -63,25 +72,44 @@ private Q_SLOTS:
         QTest::addColumn<QString>("author");
         QTest::addColumn<QStringList>("mentions");
         QTest::addColumn<QString>("channelLevel"); // of the message's channel; empty: none set
-        QTest::addColumn<QString>("spaceLevel");   // of "s1"; empty: none set
+        QTest::addColumn<QString>("spaceLevel"); // of "s1"; empty: none set
         QTest::addColumn<bool>("counted");
 
         const QString msg = u"Message"_s;
-        QTest::newRow("another's message") << msg << u"c1"_s << u"u1"_s << QStringList() << QString() << QString() << true;
-        QTest::newRow("open channel") << msg << u"open"_s << u"u1"_s << QStringList() << QString() << QString() << false;
-        QTest::newRow("own message") << msg << u"c1"_s << u"me"_s << QStringList() << QString() << QString() << false;
-        QTest::newRow("blocked author") << msg << u"c1"_s << u"bad"_s << QStringList() << QString() << QString() << false;
-        QTest::newRow("blocked author mentioning me") << msg << u"c1"_s << u"bad"_s << QStringList{u"me"_s} << QString() << QString() << false;
-        QTest::newRow("channel at none") << msg << u"c1"_s << u"u1"_s << QStringList() << u"none"_s << QString() << false;
-        QTest::newRow("space at none") << msg << u"c-space"_s << u"u1"_s << QStringList() << QString() << u"none"_s << false;
-        QTest::newRow("space at none, channel at all") << msg << u"c-space"_s << u"u1"_s << QStringList() << u"all"_s << u"none"_s << true;
-        QTest::newRow("space level does not reach a DM") << msg << u"dm"_s << u"u1"_s << QStringList() << QString() << u"none"_s << true;
-        QTest::newRow("mentions, someone else mentioned") << msg << u"c1"_s << u"u1"_s << QStringList{u"u2"_s} << u"mentions"_s << QString() << false;
-        QTest::newRow("mentions, no mentions member") << msg << u"c1"_s << u"u1"_s << QStringList() << u"mentions"_s << QString() << false;
-        QTest::newRow("mentions, me mentioned") << msg << u"c1"_s << u"u1"_s << QStringList{u"u2"_s, u"me"_s} << u"mentions"_s << QString() << true;
-        QTest::newRow("space at mentions, me mentioned") << msg << u"c-space"_s << u"u1"_s << QStringList{u"me"_s} << QString() << u"mentions"_s << true;
-        QTest::newRow("other event type") << u"MessageUpdate"_s << u"c1"_s << u"u1"_s << QStringList() << QString() << QString() << false;
-        QTest::newRow("no channel") << msg << QString() << u"u1"_s << QStringList() << QString() << QString() << false;
+        QTest::newRow("another's message")
+            << msg << u"c1"_s << u"u1"_s << QStringList() << QString() << QString() << true;
+        QTest::newRow("open channel")
+            << msg << u"open"_s << u"u1"_s << QStringList() << QString() << QString() << false;
+        QTest::newRow("own message")
+            << msg << u"c1"_s << u"me"_s << QStringList() << QString() << QString() << false;
+        QTest::newRow("blocked author")
+            << msg << u"c1"_s << u"bad"_s << QStringList() << QString() << QString() << false;
+        QTest::newRow("blocked author mentioning me")
+            << msg << u"c1"_s << u"bad"_s << QStringList { u"me"_s } << QString() << QString()
+            << false;
+        QTest::newRow("channel at none")
+            << msg << u"c1"_s << u"u1"_s << QStringList() << u"none"_s << QString() << false;
+        QTest::newRow("space at none")
+            << msg << u"c-space"_s << u"u1"_s << QStringList() << QString() << u"none"_s << false;
+        QTest::newRow("space at none, channel at all")
+            << msg << u"c-space"_s << u"u1"_s << QStringList() << u"all"_s << u"none"_s << true;
+        QTest::newRow("space level does not reach a DM")
+            << msg << u"dm"_s << u"u1"_s << QStringList() << QString() << u"none"_s << true;
+        QTest::newRow("mentions, someone else mentioned")
+            << msg << u"c1"_s << u"u1"_s << QStringList { u"u2"_s } << u"mentions"_s << QString()
+            << false;
+        QTest::newRow("mentions, no mentions member")
+            << msg << u"c1"_s << u"u1"_s << QStringList() << u"mentions"_s << QString() << false;
+        QTest::newRow("mentions, me mentioned")
+            << msg << u"c1"_s << u"u1"_s << QStringList { u"u2"_s, u"me"_s } << u"mentions"_s
+            << QString() << true;
+        QTest::newRow("space at mentions, me mentioned")
+            << msg << u"c-space"_s << u"u1"_s << QStringList { u"me"_s } << QString()
+            << u"mentions"_s << true;
+        QTest::newRow("other event type") << u"MessageUpdate"_s << u"c1"_s << u"u1"_s
+                                          << QStringList() << QString() << QString() << false;
+        QTest::newRow("no channel")
+            << msg << QString() << u"u1"_s << QStringList() << QString() << QString() << false;
     }
 
     void filters()
@@ -159,7 +187,8 @@ private Q_SLOTS:
         f.message(u"c1"_s, 40);
         QCOMPARE(f.unread.count(u"c1"_s), 1);
         QCOMPARE(f.unread.boundary(u"c1"_s), f.now.addSecs(40));
-        QCOMPARE(f.unread.property("unreadBoundary").toMap().value(u"c1"_s).toDateTime(), f.now.addSecs(40));
+        QCOMPARE(f.unread.property("unreadBoundary").toMap().value(u"c1"_s).toDateTime(),
+                 f.now.addSecs(40));
     }
 
     // A first message without a time counts but leaves no boundary, and

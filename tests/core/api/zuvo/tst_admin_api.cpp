@@ -22,7 +22,6 @@ using zuvo::testing::StandinRequest;
 using zuvo::testing::StandinServer;
 using zuvo::testing::TrustStandinCertificate;
 
-
 namespace {
 
 QString countsText(const VoiceRoomCounts &counts)
@@ -67,7 +66,8 @@ private:
 
     QList<StandinRequest> headerLinkReads(const QString &encodedId) const
     {
-        return m_server->requestsTo("GET", u"/api/v1/public/spaces/"_s + encodedId + u"/header-link"_s);
+        return m_server->requestsTo("GET",
+                                    u"/api/v1/public/spaces/"_s + encodedId + u"/header-link"_s);
     }
 
     void verifyAdminRequest(const StandinRequest &request) const
@@ -132,19 +132,25 @@ private slots:
     {
         QTest::addColumn<StandinReply>("reply");
         QTest::addColumn<QString>("counts");
-        QTest::newRow("counts") << StandinReply::json({{"rooms", {{"c1", 3}, {"c2", 2.7}, {"c3", nullptr}}}})
+        QTest::newRow("counts") << StandinReply::json(
+            { { "rooms", { { "c1", 3 }, { "c2", 2.7 }, { "c3", nullptr } } } })
                                 << u"c1=3,c2=2,c3=0"_s;
-        QTest::newRow("no rooms") << StandinReply::json({{"rooms", boost::json::object{}}}) << QString();
-        QTest::newRow("a text count") << StandinReply::json({{"rooms", {{"c1", 3}, {"c2", "4"}}}}) << QString();
-        QTest::newRow("a flag count") << StandinReply::json({{"rooms", {{"c1", true}}}}) << QString();
-        QTest::newRow("rooms a list") << StandinReply::json({{"rooms", boost::json::array{1, 2}}}) << QString();
-        QTest::newRow("rooms missing") << StandinReply::json({{"count", 2}}) << QString();
-        QTest::newRow("answer a list") << StandinReply::json(boost::json::array{}) << QString();
+        QTest::newRow("no rooms") << StandinReply::json({ { "rooms", boost::json::object {} } })
+                                  << QString();
+        QTest::newRow("a text count")
+            << StandinReply::json({ { "rooms", { { "c1", 3 }, { "c2", "4" } } } }) << QString();
+        QTest::newRow("a flag count")
+            << StandinReply::json({ { "rooms", { { "c1", true } } } }) << QString();
+        QTest::newRow("rooms a list")
+            << StandinReply::json({ { "rooms", boost::json::array { 1, 2 } } }) << QString();
+        QTest::newRow("rooms missing") << StandinReply::json({ { "count", 2 } }) << QString();
+        QTest::newRow("answer a list") << StandinReply::json(boost::json::array {}) << QString();
         QTest::newRow("empty answer") << StandinReply::empty(204) << QString();
         QTest::newRow("server error") << StandinReply::error(500, "Internal") << QString();
         QTest::newRow("not open") << StandinReply::error(404, "NotFound") << QString();
         QTest::newRow("dropped") << StandinReply::dropped() << QString();
-        QTest::newRow("time-out") << StandinReply::json({{"rooms", {{"c1", 1}}}}).after(800) << QString();
+        QTest::newRow("time-out") << StandinReply::json({ { "rooms", { { "c1", 1 } } } }).after(800)
+                                  << QString();
     }
 
     void voiceRoomCounts()
@@ -155,7 +161,8 @@ private slots:
         auto stoat = client();
         stoat->setToken(u"tok"_s);
         QCOMPARE(countsText(awaitTask(stoat->fetchVoiceRoomCounts())), counts);
-        verifyAdminRequest(m_server->requestsTo("GET", u"/api/v1/public/voice/rooms"_s).constFirst());
+        verifyAdminRequest(
+            m_server->requestsTo("GET", u"/api/v1/public/voice/rooms"_s).constFirst());
     }
 
     void adminReadsNeverSignOut()
@@ -200,10 +207,12 @@ private slots:
 
     void concurrentCallsShareOneRead()
     {
-        m_server->respond("GET", u"/api/v1/public/spaces/s1/header-link"_s,
-                          StandinReply::json({{"header_link", "https://a.example/x"}}).after(100));
+        m_server->respond(
+            "GET", u"/api/v1/public/spaces/s1/header-link"_s,
+            StandinReply::json({ { "header_link", "https://a.example/x" } }).after(100));
         auto stoat = client();
-        const QList<std::optional<QString>> links = awaitTask(fetchTwiceAtOnce(stoat.get(), u"s1"_s));
+        const QList<std::optional<QString>> links
+            = awaitTask(fetchTwiceAtOnce(stoat.get(), u"s1"_s));
         QCOMPARE(links.size(), 2);
         QCOMPARE(links.at(0), u"https://a.example/x"_s);
         QCOMPARE(links.at(1), u"https://a.example/x"_s);
@@ -214,9 +223,9 @@ private slots:
     void emptyLinkIsNeverKept_data()
     {
         QTest::addColumn<StandinReply>("reply");
-        QTest::newRow("spaces only") << StandinReply::json({{"header_link", "   "}});
-        QTest::newRow("null") << StandinReply::json({{"header_link", nullptr}});
-        QTest::newRow("missing") << StandinReply::json(boost::json::object{});
+        QTest::newRow("spaces only") << StandinReply::json({ { "header_link", "   " } });
+        QTest::newRow("null") << StandinReply::json({ { "header_link", nullptr } });
+        QTest::newRow("missing") << StandinReply::json(boost::json::object {});
     }
 
     void emptyLinkIsNeverKept()
@@ -242,8 +251,9 @@ private slots:
         QTest::newRow("server error") << StandinReply::error(500, "Internal");
         QTest::newRow("unauthorised") << StandinReply::error(401, "Unauthorized");
         QTest::newRow("dropped") << StandinReply::dropped();
-        QTest::newRow("link not text") << StandinReply::json({{"header_link", 42}});
-        QTest::newRow("answer a list") << StandinReply::json(boost::json::array{"https://a.example/y"});
+        QTest::newRow("link not text") << StandinReply::json({ { "header_link", 42 } });
+        QTest::newRow("answer a list")
+            << StandinReply::json(boost::json::array { "https://a.example/y" });
     }
 
     void failedReadChangesNothing()
@@ -278,16 +288,19 @@ private slots:
         QTest::addColumn<StandinReply>("reply");
         QTest::addColumn<QString>("image"); // empty: none
         const auto record = [](const boost::json::value &image) {
-            return StandinReply::json({{"header_link", nullptr}, {"discovery_image", image}});
+            return StandinReply::json({ { "header_link", nullptr }, { "discovery_image", image } });
         };
-        QTest::newRow("https") << record("https://cdn.example.com/s1.png") << u"https://cdn.example.com/s1.png"_s;
+        QTest::newRow("https") << record("https://cdn.example.com/s1.png")
+                               << u"https://cdn.example.com/s1.png"_s;
         QTest::newRow("http") << record("http://cdn.example.com/s1.png") << QString();
-        QTest::newRow("relative path") << record("/api/v1/public/discovery/images/s1.png") << QString();
+        QTest::newRow("relative path")
+            << record("/api/v1/public/discovery/images/s1.png") << QString();
         QTest::newRow("no host") << record("https:///s1.png") << QString();
-        QTest::newRow("not text") << record(boost::json::array{"https://cdn.example.com/s1.png"}) << QString();
+        QTest::newRow("not text") << record(boost::json::array { "https://cdn.example.com/s1.png" })
+                                  << QString();
         QTest::newRow("null") << record(nullptr) << QString();
         QTest::newRow("server error") << StandinReply::error(500, "Internal") << QString();
-        QTest::newRow("answer a list") << StandinReply::json(boost::json::array{}) << QString();
+        QTest::newRow("answer a list") << StandinReply::json(boost::json::array {}) << QString();
     }
 
     void discoveryImage()
@@ -309,15 +322,20 @@ private slots:
     {
         const std::string prefix = "/api/v1/public/discovery/images/";
         m_admin->setDiscoveryCards({
-                {"official-1", {{"title", "官方"}, {"icon", prefix + "icon.png"}, {"image", "https://cdn.example.com/c.png"}}},
-                {"popular-1", {{"image", prefix + "../../../../elsewhere.png"}, {"icon", 7}}},
-                {"other-1", {{"image", "/api/v1/other/x.png"}, {"description", prefix + "d.png"}}},
-                {"version", 3},
+            { "official-1",
+              { { "title", "官方" },
+                { "icon", prefix + "icon.png" },
+                { "image", "https://cdn.example.com/c.png" } } },
+            { "popular-1", { { "image", prefix + "../../../../elsewhere.png" }, { "icon", 7 } } },
+            { "other-1",
+              { { "image", "/api/v1/other/x.png" }, { "description", prefix + "d.png" } } },
+            { "version", 3 },
         });
         auto stoat = client();
         stoat->setToken(u"tok"_s);
         const boost::json::object cards = awaitTask(stoat->getDiscoveryCards());
-        verifyAdminRequest(m_server->requestsTo("GET", u"/api/v1/public/discovery/cards"_s).constFirst());
+        verifyAdminRequest(
+            m_server->requestsTo("GET", u"/api/v1/public/discovery/cards"_s).constFirst());
 
         const QString origin = u"https://"_s + adminHost();
         QCOMPARE(QString::fromStdString(std::string(cards.at("official-1").at("icon").as_string())),
@@ -337,10 +355,12 @@ private slots:
     {
         auto stoat = client();
         const boost::json::object cards = awaitTask(stoat->getDiscoveryCards());
-        const QString icon = QString::fromStdString(std::string(cards.at("official-1").at("icon").as_string()));
-        const HttpResponse picture = awaitTask(stoat->freshClient({2s, 0ms, 2s})->get(icon));
+        const QString icon
+            = QString::fromStdString(std::string(cards.at("official-1").at("icon").as_string()));
+        const HttpResponse picture = awaitTask(stoat->freshClient({ 2s, 0ms, 2s })->get(icon));
         QCOMPARE(picture.statusCode, 200);
-        QCOMPARE(m_server->requests().constLast().path, u"/api/v1/public/discovery/images/official-icon.png"_s);
+        QCOMPARE(m_server->requests().constLast().path,
+                 u"/api/v1/public/discovery/images/official-icon.png"_s);
     }
 
     void discoveryCardsFallBack_data()
@@ -349,7 +369,8 @@ private slots:
         QTest::newRow("server error") << StandinReply::error(500, "Internal");
         QTest::newRow("not open") << StandinReply::error(404, "NotFound");
         QTest::newRow("dropped") << StandinReply::dropped();
-        QTest::newRow("answer a list") << StandinReply::json(boost::json::array{{{"title", "x"}}});
+        QTest::newRow("answer a list")
+            << StandinReply::json(boost::json::array { { { "title", "x" } } });
         QTest::newRow("answer text") << StandinReply::raw("cards", "text/plain");
         QTest::newRow("empty answer") << StandinReply::empty(200);
     }
