@@ -1,8 +1,9 @@
 #include "state/ready_cache.h"
 
+#include "core/storage/file_saver.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -68,11 +69,8 @@ void ReadyCache::save(const QString &userId, const std::string &text) const
         return;
     // Written beside the file and renamed over it, so overlapping saves
     // never mix and the last one wins.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(text.data(), qint64(text.size()));
-    file.commit();
+    // A failed save keeps the previous file: the cache is only a head start.
+    saveFile(path, QByteArrayView(text.data(), qsizetype(text.size())));
 }
 
 std::optional<ReadyData> ReadyCache::load(const QString &userId) const

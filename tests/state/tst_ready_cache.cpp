@@ -1,5 +1,6 @@
 #include "standin_events.h"
 #include "state/ready_cache.h"
+#include "storage_test_utils.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -83,6 +84,30 @@ private slots:
         cache.remove(id);
         QVERIFY(!QFile::exists(path));
         QVERIFY(!cache.load(id));
+    }
+
+    // A save that does not fit leaves the previous snapshot readable.
+    void fullDiskKeepsThePreviousSnapshot()
+    {
+        QTemporaryDir dir;
+        ReadyCache cache(dir.path());
+        const QString id = QStringLiteral("01HUSERALICE0000000000000");
+        ReadyData small;
+        small.servers.append(json::object { { "_id", "s" } });
+        cache.save(id, ReadyCache::textOf(small));
+
+        ReadyData big;
+        for (int i = 0; i < 200; ++i)
+            big.users.append(json::object { { "_id", "u" + std::to_string(i) },
+                                            { "username", std::string(40, 'x') } });
+        QVERIFY(ReadyCache::textOf(big).size() > 4096);
+        {
+            const zuvo::testing::FileSizeLimit fullDisk(4096);
+            cache.save(id, ReadyCache::textOf(big));
+        }
+        const auto loaded = cache.load(id);
+        QVERIFY(loaded);
+        QVERIFY(*loaded == small);
     }
 
     void unreadableFilesGiveNothing_data()

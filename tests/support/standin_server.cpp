@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QHttpServerRequest>
+#include <QLoggingCategory>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpSocket>
@@ -103,6 +104,20 @@ void appendToLogFile(const StandinRequest &request)
         file.write(QByteArray::fromStdString(json::serialize(line)) + '\n');
 }
 
+// Qt HttpServer's own debug lines show whole requests, the session header
+// included: they stay off whatever the logging rules turn on.
+QLoggingCategory::CategoryFilter g_previousFilter = nullptr;
+
+void keepRequestsOutOfLogs(QLoggingCategory *category)
+{
+    if (g_previousFilter)
+        g_previousFilter(category);
+    if (QByteArrayView(category->categoryName()).startsWith("qt.httpserver")) {
+        category->setEnabled(QtDebugMsg, false);
+        category->setEnabled(QtInfoMsg, false);
+    }
+}
+
 } // namespace
 
 StandinReply StandinReply::json(const json::value &value, int status)
@@ -153,6 +168,11 @@ StandinReply &StandinReply::after(int milliseconds)
 
 StandinServer::StandinServer(QObject *parent) : QAbstractHttpServer(parent)
 {
+    static const bool filtered = [] {
+        g_previousFilter = QLoggingCategory::installFilter(keepRequestsOutOfLogs);
+        return true;
+    }();
+    Q_UNUSED(filtered);
     sslSetup(certificate(),
              QSslKey(readResource(QStringLiteral(":/standin/standin.key")), QSsl::Rsa));
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this,

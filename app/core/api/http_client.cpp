@@ -185,9 +185,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         request.options.sendTimeout.value_or(m_settings.timeouts.send),
         request.options.receiveTimeout.value_or(m_settings.timeouts.receive),
     };
-    const TransportResult result
-        = co_await HttpTransport::perform(m_network, networkRequest, request.method,
-                                          std::move(body), timeouts, m_settings.pinnedSha256);
+    const TransportResult result = co_await HttpTransport::perform(
+        m_network, networkRequest, request.method, std::move(body), timeouts,
+        m_settings.pinnedSha256, m_settings.maxAnswerBytes);
 
     if (!self) {
         throw HttpError(HttpErrorKind::cancelled, request.method, request.path, url, std::nullopt,

@@ -85,6 +85,7 @@ public:
         QString baseUrl; // e.g. "https://host/api"; empty when only absolute addresses are used
         HttpTimeouts timeouts;
         QByteArray pinnedSha256; // empty: the platform's verification alone decides
+        qint64 maxAnswerBytes = defaultMaxAnswerBytes; // a longer answer fails
     };
 
     // Runs before each request goes out and may change its options.

@@ -18,8 +18,8 @@ namespace {
 class ReplyWatch : public QObject
 {
 public:
-    ReplyWatch(QNetworkReply *reply, HttpTimeouts timeouts, bool hasBody)
-        : m_reply(reply), m_timeouts(timeouts)
+    ReplyWatch(QNetworkReply *reply, HttpTimeouts timeouts, bool hasBody, qint64 maxAnswerBytes)
+        : m_reply(reply), m_timeouts(timeouts), m_maxAnswerBytes(maxAnswerBytes)
     {
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, &ReplyWatch::timedOut);
@@ -37,7 +37,12 @@ public:
         });
         connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyWatch::received);
         connect(reply, &QNetworkReply::readyRead, this, &ReplyWatch::received);
-        connect(reply, &QNetworkReply::downloadProgress, this, &ReplyWatch::received);
+        connect(reply, &QNetworkReply::downloadProgress, this,
+                [this](qint64 received, qint64 total) {
+                    ReplyWatch::received();
+                    if (received > m_maxAnswerBytes || total > m_maxAnswerBytes)
+                        tooLong();
+                });
         connect(reply, &QNetworkReply::sslErrors, this, [this] { m_sslErrorsSeen = true; });
         connect(reply, &QNetworkReply::finished, this, &ReplyWatch::finish);
         // The manager deletes its replies when it goes; the request then ends
@@ -52,6 +57,7 @@ public:
 
     QNetworkReply *reply() const { return m_reply; }
     std::optional<HttpErrorKind> timeout() const { return m_timeout; }
+    bool answerTooLong() const { return m_answerTooLong; }
     bool sslErrorsSeen() const { return m_sslErrorsSeen; }
 
 private:
@@ -120,6 +126,15 @@ private:
             m_reply->abort();
     }
 
+    void tooLong()
+    {
+        if (m_answerTooLong || m_done)
+            return;
+        m_answerTooLong = true;
+        if (m_reply)
+            m_reply->abort();
+    }
+
     void finish()
     {
         if (m_done)
@@ -135,10 +150,12 @@ private:
 
     QPointer<QNetworkReply> m_reply;
     HttpTimeouts m_timeouts;
+    qint64 m_maxAnswerBytes;
     QTimer m_timer;
     Phase m_phase = Phase::connecting;
     std::optional<HttpErrorKind> m_timeout;
     bool m_sslErrorsSeen = false;
+    bool m_answerTooLong = false;
     bool m_done = false;
     std::coroutine_handle<> m_waiter;
 };
@@ -204,7 +221,7 @@ QString timeoutMessage(HttpErrorKind kind, const HttpTimeouts &timeouts)
 QCoro::Task<TransportResult> HttpTransport::perform(QNetworkAccessManager *network,
                                                     QNetworkRequest request, QByteArray method,
                                                     TransportBody body, HttpTimeouts timeouts,
-                                                    QByteArray pinnedSha256)
+                                                    QByteArray pinnedSha256, qint64 maxAnswerBytes)
 {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
@@ -225,7 +242,7 @@ QCoro::Task<TransportResult> HttpTransport::perform(QNetworkAccessManager *netwo
         admitPinnedCertificate(started, pinnedSha256);
 
     QPointer<QNetworkAccessManager> manager(network);
-    ReplyWatch watch(started, timeouts, hasBody);
+    ReplyWatch watch(started, timeouts, hasBody, maxAnswerBytes);
     co_await ReplyFinished { &watch };
 
     TransportResult result;
@@ -244,6 +261,11 @@ QCoro::Task<TransportResult> HttpTransport::perform(QNetworkAccessManager *netwo
             manager->clearConnectionCache();
         result.failure = *kind;
         result.message = timeoutMessage(*kind, timeouts);
+        co_return result;
+    }
+    if (watch.answerTooLong()) {
+        result.failure = HttpErrorKind::other;
+        result.message = QStringLiteral("the answer is longer than %1 bytes").arg(maxAnswerBytes);
         co_return result;
     }
     if (const auto kind = transportFailure(reply->error(), watch.sslErrorsSeen())) {

@@ -27,6 +27,10 @@ struct HttpTimeouts
     std::chrono::milliseconds receive { 0 };
 };
 
+// Answers longer than this fail instead of filling memory: the biggest
+// answer expected (a large space's member list) with room to spare.
+inline constexpr qint64 defaultMaxAnswerBytes = qint64(64) * 1024 * 1024;
+
 // What goes out after the headers: bytes (possibly none) or a multipart form.
 struct TransportBody
 {
@@ -54,14 +58,15 @@ struct TransportResult
 // The one place that turns a QNetworkReply into the client's error kinds:
 // starts the request without following redirects, arms the connect, send and
 // receive timers from the reply's progress signals, aborts when one runs out
-// and applies the pinned-certificate rule when a digest is given.
+// and applies the pinned-certificate rule when a digest is given. An answer
+// longer than `maxAnswerBytes` is aborted as soon as that shows.
 class HttpTransport
 {
 public:
     static QCoro::Task<TransportResult> perform(QNetworkAccessManager *network,
                                                 QNetworkRequest request, QByteArray method,
                                                 TransportBody body, HttpTimeouts timeouts,
-                                                QByteArray pinnedSha256);
+                                                QByteArray pinnedSha256, qint64 maxAnswerBytes);
 };
 
 } // namespace zuvo

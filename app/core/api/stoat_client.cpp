@@ -24,7 +24,8 @@ StoatClient::StoatClient(InstanceConfig config, QByteArray pinnedSha256, Timings
     : QObject(parent),
       m_config(std::move(config)),
       m_timings(timings),
-      m_http(new HttpClient({ apiBase(), m_timings.main, std::move(pinnedSha256) }, this))
+      m_http(new HttpClient(
+          { apiBase(), m_timings.main, std::move(pinnedSha256), defaultMaxAnswerBytes }, this))
 {
     m_http->setRequestInterceptor(
         [this](HttpRequest &request, const QUrl &url) { interceptRequest(request, url); });
@@ -50,8 +51,8 @@ HttpOptions StoatClient::auth() const
 
 std::unique_ptr<HttpClient> StoatClient::freshClient(HttpTimeouts timeouts) const
 {
-    return std::make_unique<HttpClient>(
-        HttpClient::Settings { apiBase(), timeouts, m_http->settings().pinnedSha256 });
+    return std::make_unique<HttpClient>(HttpClient::Settings {
+        apiBase(), timeouts, m_http->settings().pinnedSha256, m_http->settings().maxAnswerBytes });
 }
 
 void StoatClient::interceptRequest(HttpRequest &request, const QUrl &url) const
@@ -87,6 +88,10 @@ void StoatClient::interceptError(const HttpRequest &request, const HttpError &er
     // API) says nothing about the session.
     const std::optional<QByteArray> token = request.options.header("X-Session-Token");
     if (!token || token->isEmpty() || !isOwnHost(error.url()))
+        return;
+    // A late answer to a request of an earlier session says nothing about
+    // the session signed in now.
+    if (!m_token || *token != m_token->toUtf8())
         return;
     try {
         m_onUnauthorized();

@@ -23,15 +23,28 @@ std::optional<PermissionBits> PermissionBits::fromDecimal(QStringView text)
     qsizetype start = 0;
     if (!trimmed.isEmpty() && (trimmed.front() == u'-' || trimmed.front() == u'+'))
         start = 1;
-    if (start == trimmed.size())
+    const QStringView digits = trimmed.mid(start);
+    if (digits.isEmpty() || digits.size() > maxDecimalDigits)
         return std::nullopt;
-    for (qsizetype i = start; i < trimmed.size(); ++i) {
-        if (trimmed[i] < u'0' || trimmed[i] > u'9')
-            return std::nullopt;
+    // Read by hand in blocks of up to 18 digits: cpp_int's own text reader
+    // takes a leading 0 as octal and throws on what it cannot read.
+    constexpr qsizetype blockSize = 18;
+    Integer value;
+    for (qsizetype at = 0; at < digits.size(); at += blockSize) {
+        const QStringView block = digits.mid(at, blockSize);
+        quint64 part = 0;
+        quint64 scale = 1;
+        for (const QChar digit : block) {
+            if (digit < u'0' || digit > u'9')
+                return std::nullopt;
+            part = part * 10 + quint64(digit.unicode() - u'0');
+            scale *= 10;
+        }
+        value = value * scale + part;
     }
-    const bool negative = trimmed.front() == u'-';
-    Integer value(trimmed.mid(start).toLatin1().toStdString());
-    return PermissionBits(negative ? Integer(-value) : value);
+    if (trimmed.front() == u'-')
+        value = -value;
+    return PermissionBits(std::move(value));
 }
 
 QString PermissionBits::toDecimal() const

@@ -25,7 +25,12 @@ public:
     static PermissionBits allUpTo(int highestBit);
     static PermissionBits bit(int index);
 
-    // Optional sign, decimal digits, surrounding white space; nothing else.
+    // Longer decimal texts are refused: reading one costs the square of its
+    // length, and no permission value comes near this width.
+    static constexpr qsizetype maxDecimalDigits = 1000;
+
+    // Optional sign, decimal digits (a leading 0 is still decimal), surrounding
+    // white space; nothing else, and at most maxDecimalDigits digits.
     static std::optional<PermissionBits> fromDecimal(QStringView text);
     QString toDecimal() const;
 

@@ -1,10 +1,10 @@
 #include "core/platform/platform_utils.h"
 
 #include "core/platform/quick_file_dialogs.h"
+#include "core/storage/file_saver.h"
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -90,10 +90,9 @@ QCoro::Task<std::optional<QString>> saveImageToDisk(QByteArray bytes, QString ex
     const std::optional<QString> path = co_await dialogs->save(imageFileGroup(), suggestedName);
     if (!path)
         co_return std::nullopt;
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw FileSaveError("cannot write " + path->toStdString() + ": "
-                            + file.errorString().toStdString());
+    QString error;
+    if (!saveFile(*path, bytes, &error))
+        throw FileSaveError("cannot write " + path->toStdString() + ": " + error.toStdString());
     co_return path;
 }
 

@@ -1,6 +1,7 @@
 #include "core/storage/safe_storage.h"
 
 #include "core/storage/data_protector.h"
+#include "core/storage/file_saver.h"
 #include "core/storage/keychain_secure_store.h"
 #include "core/storage/memory_secure_store.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <boost/json.hpp>
 #include <charconv>
@@ -132,10 +132,9 @@ struct SafeStorage::State
         const QString path = filePath();
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
             throw SafeStorageError("cannot create the folder of the fallback store");
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(*data) != data->size() || !file.commit())
-            throw SafeStorageError("cannot write the fallback store: "
-                                   + file.errorString().toStdString());
+        QString error;
+        if (!saveFile(path, *data, &error))
+            throw SafeStorageError("cannot write the fallback store: " + error.toStdString());
     }
 };
 

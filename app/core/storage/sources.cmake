@@ -2,6 +2,8 @@
 list(APPEND ZUVO_SOURCES
     core/storage/data_protector.h
     core/storage/data_protector.cpp
+    core/storage/file_saver.h
+    core/storage/file_saver.cpp
     core/storage/keychain_secure_store.h
     core/storage/keychain_secure_store.cpp
     core/storage/memory_secure_store.h

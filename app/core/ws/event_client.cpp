@@ -2,14 +2,13 @@
 
 #include "core/models/json_reader.h"
 #include "core/net/certificate_pin.h"
+#include "core/ws/event_frame.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QPointer>
-#include <QStringDecoder>
 #include <QWebSocket>
 #include <algorithm>
-#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <limits>
 #include <utility>
@@ -58,27 +57,6 @@ bool hasType(const boost::json::object &frame, std::string_view type)
 {
     const boost::json::value *value = frame.if_contains("type");
     return value && value->is_string() && value->get_string() == type;
-}
-
-void logDroppedFrame(const QString &reason)
-{
-    qDebug().noquote() << QStringLiteral("[WS] 丢弃无法解析的帧: ") + reason;
-}
-
-// Parses one frame's JSON text; an object or nothing (the reason is logged).
-std::optional<boost::json::object> parseFrame(std::string_view text)
-{
-    boost::system::error_code error;
-    boost::json::value value = boost::json::parse(text, error);
-    if (error) {
-        logDroppedFrame(QString::fromStdString(error.message()));
-        return std::nullopt;
-    }
-    if (!value.is_object()) {
-        logDroppedFrame(QStringLiteral("not a JSON object"));
-        return std::nullopt;
-    }
-    return std::move(value.get_object());
 }
 
 qint64 steadyMillis()
@@ -162,6 +140,8 @@ QCoro::Task<ReadyData> EventClient::connect(QString token)
     m_socketId = socketId;
     m_readyCompleter = readyWait;
 
+    socket->setMaxAllowedIncomingFrameSize(m_maxMessageBytes);
+    socket->setMaxAllowedIncomingMessageSize(m_maxMessageBytes);
     admitPinnedCertificate(socket, m_pinnedSha256);
     // A frame sent before the socket is open would be lost, so authentication
     // waits for the open socket.
@@ -293,8 +273,7 @@ void EventClient::onTextFrame(quint64 socketId, const QString &text)
         return;
     // Any frame is a sign of life, even one that cannot be read.
     m_lastFrameAt = now();
-    const QByteArray utf8 = text.toUtf8();
-    if (auto frame = parseFrame(std::string_view(utf8.constData(), std::size_t(utf8.size()))))
+    if (auto frame = decodeTextFrame(text))
         onFrame(socketId, std::move(*frame));
 }
 
@@ -303,15 +282,7 @@ void EventClient::onBinaryFrame(quint64 socketId, const QByteArray &bytes)
     if (!isCurrent(socketId))
         return;
     m_lastFrameAt = now();
-    // Stateless, so a sequence cut off at the end is an error too.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        logDroppedFrame(QStringLiteral("malformed UTF-8"));
-        return;
-    }
-    const QByteArray utf8 = text.toUtf8();
-    if (auto frame = parseFrame(std::string_view(utf8.constData(), std::size_t(utf8.size()))))
+    if (auto frame = decodeBinaryFrame(bytes))
         onFrame(socketId, std::move(*frame));
 }
 

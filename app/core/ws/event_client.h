@@ -87,6 +87,10 @@ struct EventClientTiming
     std::function<qint64()> clock;
 };
 
+// The longest message the link takes: a Ready of a very large account with
+// room to spare. A longer one closes the link instead of filling memory.
+inline constexpr quint64 maxEventMessageBytes = quint64(256) * 1024 * 1024;
+
 // The client side of the server's WebSocket event link: authenticates with
 // the session token, waits for Ready, keeps the link alive with pings and
 // publishes every server event. It never reconnects by itself; its owner
@@ -105,6 +109,8 @@ public:
     ~EventClient() override;
 
     const InstanceConfig &config() const { return m_config; }
+    // For the sockets of later connect() calls.
+    void setMaxMessageBytes(quint64 bytes) { m_maxMessageBytes = bytes; }
 
     // Drops any current socket, opens a new one and completes with the Ready
     // snapshot; throws EventLinkError. A failed attempt leaves the link
@@ -156,6 +162,7 @@ private:
     const QByteArray m_pinnedSha256;
     const EventClientTiming m_timing;
 
+    quint64 m_maxMessageBytes = maxEventMessageBytes;
     QWebSocket *m_socket = nullptr;
     quint64 m_socketId = 0; // identity of m_socket; pointers can be reused
     quint64 m_lastSocketId = 0;

@@ -14,7 +14,7 @@ namespace zuvo {
 using UserMap = KeyedMap<StoatUser>; // user id -> user
 using ChannelMap = KeyedMap<StoatChannel>; // channel id -> channel
 using ServerMap = KeyedMap<StoatServer>; // space id -> space
-using MemberMap = KeyedMap<StoatMember>; // space id + ":" + user id -> member
+using MemberMap = KeyedMap<StoatMember>; // ReadySnapshot::memberKey(space id, user id) -> member
 
 } // namespace zuvo
 

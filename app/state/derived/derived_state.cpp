@@ -73,17 +73,38 @@ bool rebuildMap(KeyedMap<Model> &map, const ReadySnapshot::Objects *objects,
     return true;
 }
 
-// Rereads one key of `map` from `objects`. True when the map changed.
+enum class EntryUpdate { none, entry, whole };
+
+// Rereads one key of `map` from `objects`. An object that reads now and was
+// not in the map goes last when that is its place in the snapshot's order;
+// else the map is rebuilt around it (values of other keys are kept).
 template<typename Model>
-bool updateEntry(KeyedMap<Model> &map, const QString &key, const ReadySnapshot::Objects &objects)
+EntryUpdate updateEntry(KeyedMap<Model> &map, const QString &key,
+                        const ReadySnapshot::Objects &objects)
 {
-    if (const JsonObjectPtr *object = objects.find(key)) {
-        if (std::optional<Model> model = read<Model>(**object)) {
-            map.insert(key, std::move(*model));
-            return true;
-        }
+    const JsonObjectPtr *object = objects.find(key);
+    std::optional<Model> model = object ? read<Model>(**object) : std::nullopt;
+    if (!model)
+        return map.remove(key) ? EntryUpdate::entry : EntryUpdate::none;
+    if (Model *present = map.findForWrite(key)) {
+        *present = std::move(*model);
+        return EntryUpdate::entry;
     }
-    return map.remove(key);
+    const QString *last = map.lastKey();
+    const qsizetype lastPosition = last ? objects.positionOf(*last) : -1;
+    if (!last || (lastPosition >= 0 && lastPosition < objects.positionOf(key))) {
+        map.insert(key, std::move(*model));
+        return EntryUpdate::entry;
+    }
+    map = objects.mapValues<Model>(
+        [&](const QString &other, const JsonObjectPtr &otherObject) -> std::optional<Model> {
+            if (other == key)
+                return model;
+            if (const Model *kept = map.find(other))
+                return *kept;
+            return read<Model>(*otherObject);
+        });
+    return EntryUpdate::whole;
 }
 
 template<typename Entry>
@@ -146,18 +167,25 @@ void DerivedState::rebuild(const std::optional<ReadySnapshot> &previous, Pending
 void DerivedState::update(const ReadyChange &change, Pending &pending)
 {
     const ReadySnapshot &now = *m_ready;
+    bool allUsersStale = false;
     for (const QString &id : change.users) {
-        if (updateEntry(m_users, id, now.users())) {
-            pending.users = true;
+        const EntryUpdate update = updateEntry(m_users, id, now.users());
+        if (update == EntryUpdate::none)
+            continue;
+        pending.users = true;
+        if (update == EntryUpdate::whole)
+            allUsersStale = true;
+        else if (!allUsersStale)
             updateAllUsers(id, pending);
-        }
     }
+    if (allUsersStale)
+        rebuildAllUsers(pending);
     for (const QString &id : change.channels)
-        pending.channels |= updateEntry(m_channels, id, now.channels());
+        pending.channels |= updateEntry(m_channels, id, now.channels()) != EntryUpdate::none;
     for (const QString &id : change.servers)
-        pending.servers |= updateEntry(m_servers, id, now.servers());
+        pending.servers |= updateEntry(m_servers, id, now.servers()) != EntryUpdate::none;
     for (const QString &key : change.members)
-        pending.members |= updateEntry(m_members, key, now.members());
+        pending.members |= updateEntry(m_members, key, now.members()) != EntryUpdate::none;
 }
 
 void DerivedState::rebuildAllUsers(Pending &pending)
@@ -323,11 +351,11 @@ void DerivedState::refreshFamilies(const ReadyChange &change, Pending &pending)
         }
     }
     if (m_selfId && !m_selfId->isEmpty()) {
-        const QString suffix = u':' + *m_selfId;
         for (const QString &key : change.members) {
-            if (!key.endsWith(suffix))
+            const std::optional<ReadySnapshot::MemberId> id = ReadySnapshot::memberIdOfKey(key);
+            if (!id || id->userId != *m_selfId)
                 continue;
-            const QString serverId = key.left(key.size() - suffix.size());
+            const QString &serverId = id->serverId;
             if (PermissionsEntry *entry = m_serverPermissions.value(serverId);
                 entry && computeServerPermissions(entry)) {
                 pending.permissions.append(entry);

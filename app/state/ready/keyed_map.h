@@ -656,6 +656,24 @@ public:
         return result;
     }
 
+    // Where `key` stands in this map's order, or -1: positions of one
+    // version compare as their keys' order.
+    qsizetype positionOf(const QString &key) const
+    {
+        const qsizetype *position = m_index.find(key, Index::hashOf(key));
+        return position ? *position : -1;
+    }
+
+    // The last key in order; nullptr when the map is empty.
+    const QString *lastKey() const
+    {
+        for (qsizetype position = m_slots.size() - 1; position >= 0; --position) {
+            if (const Slot &slot = m_slots.at(position); slot.live)
+                return &slot.key;
+        }
+        return nullptr;
+    }
+
     // A map with the same keys in the same order and the values that
     // `convert` makes of this map's (a std::optional; none leaves the key
     // out). The key index is shared with this map, so building it costs

@@ -15,7 +15,7 @@ struct ReadyChange
     QSet<QString> users; // user ids written or removed
     QSet<QString> servers; // space ids written or removed
     QSet<QString> channels; // channel ids written or removed
-    QSet<QString> members; // member keys (space id + ":" + user id) written or removed
+    QSet<QString> members; // ReadySnapshot::memberKey()s written or removed
     // Spaces that gained or lost a member (not those whose members were
     // only rewritten).
     QSet<QString> memberSpaces;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <boost/json/object.hpp>
 #include <memory>
+#include <optional>
 
 namespace zuvo {
 
@@ -78,9 +79,28 @@ public:
     };
     // "_id"."server" and "_id"."user" as text; empty when missing.
     static MemberId memberIdOf(const boost::json::object &member);
+    // The key of the pair of ids. The space id's length comes first, so no
+    // two pairs share a key whatever characters the ids hold.
     static QString memberKey(const QString &serverId, const QString &userId)
     {
-        return serverId + u':' + userId;
+        const auto length = quint32(serverId.size());
+        QString key;
+        key.reserve(2 + serverId.size() + userId.size());
+        key.append(QChar(char16_t(length >> 16)));
+        key.append(QChar(char16_t(length & 0xFFFFu)));
+        key.append(serverId);
+        key.append(userId);
+        return key;
+    }
+    // The pair back from a memberKey(); none for any other text.
+    static std::optional<MemberId> memberIdOfKey(const QString &key)
+    {
+        if (key.size() < 2)
+            return std::nullopt;
+        const qsizetype length = (qsizetype(key.at(0).unicode()) << 16) | key.at(1).unicode();
+        if (length > key.size() - 2)
+            return std::nullopt;
+        return MemberId { key.mid(2, length), key.mid(2 + length) };
     }
 
     // Same objects in the same order.

@@ -4,6 +4,8 @@
 #include "state/derived/derived_state.h"
 #include "state/fire_and_forget.h"
 
+#include <QDebug>
+#include <exception>
 #include <stdexcept>
 #include <string_view>
 
@@ -291,6 +293,20 @@ QCoro::Task<void> ReadySync::fetchJoinedUserTask(QPointer<ReadySync> self, QStri
 }
 
 void ReadySync::applyEvent(const boost::json::object &event)
+{
+    // An event this client cannot take is skipped; the link and the events
+    // after it go on.
+    try {
+        applyEventUnguarded(event);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("[WS] 跳过无法应用的事件: ")
+                + QString::fromUtf8(error.what());
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("[WS] 跳过无法应用的事件");
+    }
+}
+
+void ReadySync::applyEventUnguarded(const boost::json::object &event)
 {
     const std::optional<ReadySnapshot> &snapshot = m_state.ready();
     if (!snapshot)

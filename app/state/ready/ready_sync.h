@@ -45,7 +45,8 @@ public:
     void setFetchers(Fetchers fetchers) { m_fetchers = std::move(fetchers); }
 
     // Applies one server event to the current snapshot (lastEventProvider's
-    // listener). Nothing without a snapshot.
+    // listener). Nothing without a snapshot. A failure is logged and skips
+    // the event; it never reaches the caller.
     void applyEvent(const boost::json::object &event);
 
     // The selected space; else the space of the selected channel; else the
@@ -61,6 +62,7 @@ private:
     static QCoro::Task<void> hydrateTask(QPointer<ReadySync> self, QString serverId);
     static QCoro::Task<void> fetchJoinedUserTask(QPointer<ReadySync> self, QString userId);
 
+    void applyEventUnguarded(const boost::json::object &event);
     void onReadyChanged();
     void mergeMembers(const QString &serverId, const ServerMembersRaw &answer);
     void applyPresence(const boost::json::object &event);

@@ -35,12 +35,13 @@ class TestHttpClient : public QObject
 private:
     std::unique_ptr<HttpClient> client(HttpTimeouts timeouts = { 2s, 2s, 2s },
                                        QByteArray pin = StandinServer::certificateSha256(),
-                                       QString host = {})
+                                       QString host = {},
+                                       qint64 maxAnswerBytes = defaultMaxAnswerBytes)
     {
         if (host.isEmpty())
             host = m_server->host();
         return std::make_unique<HttpClient>(HttpClient::Settings {
-            QStringLiteral("https://%1/api").arg(host), timeouts, std::move(pin) });
+            QStringLiteral("https://%1/api").arg(host), timeouts, std::move(pin), maxAnswerBytes });
     }
 
 private slots:
@@ -224,6 +225,36 @@ private slots:
                           StandinReply::raw(body, contentType));
         const HttpResponse response = awaitTask(client()->get(QStringLiteral("/thing")));
         QCOMPARE(QByteArray::fromStdString(json::serialize(response.data)), decoded);
+    }
+
+    // An answer longer than the client takes fails instead of being kept
+    // whole, whatever its status.
+    void answerLengthIsLimited_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("at the limit") << 4096 << 200 << false;
+        QTest::newRow("one byte over") << 4097 << 200 << true;
+        QTest::newRow("far over") << 1'000'000 << 200 << true;
+        QTest::newRow("error status far over") << 1'000'000 << 500 << true;
+    }
+
+    void answerLengthIsLimited()
+    {
+        QFETCH(int, length);
+        QFETCH(int, status);
+        QFETCH(bool, fails);
+        const QByteArray body = '"' + QByteArray(length - 2, 'x') + '"';
+        m_server->respond("GET", QStringLiteral("/api/thing"),
+                          StandinReply::raw(body, "application/json", status));
+        auto limited = client({ 2s, 2s, 2s }, StandinServer::certificateSha256(), {}, 4096);
+        const auto error = failureOf(limited->get(QStringLiteral("/thing")));
+        QCOMPARE(bool(error && error->kind() == HttpErrorKind::other), fails);
+        if (fails) {
+            QVERIFY(!error->statusCode());
+            QVERIFY(error->message().contains(u"4096"));
+        }
     }
 
     void malformedJsonAnswer_data()

@@ -155,6 +155,38 @@ private slots:
         QCOMPARE(called, calls);
     }
 
+    // A refusal of the token of an earlier session, answered after the next
+    // sign-in (or after sign-out), leaves the current session alone.
+    void lateRefusalOfAnEarlierSessionIsIgnored_data()
+    {
+        QTest::addColumn<std::optional<QString>>("current");
+        QTest::addColumn<int>("calls");
+        QTest::newRow("same session") << std::optional<QString>(QStringLiteral("old")) << 1;
+        QTest::newRow("new session") << std::optional<QString>(QStringLiteral("new")) << 0;
+        QTest::newRow("signed out") << std::optional<QString>() << 0;
+    }
+
+    void lateRefusalOfAnEarlierSessionIsIgnored()
+    {
+        QFETCH(std::optional<QString>, current);
+        QFETCH(int, calls);
+        m_server->route("GET", QStringLiteral("/*"), [](const StandinRequest &) {
+            return StandinReply::error(401, "Unauthorized");
+        });
+        auto stoat = client();
+        stoat->setToken(QStringLiteral("old"));
+        int called = 0;
+        stoat->setOnUnauthorized([&called] { ++called; });
+        const HttpOptions sentWith = stoat->auth();
+        stoat->setToken(current);
+
+        const auto error
+            = failureOf<HttpError>(stoat->http().get(QStringLiteral("/users/@me"), sentWith));
+        QVERIFY(error);
+        QCOMPARE(error->statusCode(), 401);
+        QCOMPARE(called, calls);
+    }
+
     void freshClientsNeverSignOut()
     {
         m_server->route("GET", QStringLiteral("/*"), [](const StandinRequest &) {

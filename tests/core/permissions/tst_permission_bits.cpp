@@ -46,6 +46,18 @@ private slots:
                                                            << "9007199254740993";
         QTest::newRow("text wider than 64 bits") << "\"340282366920938463463374607431768211457\""
                                                  << "340282366920938463463374607431768211457";
+        QTest::newRow("leading zeros stay decimal") << "\"010\""
+                                                    << "10";
+        QTest::newRow("leading zero before 9") << "\"09\""
+                                               << "9";
+        QTest::newRow("negative with leading zeros") << "\"-0007\""
+                                                     << "-7";
+        QTest::newRow("longest text read")
+            << QStringLiteral("\"1") + QString(PermissionBits::maxDecimalDigits - 1, u'0') + u'"'
+            << u'1' + QString(PermissionBits::maxDecimalDigits - 1, u'0');
+        QTest::newRow("one digit too long")
+            << QStringLiteral("\"1") + QString(PermissionBits::maxDecimalDigits, u'0') + u'"'
+            << "none";
         QTest::newRow("signed text") << "\"-17\""
                                      << "-17";
         QTest::newRow("text with spaces around") << "\" 12 \""

@@ -1,6 +1,7 @@
 #include "core/storage/data_protector.h"
 #include "core/storage/memory_secure_store.h"
 #include "core/storage/safe_storage.h"
+#include "storage_test_utils.h"
 
 #include <QCoro/QCoroTimer>
 #include <QFile>
@@ -226,6 +227,24 @@ private slots:
                                     m_dir->filePath(u"blocker/store.json"_s) });
         QVERIFY(QCoro::waitFor(writeFailsWithStorageError(storage, u"k"_s, u"v"_s)));
         QCOMPARE(readNow(storage, u"k"_s), u"v"_s);
+    }
+
+    // A full disk fails the write and leaves the stored file whole, so the
+    // next start still has every earlier value.
+    void fullDiskKeepsTheStoredFile()
+    {
+        m_platform->failing = true;
+        const SafeStorage storage = makeStorage();
+        writeNow(storage, u"session"_s, u"kept"_s);
+        const QByteArray before = fileBytes();
+        {
+            const zuvo::testing::FileSizeLimit fullDisk(4096);
+            QVERIFY(QCoro::waitFor(
+                writeFailsWithStorageError(storage, u"draft"_s, QString(6000, u'd'))));
+        }
+        QCOMPARE(fileBytes(), before);
+        const SafeStorage nextStart = makeStorage();
+        QCOMPARE(readNow(nextStart, u"session"_s), u"kept"_s);
     }
 
     void withoutProtectionFallbackStaysInMemory()

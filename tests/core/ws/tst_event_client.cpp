@@ -402,6 +402,35 @@ private slots:
         QVERIFY(events.isEmpty());
     }
 
+    // A message longer than the link takes closes it: a Ready fails the
+    // attempt, an event after Ready ends the connection unseen.
+    void oversizedMessagesCloseTheLink()
+    {
+        constexpr quint64 limit = 64 * 1024;
+        const json::object big { { "type", "Message" }, { "content", std::string(limit, 'x') } };
+
+        applyPatch({ { "users", json::array { big } } });
+        EventClient &refused = makeClient();
+        refused.setMaxMessageBytes(limit);
+        auto attempt = startConnect(refused);
+        QTRY_VERIFY(attempt->done);
+        QVERIFY(!attempt->ready);
+        QCOMPARE(attempt->kind, EventLinkError::Kind::closedBeforeReady);
+        QCOMPARE(refused.currentStatus(), WsStatus::disconnected);
+
+        applyPatch({ { "users", json::array {} } });
+        m_client.reset();
+        EventClient &client = makeClient();
+        client.setMaxMessageBytes(limit);
+        attempt = startConnect(client);
+        QTRY_VERIFY(attempt->done);
+        QVERIFY(attempt->ready);
+        QSignalSpy events(&client, &EventClient::events);
+        m_link->send(big);
+        QTRY_COMPARE(client.currentStatus(), WsStatus::disconnected);
+        QVERIFY(events.isEmpty());
+    }
+
     void sendOnlyWhileConnected()
     {
         m_link->answerAuthenticate = false;

@@ -109,10 +109,64 @@ private slots:
         QCOMPARE(state.users().value(s("a")).username(), s("last"));
         QCOMPARE(state.channels().keys(), (QStringList { s("c1"), s("c2") }));
         QCOMPARE(state.channels().value(s("c1")).name(), s("y"));
-        QCOMPARE(state.members().keys(), (QStringList { s("s1:a"), s("s1:b") }));
-        QCOMPARE(state.members().value(s("s1:a")).nickname(), std::optional<QString>(s("n2")));
+        QCOMPARE(state.members().keys(),
+                 (QStringList { ReadySnapshot::memberKey(s("s1"), s("a")),
+                                ReadySnapshot::memberKey(s("s1"), s("b")) }));
+        QCOMPARE(state.members().value(ReadySnapshot::memberKey(s("s1"), s("a"))).nickname(),
+                 std::optional<QString>(s("n2")));
         QCOMPARE(state.serverList().size(), 2);
         QCOMPARE(state.serverList().at(0).id(), s("s1"));
+    }
+
+    // Ids may hold ":": space "a:b" with user "c" and space "a" with user
+    // "b:c" are two members, each with their own roles.
+    void membersAreKeyedByThePairOfIds()
+    {
+        auto state = std::make_unique<DerivedState>();
+        state->setSelfId(s("b:c"));
+        state->setReady(snapshotWith(
+            "",
+            R"([{"_id":"a:b","owner":"o","default_permissions":0,"roles":{"r":{"permissions":8}}},)"
+            R"({"_id":"a","owner":"o","default_permissions":0,"roles":{"r":{"permissions":8}}}])",
+            "[]",
+            R"([{"_id":{"server":"a:b","user":"c"},"roles":["r"]},)"
+            R"({"_id":{"server":"a","user":"b:c"},"roles":[]}])"));
+        QCOMPARE(state->members().size(), 2);
+        QCOMPARE(state->members().value(ReadySnapshot::memberKey(s("a"), s("b:c"))).roles(),
+                 QStringList());
+        QCOMPARE(state->serverPermissions(s("a")).bits().toDecimal(), s("0"));
+
+        // A change to another user's membership of "a:b" leaves the own
+        // permissions in "a" alone.
+        PermissionsEntry *own = state->serverPermissionsEntry(s("a"));
+        QSignalSpy spy(own, &PermissionsEntry::changed);
+        ReadySync sync(*state, {});
+        sync.applyEvent(jsonObject(
+            R"({"type":"ServerMemberUpdate","id":{"server":"a:b","user":"c"},"data":{"roles":[]}})"));
+        QCOMPARE(state->members().value(ReadySnapshot::memberKey(s("a:b"), s("c"))).roles(),
+                 QStringList());
+        QCOMPARE(state->members().value(ReadySnapshot::memberKey(s("a"), s("b:c"))).roles(),
+                 QStringList());
+        QCOMPARE(spy.count(), 0);
+    }
+
+    // An object that did not read and reads after an event takes its place
+    // in the snapshot's order, not the last one.
+    void rereadObjectKeepsTheSnapshotOrder()
+    {
+        DerivedState state;
+        state.setReady(snapshotWith("",
+                                    R"([{"_id":"s1","owner":"o","name":"one"},)"
+                                    R"({"_id":"s2","owner":"o","name":7},)"
+                                    R"({"_id":"s3","owner":"o","name":"three"}])"));
+        QCOMPARE(state.servers().keys(), (QStringList { s("s1"), s("s3") }));
+        ReadySync sync(state, {});
+        sync.applyEvent(jsonObject(R"({"type":"ServerUpdate","id":"s2","data":{"name":"two"}})"));
+        QCOMPARE(state.servers().keys(), (QStringList { s("s1"), s("s2"), s("s3") }));
+
+        // New objects still go last, in the order they came.
+        sync.applyEvent(jsonObject(R"({"type":"ServerCreate","server":{"_id":"s4","owner":"o"}})"));
+        QCOMPARE(state.servers().keys(), (QStringList { s("s1"), s("s2"), s("s3"), s("s4") }));
     }
 
     // The cache first, the snapshot's users over it: a user in both is

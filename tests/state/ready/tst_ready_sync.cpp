@@ -3,10 +3,12 @@
 #include "state/ready/ready_sync.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <boost/json.hpp>
 #include <memory>
+#include <stdexcept>
 
 using namespace zuvo;
 using zuvo::testing::FakeChatServer;
@@ -178,6 +180,60 @@ private slots:
                      QStringLiteral("newbie"));
         QCOMPARE(session.server->userRequests, QStringList { QStringLiteral("u8") });
         QVERIFY(session.state.userCache().contains(QStringLiteral("u8")));
+    }
+
+    // A role's permission text is decimal whatever its leading digits, and
+    // what cannot be read grants nothing instead of breaking the event.
+    void rolePermissionTextsAreDecimal_data()
+    {
+        QTest::addColumn<QByteArray>("permissions");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("leading zero") << QByteArray(R"("010")") << "10";
+        QTest::newRow("leading zero then 9") << QByteArray(R"("09")") << "9";
+        QTest::newRow("not a number") << QByteArray(R"("9x")") << "0";
+        QTest::newRow("too long") << "\"" + QByteArray(1001, '7') + "\""
+                                  << "0";
+    }
+
+    void rolePermissionTextsAreDecimal()
+    {
+        QFETCH(QByteArray, permissions);
+        QFETCH(QString, expected);
+        Session session;
+        ReadySync &sync = session.start();
+        const QString space = QStringLiteral("s2");
+        QVERIFY(!session.state.serverPermissions(space).known());
+
+        sync.applyEvent(jsonObject(R"({"type":"ServerUpdate","id":"s2","data":{
+            "default_permissions":0,"roles":{"r9":{"name":"Odd","permissions":"0"}}}})"));
+        sync.applyEvent(jsonObject(R"({"type":"ServerMemberUpdate",
+            "id":{"server":"s2","user":"u1"},"data":{"roles":["r9"]}})"));
+        sync.applyEvent(jsonObject(
+            R"({"type":"ServerRoleUpdate","id":"s2","roleId":"r9","data":{"permissions":)"
+            + permissions + "}}"));
+
+        QVERIFY(session.state.serverPermissions(space).known());
+        QCOMPARE(session.state.serverPermissions(space).bits().toDecimal(), expected);
+    }
+
+    // Whatever fails while an event is applied stays inside the sync: it is
+    // logged for the event link and the next event is applied.
+    void failingEventIsLoggedAndSkipped()
+    {
+        Session session;
+        ReadySync &sync = session.start();
+        bool fail = true;
+        connect(&session.state, &DerivedState::readyChanged, &session.state, [&fail] {
+            if (fail)
+                throw std::runtime_error("listener broke");
+        });
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^\\[WS\\] .*listener broke")));
+        sync.applyEvent(jsonObject(R"({"type":"ServerUpdate","id":"s1","data":{"name":"A"}})"));
+
+        fail = false;
+        sync.applyEvent(jsonObject(R"({"type":"ServerUpdate","id":"s1","data":{"name":"B"}})"));
+        QCOMPARE(session.state.servers().value(QStringLiteral("s1")).name(), QStringLiteral("B"));
     }
 
     // Building the sync fetches the first space (nothing selected); the
