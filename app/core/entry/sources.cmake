@@ -4,6 +4,4 @@ list(APPEND ZUVO_SOURCES
     core/entry/app_entry.cpp
     core/entry/window_setup.h
     core/entry/window_setup.cpp
-    core/entry/root_view_wiring.h
-    core/entry/root_view_wiring.cpp
 )
