@@ -1,11 +1,11 @@
-#include "core/entry/app_entry.h"
+#include "entry/app_entry.h"
 
 #include "config/built_in_settings.h"
 #include "config/instance_resolver.h"
 #include "core/compliance/compliance_service.h"
-#include "core/entry/window_setup.h"
 #include "core/storage/safe_storage.h"
 #include "core/widgets/image_cache.h"
+#include "entry/window_setup.h"
 #include "state/app_state.h"
 #include "state/network_factory.h"
 

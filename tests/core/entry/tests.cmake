@@ -1,1 +1,0 @@
-zuvo_add_test(tst_app_entry core/entry/tst_app_entry.cpp)
