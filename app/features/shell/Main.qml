@@ -31,15 +31,16 @@ ApplicationWindow {
     // built.
     property bool sessionReady: false
 
+    // The root view and every page it leads to load only then, so that they
+    // do not delay the first frame.
+    onSessionReadyChanged: {
+        if (sessionReady)
+            rootViewLoader.setSource("RootView.qml", { session: AppState })
+    }
     Loader {
+        id: rootViewLoader
         objectName: "rootViewLoader"
         anchors.fill: parent
-        active: window.sessionReady
-        sourceComponent: Component {
-            RootView {
-                session: AppState
-            }
-        }
     }
     Loader {
         objectName: "startingView"
