@@ -1,1 +1,3 @@
 zuvo_add_test(tst_mention_codec features/chat/tst_mention_codec.cpp)
+zuvo_add_test(tst_chat_timeline_model features/chat/tst_chat_timeline_model.cpp
+    features/chat/chat_test_messages.h)
