@@ -1,5 +1,9 @@
 #include "features/chat/chat_timeline_model.h"
 
+#include "features/chat/mention_codec.h"
+
+#include <QRegularExpression>
+
 namespace zuvo {
 
 namespace {
@@ -53,6 +57,7 @@ QHash<int, QByteArray> ChatTimelineModel::roleNames() const
 {
     return {
         { ContentRole, "content" },
+        { ReadableContentRole, "readableContent" },
         { MessageRole, "message" },
         { IdRole, "messageId" },
         { AuthorIdRole, "authorId" },
@@ -68,6 +73,8 @@ QHash<int, QByteArray> ChatTimelineModel::roleNames() const
         { GroupedRole, "grouped" },
         { HighlightedRole, "highlighted" },
         { ReplyTargetIdRole, "replyTargetId" },
+        { OwnRole, "own" },
+        { SystemRole, "system" },
     };
 }
 
@@ -77,6 +84,8 @@ QVariant ChatTimelineModel::roleValue(int row, int role) const
     switch (Role(role)) {
     case ContentRole:
         return message.content();
+    case ReadableContentRole:
+        return readableContent(message);
     case MessageRole:
         return QVariant::fromValue(message);
     case IdRole:
@@ -112,6 +121,10 @@ QVariant ChatTimelineModel::roleValue(int row, int role) const
         return !m_highlightId.isEmpty() && message.id() == m_highlightId;
     case ReplyTargetIdRole:
         return replyTargetId(message);
+    case OwnRole:
+        return !m_selfId.isEmpty() && message.authorId() == m_selfId;
+    case SystemRole:
+        return message.systemType().has_value();
     }
     return {};
 }
@@ -175,12 +188,28 @@ QString ChatTimelineModel::replyTargetId(const StoatMessage &message) const
     return {};
 }
 
+QString ChatTimelineModel::readableContent(const StoatMessage &message) const
+{
+    const QString &content = message.content();
+    if (!m_names || !content.contains(QLatin1String("<@")))
+        return content;
+    // Only the users a message mentions are looked up.
+    static const QRegularExpression token(QStringLiteral("<@([A-Za-z0-9_-]+)>"));
+    QHash<QString, QString> idToName;
+    for (QRegularExpressionMatchIterator it = token.globalMatch(content); it.hasNext();) {
+        const QString id = it.next().captured(1);
+        if (const std::optional<QString> name = m_names(id))
+            idToName.insert(id, *name);
+    }
+    return decodeMentions(content, idToName);
+}
+
 void ChatTimelineModel::setSelfId(const QString &selfId)
 {
     if (selfId == m_selfId)
         return;
     m_selfId = selfId;
-    refreshAllRows({ HiddenRole });
+    refreshAllRows({ HiddenRole, OwnRole });
 }
 
 void ChatTimelineModel::setNameLookup(NameLookup lookup)
@@ -219,7 +248,7 @@ void ChatTimelineModel::setHighlightId(const QString &id)
 
 void ChatTimelineModel::refreshAuthorNames()
 {
-    refreshAllRows({ AuthorNameRole });
+    refreshAllRows({ AuthorNameRole, ReadableContentRole });
 }
 
 void ChatTimelineModel::refreshAllRows(const QList<int> &roles)

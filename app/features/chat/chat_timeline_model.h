@@ -34,6 +34,7 @@ class ChatTimelineModel : public QAbstractListModel
 public:
     enum Role {
         ContentRole = Qt::DisplayRole, // the content as sent, mention tokens included
+        ReadableContentRole, // the content with mentions as "@" + user name
         MessageRole = Qt::UserRole, // the whole StoatMessage
         IdRole,
         AuthorIdRole,
@@ -49,6 +50,8 @@ public:
         GroupedRole, // drawn compact under its older neighbour
         HighlightedRole, // the target of the last jump
         ReplyTargetIdRole, // the loaded, visible message it replies to
+        OwnRole, // written by the signed-in user
+        SystemRole, // a system line (joins, renames, …), not a user's text
     };
     Q_ENUM(Role)
 
@@ -104,6 +107,7 @@ private:
     bool showsUnreadDivider(int row) const;
     bool isGrouped(int row) const;
     QString replyTargetId(const StoatMessage &message) const;
+    QString readableContent(const StoatMessage &message) const;
 
     void replaceAt(int row, const StoatMessage &message);
     void removeAt(int row);

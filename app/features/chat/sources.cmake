@@ -11,3 +11,9 @@ list(APPEND ZUVO_SOURCES
     features/chat/chat_view_state.h
     features/chat/chat_view_state.cpp
 )
+list(APPEND ZUVO_QML_FILES
+    features/chat/ChatView.qml
+    features/chat/ChatInputBar.qml
+    features/chat/MentionPopup.qml
+    features/chat/MessageRow.qml
+)
