@@ -131,6 +131,8 @@ QVariant ChatTimelineModel::roleValue(int row, int role) const
 
 int ChatTimelineModel::indexOfId(const QString &id) const
 {
+    if (!m_loadedIds.contains(id))
+        return -1;
     for (int row = 0; row < m_messages.size(); ++row) {
         if (m_messages.at(row).id() == id)
             return row;
@@ -261,19 +263,19 @@ void ChatTimelineModel::resetTo(QList<StoatMessage> page)
 {
     beginResetModel();
     m_messages = std::move(page);
+    m_loadedIds.clear();
+    for (const StoatMessage &message : std::as_const(m_messages))
+        m_loadedIds[message.id()] += 1;
     endResetModel();
 }
 
 int ChatTimelineModel::appendOlder(const QList<StoatMessage> &page)
 {
-    QSet<QString> loaded;
-    loaded.reserve(m_messages.size());
-    for (const StoatMessage &message : std::as_const(m_messages))
-        loaded.insert(message.id());
     QList<StoatMessage> added;
+    QSet<QString> inPage;
     for (const StoatMessage &message : page) {
-        if (!loaded.contains(message.id())) {
-            loaded.insert(message.id());
+        if (!m_loadedIds.contains(message.id()) && !inPage.contains(message.id())) {
+            inPage.insert(message.id());
             added.append(message);
         }
     }
@@ -282,6 +284,8 @@ int ChatTimelineModel::appendOlder(const QList<StoatMessage> &page)
     const int first = int(m_messages.size());
     beginInsertRows({}, first, first + int(added.size()) - 1);
     m_messages.append(added);
+    for (const QString &id : std::as_const(inPage))
+        m_loadedIds[id] += 1;
     endInsertRows();
     refreshNeighbourOf(first);
     // A reply may now find its target among the older rows.
@@ -302,7 +306,7 @@ void ChatTimelineModel::applyIncoming(const StoatMessage &message)
             }
         }
     }
-    if (indexOfId(message.id()) < 0)
+    if (!m_loadedIds.contains(message.id()))
         insertLocal(message);
 }
 
@@ -310,11 +314,14 @@ void ChatTimelineModel::insertLocal(const StoatMessage &message)
 {
     beginInsertRows({}, 0, 0);
     m_messages.prepend(message);
+    m_loadedIds[message.id()] += 1;
     endInsertRows();
 }
 
 void ChatTimelineModel::removeId(const QString &id)
 {
+    if (!m_loadedIds.contains(id))
+        return;
     for (int row = int(m_messages.size()) - 1; row >= 0; --row) {
         if (m_messages.at(row).id() == id)
             removeAt(row);
@@ -410,7 +417,9 @@ QStringList ChatTimelineModel::authorIds() const
 
 void ChatTimelineModel::replaceAt(int row, const StoatMessage &message)
 {
+    forgetId(m_messages.at(row).id());
     m_messages[row] = message;
+    m_loadedIds[message.id()] += 1;
     emit dataChanged(index(row), index(row));
     refreshNeighbourOf(row);
 }
@@ -418,12 +427,20 @@ void ChatTimelineModel::replaceAt(int row, const StoatMessage &message)
 void ChatTimelineModel::removeAt(int row)
 {
     beginRemoveRows({}, row, row);
+    forgetId(m_messages.at(row).id());
     m_messages.removeAt(row);
     endRemoveRows();
     // The row that was above now sits at row - 1 and has a new neighbour;
     // replies to the removed message lose their target.
     refreshNeighbourOf(row);
     refreshAllRows({ ReplyTargetIdRole });
+}
+
+void ChatTimelineModel::forgetId(const QString &id)
+{
+    const auto it = m_loadedIds.find(id);
+    if (it != m_loadedIds.end() && --it.value() == 0)
+        m_loadedIds.erase(it);
 }
 
 void ChatTimelineModel::refreshNeighbourOf(int row)

@@ -111,11 +111,14 @@ private:
 
     void replaceAt(int row, const StoatMessage &message);
     void removeAt(int row);
+    void forgetId(const QString &id);
     // The rows whose derived roles read their older neighbour at row.
     void refreshNeighbourOf(int row);
     void refreshAllRows(const QList<int> &roles);
 
     QList<StoatMessage> m_messages;
+    // How often each id is loaded, so a merge need not scan the list.
+    QHash<QString, int> m_loadedIds;
     QString m_selfId;
     NameLookup m_names;
     QSet<QString> m_blocked;
