@@ -27,7 +27,7 @@ Item {
                 SnackBar.hideCurrent();
             SnackBar.show(text);
         }
-        onPositionRequested: row => timeline.positionViewAtIndex(row, ListView.Center)
+        onPositionRequested: row => timeline.animateTo(row, ListView.Center, 350, Easing.OutCubic)
     }
 
     ColumnLayout {
@@ -96,6 +96,24 @@ Item {
                 readonly property real offset: maxOffset - (contentY - originY)
                 onContentYChanged: chat.scrolled(offset, maxOffset)
 
+                // Finds where the row would be placed, then glides there.
+                function animateTo(row, mode, duration, easing) {
+                    const from = contentY;
+                    positionViewAtIndex(row, mode);
+                    const to = contentY;
+                    contentY = from;
+                    glide.to = to;
+                    glide.duration = duration;
+                    glide.easing.type = easing;
+                    glide.restart();
+                }
+
+                NumberAnimation {
+                    id: glide
+                    target: timeline
+                    property: "contentY"
+                }
+
                 delegate: MessageRow {
                     width: ListView.view.width
                     composer: chat.composer
@@ -118,11 +136,20 @@ Item {
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.rightMargin: 14
-                anchors.bottomMargin: 12
                 width: 40
                 height: 40
-                visible: chat.showJumpToLatest && !chat.loading && chat.error.length === 0
-                onClicked: timeline.positionViewAtBeginning()
+                readonly property bool shown: chat.showJumpToLatest && !chat.loading
+                                              && chat.error.length === 0
+                visible: opacity > 0
+                opacity: shown ? 1 : 0
+                anchors.bottomMargin: shown ? 12 : 0
+                Behavior on opacity {
+                    NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
+                }
+                Behavior on anchors.bottomMargin {
+                    NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
+                }
+                onClicked: timeline.animateTo(0, ListView.Beginning, 250, Easing.OutQuad)
                 contentItem: ZuvoIcon {
                     name: "keyboard_arrow_down"
                     color: ZuvoTheme.onSecondaryContainer
@@ -134,17 +161,23 @@ Item {
             }
         }
 
-        Label {
+        RowLayout {
             objectName: "typingLine"
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             visible: chat.typingText.length > 0
-            text: chat.typingText
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            color: ZuvoTheme.onSurfaceVariant
-            font.pixelSize: 12 * ZuvoTheme.fontScale
+            spacing: 6
+
+            TypingDots {}
+            Label {
+                Layout.fillWidth: true
+                text: chat.typingText
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: ZuvoTheme.onSurfaceVariant
+                font.pixelSize: 12 * ZuvoTheme.fontScale
+            }
         }
 
         MentionPopup {

@@ -16,4 +16,5 @@ list(APPEND ZUVO_QML_FILES
     features/chat/ChatInputBar.qml
     features/chat/MentionPopup.qml
     features/chat/MessageRow.qml
+    features/chat/TypingDots.qml
 )
