@@ -150,7 +150,7 @@ int main(int argc, char **argv)
     ImageCache cache(ImageCache::defaultMaxPictures, ImageCache::defaultMaxBytes);
     CachedImageProvider provider(&cache, QByteArray());
     measure("file, 400 x 300", provider, urls, QSize(400, 300), application);
-    measure("file, full size", provider, urls, QSize(), application);
     measure("memory cache hit, 400 x 300", provider, urls, QSize(400, 300), application);
+    measure("file, full size", provider, urls, QSize(), application);
     return 0;
 }
