@@ -1,13 +1,15 @@
 // UI-thread time of showing pictures through the "cached" image provider.
 //
 // Photos (1600 × 1200 JPEG, about 300 KB each) are asked for one at a time at
-// a thumbnail size (400 × 300) and at full size, from local files; the
-// program reports, per picture, the time the UI thread spent handling events
-// and its longest single event, next to the wall time until the picture was
-// ready.
+// a thumbnail size (400 × 300) and at full size, from local files and from
+// the disk cache (as downloads seen before); the
+// program reports, per picture, the CPU time the UI thread spent handling
+// events and its longest single event, next to the wall time until the
+// picture was ready.
 
 #include "core/widgets/cached_image_provider.h"
 #include "core/widgets/image_cache.h"
+#include "core/widgets/image_disk_cache.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -22,6 +24,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 using namespace zuvo;
@@ -65,7 +68,16 @@ QByteArray photoJpeg(int seed)
     return bytes;
 }
 
-// The UI thread's time in event handlers (every queued call, network and
+// CPU time of the calling thread: unlike the wall clock, it does not count
+// the time the thread waits for a core on a busy machine.
+qint64 threadCpuNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The UI thread's CPU time in event handlers (every queued call, network and
 // timer event passes here), in total and in its longest single event.
 class MeteredApplication : public QGuiApplication
 {
@@ -77,10 +89,9 @@ public:
         if (m_depth > 0 || QThread::currentThread() != thread())
             return QGuiApplication::notify(receiver, event);
         ++m_depth;
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 start = threadCpuNs();
         const bool handled = QGuiApplication::notify(receiver, event);
-        const qint64 ns = timer.nsecsElapsed();
+        const qint64 ns = threadCpuNs() - start;
         --m_depth;
         m_totalNs += ns;
         m_longestNs = std::max(m_longestNs, ns);
@@ -147,10 +158,22 @@ int main(int argc, char **argv)
     std::printf("%d photos of 1600 x 1200, %lld KB each on average\n", photoCount,
                 bytes / photoCount / 1024);
 
+    // The same photos as downloads that the disk cache already holds.
+    auto disk = std::make_shared<ImageDiskCache>(folder.filePath(QStringLiteral("disk")),
+                                                 ImageDiskCache::defaultMaxBytes);
+    QStringList downloads;
+    for (int i = 0; i < photoCount; ++i) {
+        downloads << QStringLiteral("https://pictures.invalid/photo-%1.jpg").arg(i);
+        QFile file(QUrl(urls[i]).toLocalFile());
+        if (!file.open(QIODevice::ReadOnly) || !disk->write(downloads[i], file.readAll()))
+            return 1;
+    }
+
     ImageCache cache(ImageCache::defaultMaxPictures, ImageCache::defaultMaxBytes);
-    CachedImageProvider provider(&cache, QByteArray());
+    CachedImageProvider provider(&cache, disk, QByteArray());
     measure("file, 400 x 300", provider, urls, QSize(400, 300), application);
     measure("memory cache hit, 400 x 300", provider, urls, QSize(400, 300), application);
+    measure("disk cache hit, 400 x 300", provider, downloads, QSize(400, 300), application);
     measure("file, full size", provider, urls, QSize(), application);
     return 0;
 }
