@@ -1,0 +1,1 @@
+zuvo_add_test(tst_mention_codec features/chat/tst_mention_codec.cpp)
