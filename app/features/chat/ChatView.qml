@@ -9,6 +9,7 @@ Item {
     id: view
     objectName: "chatView"
 
+    required property AppState session
     required property string channelId
     readonly property alias state: chat
 
@@ -19,7 +20,7 @@ Item {
     ChatViewState {
         id: chat
         objectName: "chatViewState"
-        session: AppState
+        session: view.session
         channelId: view.channelId
 
         onNotice: (text, replacing) => {

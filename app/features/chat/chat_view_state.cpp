@@ -122,6 +122,7 @@ void ChatViewState::openChannel()
             self->m_session->unread()->markRead(channel);
     });
     m_composer->restoreDraft();
+    m_composer->refreshPermissions();
     refreshTyping();
     fireAndForget(loadHistory());
 }

@@ -59,7 +59,7 @@ private slots:
                           "ApplicationWindow { width: 720; height: 640; visible: true\n"
                           "  color: ZuvoTheme.surface\n"
                           "  property alias chat: chatView\n"
-                          "  ChatView { id: chatView; anchors.fill: parent; channelId: \""
+                          "  ChatView { id: chatView; anchors.fill: parent; session: AppState; channelId: \""
                               + lounge.toUtf8()
                               + "\" }\n"
                                 "  SnackBarHost { anchors.fill: parent } }",
