@@ -181,7 +181,7 @@ private Q_SLOTS:
             [](AppState &s) { zuvo::fireAndForget(s.friends()->unblock(u"u1"_s)); })
                                  << QByteArray("DELETE") << u"/api/users/u1/block"_s;
         QTest::newRow("related user's profile") << StartOperation([](AppState &s) {
-            s.publishEvent(
+            s.events()->route(
                 json::object { { "type", "UserRelationship" },
                                { "user", { { "_id", "u9" }, { "relationship", "Incoming" } } } });
             // The event's user object went into the cache; without it the

@@ -2,7 +2,6 @@
 
 #include "core/models/json_reader.h"
 #include "state/app_state.h"
-#include "state/social/server_event.h"
 
 #include <QPointer>
 
@@ -47,7 +46,9 @@ FriendsController::FriendsController(AppState &appState, Inputs inputs, QObject 
         };
     rebuild(m_inputs.signedInUser());
     connect(auth, &AuthController::stateChanged, this, &FriendsController::onSessionChanged);
-    connect(&appState, &AppState::eventPublished, this, &FriendsController::onEvent);
+    connect(appState.events(), &EventRouter::relationshipChanged, this,
+            &FriendsController::onRelationship);
+    connect(appState.events(), &EventRouter::usersWiped, this, &FriendsController::onWipe);
 }
 
 QStringList FriendsController::usersWith(const QString &relationship) const
@@ -84,45 +85,30 @@ void FriendsController::rebuild(const std::optional<StoatUser> &user)
     publish(std::move(relationships));
 }
 
-void FriendsController::onEvent(const boost::json::object &event)
+void FriendsController::onRelationship(const QString &userId, const QString &relationship,
+                                       const std::optional<StoatUser> &user)
 {
-    const QString type = server_event::type(event);
-    if (type == QLatin1String("UserRelationship")) {
-        const boost::json::value *userValue = json::field(event, "user");
-        if (!userValue || !userValue->is_object())
-            return;
-        const boost::json::object &userObject = userValue->get_object();
-        const std::optional<QString> userId = json::convertedText(userObject, "_id");
-        const std::optional<QString> relationship = json::convertedText(userObject, "relationship");
-        if (!userId || !relationship)
-            return;
-        OrderedMap<QString> next = m_relationships;
-        if (relationships::isKnown(*relationship)) {
-            next.insert(*userId, *relationship);
-            // A user met this way joins the cache, but never replaces what
-            // the snapshot or the cache already hold.
-            if (!m_inputs.users.inSnapshot(*userId) && !m_inputs.users.inCache(*userId)) {
-                try {
-                    m_inputs.users.cache(StoatUser::fromJson(userObject));
-                } catch (const JsonTypeError &) {
-                    // The relationship still counts without the profile.
-                }
-            }
-        } else {
-            next.remove(*userId);
-        }
-        publish(std::move(next));
-    } else if (type == QLatin1String("UserPlatformWipe")) {
-        const boost::json::value *ids = json::field(event, "user_id");
-        if (!ids || !ids->is_array())
-            return;
-        OrderedMap<QString> next = m_relationships;
-        bool removed = false;
-        for (const boost::json::value &id : ids->get_array())
-            removed = next.remove(json::textOf(id)) || removed;
-        if (removed)
-            publish(std::move(next));
+    OrderedMap<QString> next = m_relationships;
+    if (relationships::isKnown(relationship)) {
+        next.insert(userId, relationship);
+        // A user met this way joins the cache, but never replaces what the
+        // snapshot or the cache already hold.
+        if (user && !m_inputs.users.inSnapshot(userId) && !m_inputs.users.inCache(userId))
+            m_inputs.users.cache(*user);
+    } else {
+        next.remove(userId);
     }
+    publish(std::move(next));
+}
+
+void FriendsController::onWipe(const QStringList &userIds)
+{
+    OrderedMap<QString> next = m_relationships;
+    bool removed = false;
+    for (const QString &userId : userIds)
+        removed = next.remove(userId) || removed;
+    if (removed)
+        publish(std::move(next));
 }
 
 QCoro::Task<bool> FriendsController::accept(QString userId)

@@ -124,7 +124,9 @@ Q_SIGNALS:
     void blockedUsersChanged();
 
 private:
-    void onEvent(const boost::json::object &event);
+    void onRelationship(const QString &userId, const QString &relationship,
+                        const std::optional<StoatUser> &user);
+    void onWipe(const QStringList &userIds);
     void rebuild(const std::optional<StoatUser> &user);
     void applyLocal(const StoatUser &user);
     void publish(OrderedMap<QString> relationships);

@@ -2,7 +2,6 @@
 
 #include "core/models/ulid.h"
 #include "state/app_state.h"
-#include "state/social/server_event.h"
 
 #include <QPointer>
 
@@ -14,7 +13,8 @@ LastMessageController::LastMessageController(AppState &appState, FetchMessages f
       m_fetchMessages(std::move(fetchMessages)),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {
-    connect(&appState, &AppState::eventPublished, this, &LastMessageController::onEvent);
+    connect(appState.events(), &EventRouter::messageReceived, this,
+            &LastMessageController::onMessage);
 }
 
 std::optional<LastMessage> LastMessageController::lastMessage(const QString &channelId) const
@@ -62,18 +62,11 @@ QCoro::Task<void> LastMessageController::ensure(QString channelId)
         setFromMessages(channelId, *messages);
 }
 
-void LastMessageController::onEvent(const boost::json::object &event)
+void LastMessageController::onMessage(const StoatMessage &message)
 {
-    if (server_event::type(event) != QLatin1String("Message"))
-        return;
-    const std::optional<QString> channelId = server_event::channelId(event);
-    if (!channelId)
-        return;
-    m_lastAttempt.remove(*channelId);
-    record(*channelId,
-           LastMessage(server_event::text(event, "author").value_or(QString()),
-                       server_event::text(event, "content").value_or(QString()),
-                       ulidToDate(server_event::text(event, "_id").value_or(QString()))));
+    m_lastAttempt.remove(message.channelId());
+    record(message.channelId(),
+           LastMessage(message.authorId(), message.content(), ulidToDate(message.id())));
 }
 
 void LastMessageController::record(const QString &channelId, LastMessage message)

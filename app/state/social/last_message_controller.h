@@ -92,7 +92,7 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
-    void onEvent(const boost::json::object &event);
+    void onMessage(const StoatMessage &message);
     void record(const QString &channelId, LastMessage message);
     QVariantMap stateForViews() const { return m_forViews; }
 

@@ -9,8 +9,6 @@ list(APPEND ZUVO_SOURCES
     state/social/friends_controller.cpp
     state/social/last_message_controller.h
     state/social/last_message_controller.cpp
-    state/social/server_event.h
-    state/social/server_event.cpp
     state/social/typing_controller.h
     state/social/typing_controller.cpp
     state/social/unread_controller.h

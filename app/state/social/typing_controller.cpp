@@ -1,23 +1,27 @@
 #include "state/social/typing_controller.h"
 
 #include "state/app_state.h"
-#include "state/social/server_event.h"
 
 namespace zuvo {
-
-namespace {
-
-const QString startTyping = QStringLiteral("ChannelStartTyping");
-const QString stopTyping = QStringLiteral("ChannelStopTyping");
-const QString message = QStringLiteral("Message");
-
-} // namespace
 
 TypingController::TypingController(AppState &appState, Clock clock, QObject *parent)
     : QObject(parent),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {
-    connect(&appState, &AppState::eventPublished, this, &TypingController::onEvent);
+    EventRouter *events = appState.events();
+    connect(events, &EventRouter::typingStarted, this,
+            [this](const QString &channelId, const QString &userId) {
+                setMark(channelId, userId, true);
+            });
+    connect(events, &EventRouter::typingStopped, this,
+            [this](const QString &channelId, const QString &userId) {
+                setMark(channelId, userId, false);
+            });
+    // A sent message ends the typing line at once.
+    connect(events, &EventRouter::messageReceived, this, [this](const StoatMessage &message) {
+        if (!message.authorId().isEmpty())
+            setMark(message.channelId(), message.authorId(), false);
+    });
 }
 
 QStringList TypingController::activeTypers(const QString &channelId) const
@@ -34,29 +38,16 @@ QStringList TypingController::activeTypers(const QString &channelId) const
     return typers;
 }
 
-void TypingController::onEvent(const boost::json::object &event)
+void TypingController::setMark(const QString &channelId, const QString &userId, bool typing)
 {
-    const QString type = server_event::type(event);
-    std::string_view userKey;
-    if (type == startTyping || type == stopTyping)
-        userKey = "user";
-    else if (type == message)
-        userKey = "author";
-    else
-        return;
-    const std::optional<QString> channelId = server_event::channelId(event);
-    const std::optional<QString> userId = server_event::text(event, userKey);
-    if (!channelId || !userId)
-        return;
-
     // Copies: a map handed out earlier never changes under its reader.
     QHash<QString, Marks> marks = m_marks;
-    Marks channelMarks = marks.value(*channelId);
-    if (type == startTyping)
-        channelMarks.insert(*userId, m_clock().addDuration(markValidity));
+    Marks channelMarks = marks.value(channelId);
+    if (typing)
+        channelMarks.insert(userId, m_clock().addDuration(markValidity));
     else
-        channelMarks.remove(*userId); // a sent message ends the typing line at once
-    marks.insert(*channelId, std::move(channelMarks));
+        channelMarks.remove(userId);
+    marks.insert(channelId, std::move(channelMarks));
     m_marks = std::move(marks);
     Q_EMIT stateChanged();
 }

@@ -52,7 +52,7 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
-    void onEvent(const boost::json::object &event);
+    void setMark(const QString &channelId, const QString &userId, bool typing);
     QVariantMap stateForViews() const;
 
     Clock m_clock;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/stoat_message.h"
+
 #include <QDateTime>
 #include <QMap>
 #include <QObject>
@@ -72,7 +74,7 @@ Q_SIGNALS:
     void unreadBoundaryChanged();
 
 private:
-    void onEvent(const boost::json::object &event);
+    void onMessage(const StoatMessage &message);
     void publishCounts(QMap<QString, int> counts);
     void publishBoundaries(QMap<QString, QDateTime> boundaries);
     QVariantMap stateForViews() const { return m_countsForViews; }

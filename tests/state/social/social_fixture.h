@@ -29,7 +29,7 @@ struct SocialFixture
         };
     }
 
-    void publish(const boost::json::object &event) { app->publishEvent(event); }
+    void publish(const boost::json::object &event) { app->events()->route(event); }
     void advanceMs(qint64 ms) { now = now.addMSecs(ms); }
 };
 
