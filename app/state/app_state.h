@@ -160,24 +160,6 @@ public:
     LastMessageController *lastMessage() const { return m_lastMessage; }
     SnapshotLookups *lookups() const { return m_lookups; }
 
-    // What screens start from QML without waiting for the outcome; a
-    // failure goes to the debug log. The controllers' own coroutines are
-    // the way to wait for one.
-    Q_INVOKABLE void setDraft(const QString &channelId, const QString &text);
-    Q_INVOKABLE void clearDraft(const QString &channelId);
-    Q_INVOKABLE void flushPendingMessages();
-    Q_INVOKABLE void toggleFavorite(const QString &channelId);
-    // An empty level removes the channel's (space's) own level.
-    Q_INVOKABLE void setChannelNotificationLevel(const QString &channelId, const QString &level);
-    Q_INVOKABLE void setServerNotificationLevel(const QString &spaceId, const QString &level);
-    // Minutes after midnight; null (or anything but a number) for none.
-    Q_INVOKABLE void setDnd(const QVariant &start, const QVariant &end);
-    Q_INVOKABLE void setSoundEnabled(bool enabled);
-    Q_INVOKABLE void setThemeMode(zuvo::ZuvoTheme::Mode mode);
-    Q_INVOKABLE void setFontScale(double scale);
-    Q_INVOKABLE void ensureLastMessage(const QString &channelId);
-    Q_INVOKABLE void ensureFriendProfiles();
-
 signals:
     void instanceConfigChanged();
     void stoatClientChanged();

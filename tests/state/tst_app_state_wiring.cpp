@@ -187,14 +187,14 @@ private Q_SLOTS:
             // The event's user object went into the cache; without it the
             // profile is fetched.
             s.derived()->setUserCache({});
-            s.ensureFriendProfiles();
+            s.friends()->ensureFriendProfiles();
         }) << QByteArray("GET") << u"/api/users/u9"_s;
         QTest::newRow("last message")
-            << StartOperation([](AppState &s) { s.ensureLastMessage(u"c1"_s); })
+            << StartOperation([](AppState &s) { s.lastMessage()->ensureLastMessage(u"c1"_s); })
             << QByteArray("GET") << u"/api/channels/c1/messages"_s;
         QTest::newRow("sound setting")
-            << StartOperation([](AppState &s) { s.setSoundEnabled(true); }) << QByteArray("POST")
-            << u"/zuvo/push/heartbeat"_s;
+            << StartOperation([](AppState &s) { s.notificationSettings()->setSound(true); })
+            << QByteArray("POST") << u"/zuvo/push/heartbeat"_s;
     }
 
     void operationsUseTheCurrentClient()
@@ -228,7 +228,7 @@ private Q_SLOTS:
 
         awaitTask(queue.enqueue(PendingMessage({ u"c1"_s, u"hi"_s, u"n-1"_s, {}, {}, {} })));
         QCOMPARE(queue.state().value(0).authorId(), f.aliceId);
-        f.state->flushPendingMessages();
+        f.state->pendingMessages()->flushQueue();
 
         QVERIFY(QTest::qWaitFor([&] { return queue.state().isEmpty(); }, 5000));
         const QList<StandinRequest> sent
@@ -300,14 +300,17 @@ private Q_SLOTS:
             component.setData(
                 "import QtQml\nimport Zuvo\nQtObject {\n"
                 "  function start() {\n"
-                "    AppState.setDraft('c1', '草稿'); AppState.toggleFavorite('c1');\n"
-                "    AppState.setChannelNotificationLevel('c1', 'none');\n"
-                "    AppState.setDnd(1320, 420); AppState.setThemeMode(ZuvoTheme.Light);\n"
-                "    AppState.setFontScale(1.25)\n"
+                "    AppState.drafts.saveDraft('c1', '草稿');\n"
+                "    AppState.favorites.toggleFavorite('c1');\n"
+                "    AppState.notificationSettings.setChannelNotificationLevel('c1', 'none');\n"
+                "    AppState.notificationSettings.setDndWindow(1320, 420);\n"
+                "    AppState.themeMode.setThemeMode(ZuvoTheme.Light);\n"
+                "    AppState.fontScale.setFontScale(1.25)\n"
                 "  }\n"
                 "  function undo() {\n"
-                "    AppState.clearDraft('c1'); AppState.setChannelNotificationLevel('c1', '');\n"
-                "    AppState.setDnd(null, undefined)\n"
+                "    AppState.drafts.clearDraft('c1');\n"
+                "    AppState.notificationSettings.setChannelNotificationLevel('c1', '');\n"
+                "    AppState.notificationSettings.setDndWindow(null, undefined)\n"
                 "  }\n"
                 "}",
                 QUrl());

@@ -67,7 +67,7 @@ void HomePageState::startOfflineQueueFlush()
 {
     // Not awaited; a failure goes to the debug log.
     if (m_appState)
-        m_appState->flushPendingMessages();
+        m_appState->pendingMessages()->flushQueue();
     emit flushStarted();
 }
 

@@ -1,6 +1,7 @@
 #include "state/local/drafts_controller.h"
 
 #include "core/models/json_reader.h"
+#include "state/fire_and_forget.h"
 #include "state/local/stored_text.h"
 
 #include <QPointer>
@@ -104,6 +105,16 @@ QVariantMap DraftsController::stateForViews() const
     for (auto it = m_drafts.cbegin(); it != m_drafts.cend(); ++it)
         map.insert(it.key(), it.value());
     return map;
+}
+
+void DraftsController::saveDraft(const QString &channelId, const QString &text)
+{
+    fireAndForget(setDraft(channelId, text), QStringLiteral("draft not saved: "));
+}
+
+void DraftsController::clearDraft(const QString &channelId)
+{
+    fireAndForget(clear(channelId), QStringLiteral("draft not cleared: "));
 }
 
 } // namespace zuvo

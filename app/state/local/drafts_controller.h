@@ -39,6 +39,11 @@ public:
     // Removes the channel's draft; nothing, and no write, when it has none.
     QCoro::Task<bool> clear(QString channelId);
 
+    // The same, started from a screen without waiting; a failure goes to
+    // the debug log.
+    Q_INVOKABLE void saveDraft(const QString &channelId, const QString &text);
+    Q_INVOKABLE void clearDraft(const QString &channelId);
+
 Q_SIGNALS:
     void stateChanged();
     void restored();

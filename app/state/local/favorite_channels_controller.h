@@ -35,6 +35,8 @@ public:
     // Removes the id when it is a favourite, else adds it at the end;
     // publishes, then writes. False when the write failed.
     QCoro::Task<bool> toggle(QString channelId);
+    // The same, started from a screen without waiting.
+    Q_INVOKABLE void toggleFavorite(const QString &channelId);
 
 Q_SIGNALS:
     void stateChanged();

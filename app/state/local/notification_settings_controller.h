@@ -67,6 +67,14 @@ public:
     // After a successful write, reports the flag without waiting.
     QCoro::Task<bool> setSoundEnabled(bool enabled);
 
+    // The same, started from a screen without waiting; a failure goes to
+    // the debug log. An empty level removes the channel's (space's) own
+    // level; a bound that is not a number is none.
+    Q_INVOKABLE void setChannelNotificationLevel(const QString &channelId, const QString &level);
+    Q_INVOKABLE void setServerNotificationLevel(const QString &spaceId, const QString &level);
+    Q_INVOKABLE void setDndWindow(const QVariant &start, const QVariant &end);
+    Q_INVOKABLE void setSound(bool enabled);
+
     // The window test on its own: minutes after midnight against the bounds.
     static bool inWindow(int minuteOfDay, std::optional<int> start, std::optional<int> end);
 

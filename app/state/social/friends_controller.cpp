@@ -2,6 +2,7 @@
 
 #include "core/models/json_reader.h"
 #include "state/app_state.h"
+#include "state/fire_and_forget.h"
 
 #include <QPointer>
 
@@ -222,6 +223,11 @@ void FriendsController::publish(OrderedMap<QString> relationships)
     Q_EMIT stateChanged();
     if (blockedChanged)
         Q_EMIT blockedUsersChanged();
+}
+
+void FriendsController::ensureFriendProfiles()
+{
+    fireAndForget(ensureProfiles());
 }
 
 } // namespace zuvo

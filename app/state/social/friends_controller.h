@@ -114,6 +114,8 @@ public:
     // snapshot nor to the cache. Each user is asked for at most once in the
     // controller's life, so a failure is not retried. Never fails.
     QCoro::Task<void> ensureProfiles();
+    // The same, started from a screen without waiting.
+    Q_INVOKABLE void ensureFriendProfiles();
 
     // Follows a change of the session state. Connected to the session
     // controller's change signal.

@@ -2,6 +2,7 @@
 
 #include "core/models/ulid.h"
 #include "state/app_state.h"
+#include "state/fire_and_forget.h"
 
 #include <QPointer>
 
@@ -76,6 +77,11 @@ void LastMessageController::record(const QString &channelId, LastMessage message
     m_lastMessages = std::move(lastMessages);
     m_forViews.insert(channelId, QVariant::fromValue(std::move(message)));
     Q_EMIT stateChanged();
+}
+
+void LastMessageController::ensureLastMessage(const QString &channelId)
+{
+    fireAndForget(ensure(channelId));
 }
 
 } // namespace zuvo

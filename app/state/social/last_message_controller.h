@@ -87,6 +87,8 @@ public:
     // for it runs or the last attempt began less than `retryPause` ago.
     // Never fails; the lists may call it for every channel at every rebuild.
     QCoro::Task<void> ensure(QString channelId);
+    // The same, started from a screen without waiting.
+    Q_INVOKABLE void ensureLastMessage(const QString &channelId);
 
 Q_SIGNALS:
     void stateChanged();
