@@ -2,12 +2,20 @@
 
 #include "state/app_state.h"
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
 namespace zuvo {
 
 TypingController::TypingController(AppState &appState, Clock clock, QObject *parent)
     : QObject(parent),
-      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
+      m_expiry(this)
 {
+    m_expiry.setSingleShot(true);
+    m_expiry.setTimerType(Qt::PreciseTimer);
+    connect(&m_expiry, &QTimer::timeout, this, &TypingController::expireMarks);
     EventRouter *events = appState.events();
     connect(events, &EventRouter::typingStarted, this,
             [this](const QString &channelId, const QString &userId) {
@@ -50,18 +58,51 @@ void TypingController::setMark(const QString &channelId, const QString &userId, 
     marks.insert(channelId, std::move(channelMarks));
     m_marks = std::move(marks);
     Q_EMIT stateChanged();
+    if (ChannelTyping *entry = m_entries.find(channelId))
+        entry->assign(activeTypers(channelId));
+    scheduleExpiry();
 }
 
-QVariantMap TypingController::stateForViews() const
+ChannelTyping *TypingController::forChannel(const QString &channelId)
 {
-    QVariantMap channels;
-    for (auto channel = m_marks.cbegin(); channel != m_marks.cend(); ++channel) {
-        QVariantMap users;
-        for (const auto &[userId, expiry] : channel.value())
-            users.insert(userId, expiry);
-        channels.insert(channel.key(), users);
+    return m_entries.obtain(channelId, [&] {
+        auto *entry = new ChannelTyping(channelId);
+        entry->assign(activeTypers(channelId));
+        return entry;
+    });
+}
+
+void TypingController::expireMarks()
+{
+    m_entries.forEach([this](const QString &channelId, ChannelTyping *entry) {
+        entry->assign(activeTypers(channelId));
+    });
+    scheduleExpiry();
+}
+
+void TypingController::scheduleExpiry()
+{
+    const QDateTime now = m_clock();
+    std::optional<QDateTime> next;
+    for (const Marks &channel : std::as_const(m_marks)) {
+        for (const auto &[userId, expiry] : channel) {
+            if (expiry > now && (!next || expiry < *next))
+                next = expiry;
+        }
     }
-    return channels;
+    if (!next) {
+        m_expiry.stop();
+        return;
+    }
+    m_expiry.start(std::chrono::milliseconds(std::max<qint64>(now.msecsTo(*next), 1)));
+}
+
+void ChannelTyping::assign(QStringList userIds)
+{
+    if (userIds == m_userIds)
+        return;
+    m_userIds = std::move(userIds);
+    Q_EMIT changed();
 }
 
 } // namespace zuvo

@@ -36,6 +36,7 @@ void UnreadController::markRead(const QString &channelId)
     boundaries.remove(channelId);
     publishCounts(std::move(counts));
     publishBoundaries(std::move(boundaries));
+    updateEntry(channelId);
 }
 
 void UnreadController::onMessage(const StoatMessage &message)
@@ -60,33 +61,50 @@ void UnreadController::onMessage(const StoatMessage &message)
     counts.insert(channelId, m_counts.value(channelId) + 1);
     publishCounts(std::move(counts));
     // Only the first message since the last mark-read sets the boundary.
-    if (!first)
-        return;
-    if (const std::optional<QDateTime> sentAt = message.sentAt()) {
-        QMap<QString, QDateTime> boundaries = m_boundaries;
-        boundaries.insert(channelId, *sentAt);
-        publishBoundaries(std::move(boundaries));
+    if (first) {
+        if (const std::optional<QDateTime> sentAt = message.sentAt()) {
+            QMap<QString, QDateTime> boundaries = m_boundaries;
+            boundaries.insert(channelId, *sentAt);
+            publishBoundaries(std::move(boundaries));
+        }
     }
+    updateEntry(channelId);
 }
 
 void UnreadController::publishCounts(QMap<QString, int> counts)
 {
     m_counts = std::move(counts);
-    QVariantMap forViews;
-    for (auto it = m_counts.cbegin(); it != m_counts.cend(); ++it)
-        forViews.insert(it.key(), it.value());
-    m_countsForViews = std::move(forViews);
     Q_EMIT stateChanged();
 }
 
 void UnreadController::publishBoundaries(QMap<QString, QDateTime> boundaries)
 {
     m_boundaries = std::move(boundaries);
-    QVariantMap forViews;
-    for (auto it = m_boundaries.cbegin(); it != m_boundaries.cend(); ++it)
-        forViews.insert(it.key(), it.value());
-    m_boundariesForViews = std::move(forViews);
     Q_EMIT unreadBoundaryChanged();
+}
+
+ChannelUnread *UnreadController::forChannel(const QString &channelId)
+{
+    return m_entries.obtain(channelId, [&] {
+        auto *entry = new ChannelUnread(channelId);
+        entry->assign(count(channelId), m_boundaries.value(channelId));
+        return entry;
+    });
+}
+
+void UnreadController::updateEntry(const QString &channelId)
+{
+    if (ChannelUnread *entry = m_entries.find(channelId))
+        entry->assign(count(channelId), m_boundaries.value(channelId));
+}
+
+void ChannelUnread::assign(int count, QDateTime firstUnreadAt)
+{
+    if (count == m_count && firstUnreadAt == m_firstUnreadAt)
+        return;
+    m_count = count;
+    m_firstUnreadAt = std::move(firstUnreadAt);
+    Q_EMIT changed();
 }
 
 } // namespace zuvo
