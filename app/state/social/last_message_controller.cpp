@@ -75,13 +75,31 @@ void LastMessageController::record(const QString &channelId, LastMessage message
     QHash<QString, LastMessage> lastMessages = m_lastMessages;
     lastMessages.insert(channelId, message);
     m_lastMessages = std::move(lastMessages);
-    m_forViews.insert(channelId, QVariant::fromValue(std::move(message)));
     Q_EMIT stateChanged();
+    if (ChannelLastMessage *entry = m_entries.find(channelId))
+        entry->assign(std::move(message));
 }
 
 void LastMessageController::ensureLastMessage(const QString &channelId)
 {
     fireAndForget(ensure(channelId));
+}
+
+ChannelLastMessage *LastMessageController::forChannel(const QString &channelId)
+{
+    return m_entries.obtain(channelId, [&] {
+        auto *entry = new ChannelLastMessage(channelId);
+        entry->assign(lastMessage(channelId));
+        return entry;
+    });
+}
+
+void ChannelLastMessage::assign(std::optional<LastMessage> message)
+{
+    if (message == m_message)
+        return;
+    m_message = std::move(message);
+    Q_EMIT changed();
 }
 
 } // namespace zuvo

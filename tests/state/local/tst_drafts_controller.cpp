@@ -7,6 +7,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using zuvo::DraftsController;
+using Drafts = QMap<QString, QString>;
 
 namespace {
 
@@ -64,7 +65,7 @@ private Q_SLOTS:
         QVERIFY(zuvo::testing::waitUntilRestored(restored));
         QCOMPARE(restored.drafts(),
                  (QMap<QString, QString> { { u"c1"_s, u" 你好 "_s }, { u"c2"_s, u"two"_s } }));
-        QCOMPARE(restored.property("state").toMap().value(u"c2"_s).toString(), u"two"_s);
+        QCOMPARE(restored.forChannel(u"c2"_s)->text(), u"two"_s);
     }
 
     void clearWritesOnlyWhenThereIsADraft()
@@ -87,25 +88,24 @@ private Q_SLOTS:
     void storedValues_data()
     {
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<QVariantMap>("expected");
+        QTest::addColumn<Drafts>("expected");
         QTest::newRow("texts") << uR"({"c1":"a","c2":"b"})"_s
-                               << QVariantMap { { u"c1"_s, u"a"_s }, { u"c2"_s, u"b"_s } };
+                               << Drafts { { u"c1"_s, u"a"_s }, { u"c2"_s, u"b"_s } };
         QTest::newRow("other kinds as text")
-            << uR"({"c1":5,"c2":true})"_s
-            << QVariantMap { { u"c1"_s, u"5"_s }, { u"c2"_s, u"true"_s } };
-        QTest::newRow("not an object") << uR"(["a"])"_s << QVariantMap();
-        QTest::newRow("not json") << u"{"_s << QVariantMap();
+            << uR"({"c1":5,"c2":true})"_s << Drafts { { u"c1"_s, u"5"_s }, { u"c2"_s, u"true"_s } };
+        QTest::newRow("not an object") << uR"(["a"])"_s << Drafts();
+        QTest::newRow("not json") << u"{"_s << Drafts();
     }
 
     void storedValues()
     {
         QFETCH(QString, stored);
-        QFETCH(QVariantMap, expected);
+        QFETCH(Drafts, expected);
         zuvo::testing::HeldStorage held = zuvo::testing::makeHeldStorage();
         held.store->seed(draftsKey, stored);
         DraftsController drafts(held.storage);
         QVERIFY(zuvo::testing::waitUntilRestored(drafts));
-        QCOMPARE(drafts.property("state").toMap(), expected);
+        QCOMPARE(drafts.drafts(), expected);
         QCOMPARE(held.store->stored(draftsKey), stored);
     }
 
