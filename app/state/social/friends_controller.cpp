@@ -210,19 +210,56 @@ void FriendsController::applyLocal(const StoatUser &user)
 void FriendsController::publish(OrderedMap<QString> relationships)
 {
     m_relationships = std::move(relationships);
-    QVariantMap forViews;
     QStringList blocked;
     for (const auto &[userId, value] : m_relationships) {
-        forViews.insert(userId, value);
         if (relationships::isBlocking(value))
             blocked.append(userId);
     }
-    m_forViews = std::move(forViews);
     const bool blockedChanged = blocked != m_blocked;
     m_blocked = std::move(blocked);
     Q_EMIT stateChanged();
     if (blockedChanged)
         Q_EMIT blockedUsersChanged();
+    m_userEntries.forEach([this](const QString &userId, RelationshipEntry *entry) {
+        entry->assign(relationship(userId));
+    });
+    m_groups.forEach([this](const QString &value, RelationshipGroup *group) {
+        group->assign(usersWith(value));
+    });
+}
+
+RelationshipEntry *FriendsController::forUser(const QString &userId)
+{
+    return m_userEntries.obtain(userId, [&] {
+        auto *entry = new RelationshipEntry(userId);
+        entry->assign(relationship(userId));
+        return entry;
+    });
+}
+
+RelationshipGroup *FriendsController::withRelationship(const QString &value)
+{
+    return m_groups.obtain(value, [&] {
+        auto *group = new RelationshipGroup(value);
+        group->assign(usersWith(value));
+        return group;
+    });
+}
+
+void RelationshipEntry::assign(QString relationship)
+{
+    if (relationship == m_relationship)
+        return;
+    m_relationship = std::move(relationship);
+    Q_EMIT changed();
+}
+
+void RelationshipGroup::assign(QStringList userIds)
+{
+    if (userIds == m_userIds)
+        return;
+    m_userIds = std::move(userIds);
+    Q_EMIT changed();
 }
 
 void FriendsController::ensureFriendProfiles()

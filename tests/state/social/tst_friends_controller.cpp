@@ -139,9 +139,21 @@ private Q_SLOTS:
         QCOMPARE(f.friends->blockedUsers(), QStringList { u"c"_s });
         QVERIFY(f.friends->isBlocked(u"c"_s));
         QCOMPARE(f.friends->usersWith(u"Incoming"_s), QStringList { u"e"_s });
-        QCOMPARE(f.friends->property("state").toMap().value(u"a"_s).toString(), u"Friend"_s);
+        zuvo::RelationshipEntry *a = f.friends->forUser(u"a"_s);
+        zuvo::RelationshipEntry *c = f.friends->forUser(u"c"_s);
+        zuvo::RelationshipGroup *incoming = f.friends->withRelationship(u"Incoming"_s);
+        QCOMPARE(a->relationship(), u"Friend"_s);
+        QVERIFY(c->blocked());
+        QCOMPARE(incoming->userIds(), QStringList { u"e"_s });
+        QSignalSpy aChanges(a, &zuvo::RelationshipEntry::changed);
+        QSignalSpy incomingChanges(incoming, &zuvo::RelationshipGroup::changed);
 
         f.sessionChanges(std::nullopt);
+        QCOMPARE(a->relationship(), QString());
+        QVERIFY(!c->blocked());
+        QVERIFY(incoming->userIds().isEmpty());
+        QCOMPARE(aChanges.count(), 1);
+        QCOMPARE(incomingChanges.count(), 1);
         QVERIFY(f.friends->relationships().isEmpty());
         QVERIFY(f.friends->blockedUsers().isEmpty());
     }
