@@ -243,6 +243,38 @@ void NotificationSettingsController::publish(NotificationSettings settings)
     Q_EMIT stateChanged();
     if (mutedChanged)
         Q_EMIT mutedChannelsChanged();
+    m_channelLevels.forEach([this](const QString &channelId, NotificationLevel *entry) {
+        entry->assign(m_settings.channelLevel().value(channelId));
+    });
+    m_serverLevels.forEach([this](const QString &spaceId, NotificationLevel *entry) {
+        entry->assign(m_settings.serverLevel().value(spaceId));
+    });
+}
+
+NotificationLevel *NotificationSettingsController::forChannel(const QString &channelId)
+{
+    return m_channelLevels.obtain(channelId, [&] {
+        auto *entry = new NotificationLevel(channelId);
+        entry->assign(m_settings.channelLevel().value(channelId));
+        return entry;
+    });
+}
+
+NotificationLevel *NotificationSettingsController::forServer(const QString &spaceId)
+{
+    return m_serverLevels.obtain(spaceId, [&] {
+        auto *entry = new NotificationLevel(spaceId);
+        entry->assign(m_settings.serverLevel().value(spaceId));
+        return entry;
+    });
+}
+
+void NotificationLevel::assign(QString level)
+{
+    if (level == m_level)
+        return;
+    m_level = std::move(level);
+    Q_EMIT changed();
 }
 
 QCoro::Task<bool> NotificationSettingsController::persist()
