@@ -332,6 +332,34 @@ private slots:
         QCOMPARE(entrySpy.count(), 0);
     }
 
+    // A member's display changes with its own nickname, roles or user only.
+    void memberDisplayFollowsItsMember()
+    {
+        auto state = signedInState();
+        ReadySync sync(*state, {});
+        MemberDisplay *ally = state->memberDisplay(s("s1"), s("u2"));
+        MemberDisplay *bob = state->memberDisplay(s("s2"), s("u3"));
+        QCOMPARE(ally->displayName(), s("Ally"));
+        QCOMPARE(ally->roleColor().name(), s("#3366ff"));
+        QCOMPARE(bob->displayName(), s("bob"));
+        QVERIFY(!bob->roleColor().isValid());
+        QSignalSpy allyChanges(ally, &MemberDisplay::changed);
+        QSignalSpy bobChanges(bob, &MemberDisplay::changed);
+
+        applyFrame(sync,
+                   jsonObject(R"({"type":"ServerMemberUpdate","id":{"server":"s1","user":"u2"},)"
+                              R"("data":{"nickname":"Al"},"clear":["Roles"]})"));
+        QCOMPARE(ally->displayName(), s("Al"));
+        QVERIFY(!ally->roleColor().isValid());
+        QCOMPARE(allyChanges.count(), 1);
+        applyFrame(sync,
+                   jsonObject(R"({"type":"UserUpdate","id":"u3","data":{"username":"robert"}})"));
+        QCOMPARE(bob->displayName(), s("robert"));
+        QCOMPARE(bobChanges.count(), 1);
+        QCOMPARE(allyChanges.count(), 1);
+        QCOMPARE(state->memberDisplay(s("s1"), s("u2")), ally);
+    }
+
     void displayName_data()
     {
         QTest::addColumn<QString>("serverId");
