@@ -3,6 +3,8 @@
 list(APPEND ZUVO_SOURCES
     state/social/contacts_friends_controller.h
     state/social/contacts_friends_controller.cpp
+    state/social/contacts_friends_model.h
+    state/social/contacts_friends_model.cpp
     state/social/contacts_friends_state.h
     state/social/contacts_friends_state.cpp
     state/social/friends_controller.h
