@@ -299,6 +299,9 @@ private Q_SLOTS:
             QQmlComponent component(&harness.engine());
             component.setData(
                 "import QtQml\nimport Zuvo\nQtObject {\n"
+                "  property var draft: AppState.drafts.forChannel('c1')\n"
+                "  property string draftText: draft.text\n"
+                "  property string level: AppState.notificationSettings.forChannel('c1').level\n"
                 "  function start() {\n"
                 "    AppState.drafts.saveDraft('c1', '草稿');\n"
                 "    AppState.favorites.toggleFavorite('c1');\n"
@@ -320,6 +323,9 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(object.get(), "start");
             QVERIFY(QTest::qWaitFor([&] { return state->fontScale()->state() == 1.25; }, 5000));
             QCOMPARE(state->drafts()->draft(u"c1"_s), u"草稿"_s);
+            // Bindings follow the per-channel objects.
+            QCOMPARE(object->property("draftText").toString(), u"草稿"_s);
+            QCOMPARE(object->property("level").toString(), u"none"_s);
             QCOMPARE(state->favorites()->state(), QStringList { u"c1"_s });
             QCOMPARE(state->notificationSettings()->mutedChannels(), QStringList { u"c1"_s });
             QCOMPARE(state->notificationSettings()->state().dndStart(), 1320);
@@ -330,6 +336,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor(
                 [&] { return !state->notificationSettings()->state().dndEnd(); }, 5000));
             QVERIFY(state->drafts()->drafts().isEmpty());
+            QCOMPARE(object->property("draftText").toString(), QString());
             QVERIFY(state->notificationSettings()->mutedChannels().isEmpty());
             QVERIFY(!state->notificationSettings()->state().dndStart());
             ZUVO_VERIFY_NO_QML_WARNINGS(harness);

@@ -26,10 +26,7 @@ public:
     explicit FavoriteChannelsController(SafeStorage storage, QObject *parent = nullptr);
 
     const QStringList &state() const { return m_favorites; }
-    Q_INVOKABLE bool contains(const QString &channelId) const
-    {
-        return m_favorites.contains(channelId);
-    }
+    bool contains(const QString &channelId) const { return m_favorites.contains(channelId); }
     bool isRestored() const { return m_restore.isOpen(); }
 
     // Removes the id when it is a favourite, else adds it at the end;

@@ -76,12 +76,18 @@ private Q_SLOTS:
         held.store->writtenKeys.clear();
 
         QSignalSpy published(&drafts, &DraftsController::stateChanged);
+        zuvo::ChannelDraft *c1 = drafts.forChannel(u"c1"_s);
+        QCOMPARE(c1->text(), u"text"_s);
+        QSignalSpy c1Changes(c1, &zuvo::ChannelDraft::changed);
         QVERIFY(waitFor(drafts.clear(u"other"_s)));
         QCOMPARE(published.count(), 0);
         QVERIFY(held.store->writtenKeys.isEmpty());
 
+        QCOMPARE(c1Changes.count(), 0);
         QVERIFY(waitFor(drafts.clear(u"c1"_s)));
         QVERIFY(drafts.drafts().isEmpty());
+        QCOMPARE(c1->text(), QString());
+        QCOMPARE(c1Changes.count(), 1);
         QCOMPARE(held.store->stored(draftsKey), u"{}"_s);
     }
 
