@@ -12,7 +12,8 @@ namespace zuvo {
 // first request for its key and kept while something holds it: it has no
 // parent and belongs to the QML engine that receives it, which deletes it
 // once no binding or property refers to it; the next request builds a fresh
-// one. Objects that never reached an engine go with their owner.
+// one. Objects that never reached an engine go with their owner. C++ code
+// that keeps one holds it in a QPointer.
 template<typename Entry> class KeyedObjects
 {
 public:
