@@ -72,7 +72,7 @@ void HomePageState::startOfflineQueueFlush()
 {
     // Not awaited; a failure goes to the debug log.
     if (m_session)
-        m_session->flushPendingMessages();
+        m_session->pendingMessages()->flushQueue();
     emit flushStarted();
 }
 

@@ -95,7 +95,7 @@ private slots:
         appState.setReady(snapshot);
         QVERIFY(state->ready());
         // The snapshot follows the server's events while the home screen exists.
-        appState.publishEvent(
+        appState.events()->route(
             boost::json::object { { "type", "UserUpdate" },
                                   { "id", "u9" },
                                   { "data", boost::json::object { { "online", true } } } });
