@@ -96,9 +96,10 @@ void BM_LiveEvent(benchmark::State &state)
             model.applyReaction(target, QStringLiteral("👍"), QStringLiteral("U2"), true);
             break;
         case 2: {
-            MessagePatch patch;
-            patch.content = QStringLiteral("改过了");
-            model.applyPatch(target, patch, QStringLiteral("2026-12-17T10:00:00"));
+            MessageChange change;
+            change.messageId = target;
+            change.content = QStringLiteral("改过了");
+            model.applyChange(change, QStringLiteral("2026-12-17T10:00:00"));
             break;
         }
         default:

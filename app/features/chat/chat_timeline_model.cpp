@@ -336,17 +336,16 @@ void ChatTimelineModel::removeNonce(const QString &nonce)
     }
 }
 
-void ChatTimelineModel::applyPatch(const QString &id, const MessagePatch &patch,
-                                   const QString &editedAt)
+void ChatTimelineModel::applyChange(const MessageChange &change, const QString &editedAt)
 {
-    const int row = indexOfId(id);
+    const int row = indexOfId(change.messageId);
     if (row < 0)
         return;
     const StoatMessage &message = m_messages.at(row);
     replaceAt(row,
-              message.copyWith(patch.content,
-                               patch.content ? std::optional(editedAt) : std::nullopt, std::nullopt,
-                               std::nullopt, patch.pinned, patch.reactions));
+              message.copyWith(change.content,
+                               change.content ? std::optional(editedAt) : std::nullopt,
+                               std::nullopt, std::nullopt, change.pinned, change.reactions));
 }
 
 void ChatTimelineModel::applyReaction(const QString &id, const QString &emoji,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/stoat_message.h"
+#include "state/events/event_router.h"
 
 #include <QAbstractListModel>
 #include <QDateTime>
@@ -10,14 +11,6 @@
 #include <optional>
 
 namespace zuvo {
-
-// What a "MessageUpdate" changes of a message; a field left empty stays.
-struct MessagePatch
-{
-    std::optional<QString> content;
-    std::optional<StoatReactions> reactions;
-    std::optional<bool> pinned;
-};
 
 // The loaded messages of one channel, index 0 the newest. Rows carry what a
 // row needs besides the message itself: the dividers above it, whether it
@@ -90,7 +83,8 @@ public:
     void insertLocal(const StoatMessage &message);
     void removeId(const QString &id);
     void removeNonce(const QString &nonce);
-    void applyPatch(const QString &id, const MessagePatch &patch, const QString &editedAt);
+    // A server edit: new content also sets the edit time.
+    void applyChange(const MessageChange &change, const QString &editedAt);
     void applyReaction(const QString &id, const QString &emoji, const QString &userId, bool added);
     // The loaded message with that id or nonce gets the send state.
     void setSendStateOfId(const QString &id, bool pending, bool failed);

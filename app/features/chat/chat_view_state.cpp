@@ -92,14 +92,27 @@ void ChatViewState::connectSession()
             return user->username();
         return std::nullopt;
     });
-    m_sessionConnections << connect(derived, &DerivedState::allUsersChanged, m_timeline,
-                                    &ChatTimelineModel::refreshAuthorNames)
-                         << connect(m_session->friends(), &FriendsController::blockedUsersChanged,
-                                    this, &ChatViewState::refreshBlocked)
-                         << connect(m_session->typing(), &TypingController::stateChanged, this,
-                                    &ChatViewState::refreshTyping)
-                         << connect(m_session->auth(), &AuthController::stateChanged, this,
-                                    [this] { m_timeline->setSelfId(selfId()); });
+    const EventRouter *events = m_session->events();
+    m_sessionConnections = {
+        connect(derived, &DerivedState::allUsersChanged, m_timeline,
+                &ChatTimelineModel::refreshAuthorNames),
+        // The hint names the channel; sending depends on roles and timeouts.
+        connect(derived, &DerivedState::channelsChanged, m_composer,
+                &ChatComposer::refreshPermissions),
+        connect(derived, &DerivedState::membersChanged, m_composer,
+                &ChatComposer::refreshPermissions),
+        connect(m_session->friends(), &FriendsController::blockedUsersChanged, this,
+                &ChatViewState::refreshBlocked),
+        connect(m_session->auth(), &AuthController::stateChanged, this,
+                [this] { m_timeline->setSelfId(selfId()); }),
+        connect(events, &EventRouter::messageReceived, this, &ChatViewState::onMessage),
+        connect(events, &EventRouter::messageChanged, this, &ChatViewState::onMessageChanged),
+        connect(events, &EventRouter::messageDeleted, this, &ChatViewState::onMessageDeleted),
+        connect(events, &EventRouter::reactionAdded, this,
+                [this](const Reaction &reaction) { onReaction(reaction, true); }),
+        connect(events, &EventRouter::reactionRemoved, this,
+                [this](const Reaction &reaction) { onReaction(reaction, false); }),
+    };
     m_timeline->setSelfId(selfId());
     refreshBlocked();
 }
@@ -123,7 +136,7 @@ void ChatViewState::openChannel()
     });
     m_composer->restoreDraft();
     m_composer->refreshPermissions();
-    refreshTyping();
+    watchTyping();
     fireAndForget(loadHistory());
 }
 
@@ -273,19 +286,16 @@ void ChatViewState::onMessageDeleted(const QString &channelId, const QString &me
         m_timeline->removeId(messageId);
 }
 
-void ChatViewState::onMessageChanged(const QString &channelId, const QString &messageId,
-                                     const MessagePatch &patch)
+void ChatViewState::onMessageChanged(const MessageChange &change)
 {
-    if (channelId == m_channelId)
-        m_timeline->applyPatch(messageId, patch,
-                               QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
+    if (change.channelId == m_channelId)
+        m_timeline->applyChange(change, QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
 }
 
-void ChatViewState::onReaction(const QString &channelId, const QString &messageId,
-                               const QString &emoji, const QString &userId, bool added)
+void ChatViewState::onReaction(const Reaction &reaction, bool added)
 {
-    if (channelId == m_channelId)
-        m_timeline->applyReaction(messageId, emoji, userId, added);
+    if (reaction.channelId == m_channelId)
+        m_timeline->applyReaction(reaction.messageId, reaction.emoji, reaction.userId, added);
 }
 
 void ChatViewState::refreshBlocked()
@@ -296,13 +306,27 @@ void ChatViewState::refreshBlocked()
     m_timeline->setBlockedUsers(QSet<QString>(blocked.cbegin(), blocked.cend()));
 }
 
+void ChatViewState::watchTyping()
+{
+    disconnect(m_typingConnection);
+    m_typing = m_session ? m_session->typing()->forChannel(m_channelId) : nullptr;
+    if (m_typing) {
+        m_typingConnection
+            = connect(m_typing, &ChannelTyping::changed, this, &ChatViewState::refreshTyping);
+        // A view elsewhere may let the shared object go; take a fresh one.
+        connect(m_typing, &QObject::destroyed, this, &ChatViewState::watchTyping,
+                Qt::QueuedConnection);
+    }
+    refreshTyping();
+}
+
 void ChatViewState::refreshTyping()
 {
-    if (!m_session)
+    if (!m_typing)
         return;
     const QString self = selfId();
     QStringList names;
-    for (const QString &userId : m_session->typing()->activeTypers(m_channelId)) {
+    for (const QString &userId : m_typing->userIds()) {
         if (userId == self)
             continue;
         const StoatUser *user = m_session->derived()->allUsers().find(userId);

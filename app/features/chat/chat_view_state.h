@@ -67,13 +67,11 @@ public:
     Q_INVOKABLE void jumpTo(const QString &messageId);
     QCoro::Task<void> jumpToMessage(QString messageId);
 
-    // The shown channel's live events.
+    // The shown channel's live events; others change nothing.
     void onMessage(const StoatMessage &message);
     void onMessageDeleted(const QString &channelId, const QString &messageId);
-    void onMessageChanged(const QString &channelId, const QString &messageId,
-                          const MessagePatch &patch);
-    void onReaction(const QString &channelId, const QString &messageId, const QString &emoji,
-                    const QString &userId, bool added);
+    void onMessageChanged(const MessageChange &change);
+    void onReaction(const Reaction &reaction, bool added);
 
     // The signed-in user's id, empty when none.
     QString selfId() const;
@@ -102,6 +100,7 @@ private:
     QCoro::Task<bool> fetchOlder();
     void ensureAuthors();
     QCoro::Task<void> fetchAuthor(QString userId);
+    void watchTyping();
     void refreshTyping();
     void refreshBlocked();
     void setLoading(bool loading);
@@ -113,6 +112,8 @@ private:
     ChatTimelineModel *m_timeline;
     ChatComposer *m_composer;
     QList<QMetaObject::Connection> m_sessionConnections;
+    QPointer<ChannelTyping> m_typing;
+    QMetaObject::Connection m_typingConnection;
     bool m_loading = true;
     bool m_loadingOlder = false;
     bool m_hasMore = true;

@@ -204,10 +204,12 @@ private slots:
         model->applyReaction(a.id(), u"👍"_s, self, false);
         QCOMPARE(model->messages().at(0).reactions().keys(), QStringList { u"🎉"_s });
 
-        MessagePatch patch;
-        patch.content = u"edited"_s;
-        patch.pinned = true;
-        model->applyPatch(a.id(), patch, u"2024-03-05T12:01:00"_s);
+        MessageChange change;
+        change.channelId = u"C1"_s;
+        change.messageId = a.id();
+        change.content = u"edited"_s;
+        change.pinned = true;
+        model->applyChange(change, u"2024-03-05T12:01:00"_s);
         QCOMPARE(model->messages().at(0).content(), u"edited"_s);
         QVERIFY(model->messages().at(0).pinned());
         QCOMPARE(role(*model, 0, ChatTimelineModel::EditedRole).toBool(), true);

@@ -55,15 +55,16 @@ private slots:
 
         QmlHarness harness;
         QQmlComponent component(&harness.engine());
-        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Zuvo\n"
-                          "ApplicationWindow { width: 720; height: 640; visible: true\n"
-                          "  color: ZuvoTheme.surface\n"
-                          "  property alias chat: chatView\n"
-                          "  ChatView { id: chatView; anchors.fill: parent; session: AppState; channelId: \""
-                              + lounge.toUtf8()
-                              + "\" }\n"
-                                "  SnackBarHost { anchors.fill: parent } }",
-                          QUrl(u"qrc:/test/ChatWindow.qml"_s));
+        component.setData(
+            "import QtQuick\nimport QtQuick.Controls\nimport Zuvo\n"
+            "ApplicationWindow { width: 720; height: 640; visible: true\n"
+            "  color: ZuvoTheme.surface\n"
+            "  property alias chat: chatView\n"
+            "  ChatView { id: chatView; anchors.fill: parent; session: AppState; channelId: \""
+                + lounge.toUtf8()
+                + "\" }\n"
+                  "  SnackBarHost { anchors.fill: parent } }",
+            QUrl(u"qrc:/test/ChatWindow.qml"_s));
         std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
         QVERIFY2(window, qPrintable(component.errorString()));
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

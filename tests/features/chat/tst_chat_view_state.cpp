@@ -197,9 +197,8 @@ private slots:
         const QString lin = chat.demo->world().peerId;
         QCOMPARE(QString::fromStdString(std::string(body.at("content").as_string())),
                  u"你好 <@"_s + lin + u">"_s);
-        // The echo arrives on the event link and takes the copy's place.
-        view->onMessage(
-            StoatMessage::fromJson(chat.demo->chat().messages(chat.feedback).constLast()));
+        // The stand-in echoes it on the event link, and it takes the copy's place.
+        QTRY_VERIFY(!view->timeline()->messages().constFirst().pending());
         QCOMPARE(view->timeline()->rowCount(), before + 1);
         QVERIFY(!view->timeline()->messages().constFirst().pending());
         QVERIFY(!view->timeline()->messages().constFirst().id().startsWith(u"local-"_s));
@@ -440,22 +439,49 @@ private slots:
         QTRY_COMPARE(view->typingText(), u"林小雨、陈大文 等 正在输入..."_s);
     }
 
+    // Events come over the event link, in the chat server's published form.
     void timelineFollowsLiveEvents()
     {
         SignedInChat chat;
         const auto view = chat.open(chat.lounge);
         const int rows = view->timeline()->rowCount();
         QSignalSpy resets(view->timeline(), &QAbstractItemModel::modelReset);
-        const StoatMessage elsewhere
-            = messageAt(QDateTime::currentDateTime(), chat.demo->world().peerId, chat.feedback, 1);
-        view->onMessage(elsewhere);
-        QCOMPARE(view->timeline()->rowCount(), rows);
-        const StoatMessage here
-            = messageAt(QDateTime::currentDateTime(), chat.demo->world().peerId, chat.lounge, 2);
-        view->onMessage(here);
-        QCOMPARE(view->timeline()->rowCount(), rows + 1);
-        view->onMessageDeleted(chat.lounge, here.id());
-        QCOMPARE(view->timeline()->rowCount(), rows);
+        const std::string peer = chat.demo->world().peerId.toStdString();
+        const std::string lounge = chat.lounge.toStdString();
+        const std::string id = ulidAt(QDateTime::currentDateTime(), 2).toStdString();
+        const auto send = [&](boost::json::object event) {
+            chat.demo->events().send(event);
+        };
+
+        send({ { "type", "Message" },
+               { "_id", ulidAt(QDateTime::currentDateTime(), 1).toStdString() },
+               { "channel", chat.feedback.toStdString() },
+               { "author", peer },
+               { "content", "别处" } });
+        send({ { "type", "Message" },
+               { "_id", id },
+               { "channel", lounge },
+               { "author", peer },
+               { "content", "这里" } });
+        QTRY_COMPARE(view->timeline()->rowCount(), rows + 1);
+        QCOMPARE(view->timeline()->messages().constFirst().content(), u"这里"_s);
+
+        send({ { "type", "MessageReact" },
+               { "id", id },
+               { "channel_id", lounge },
+               { "channel", lounge },
+               { "user_id", peer },
+               { "emoji_id", "👍" },
+               { "emoji", "👍" } });
+        QTRY_COMPARE(view->timeline()->messages().constFirst().reactions().keys(),
+                     QStringList { u"👍"_s });
+        send({ { "type", "MessageUpdate" },
+               { "id", id },
+               { "channel", lounge },
+               { "data", boost::json::object { { "content", "改过" } } } });
+        QTRY_COMPARE(view->timeline()->messages().constFirst().content(), u"改过"_s);
+        send({ { "type", "MessageDelete" }, { "id", id }, { "channel", lounge } });
+        QTRY_COMPARE(view->timeline()->rowCount(), rows);
         QCOMPARE(resets.count(), 0);
     }
 };
