@@ -1,9 +1,10 @@
-// A Ready frame on the first line, then one event a line, through the sync
-// into the derived state, with every permission family watched.
+// A Ready frame on the first line, then one event a line, through the event
+// router and the sync into the derived state, with every family watched.
 #include "core/models/json_reader.h"
 #include "core/ws/event_client.h"
 #include "fuzz_support.h"
 #include "state/derived/derived_state.h"
+#include "state/events/event_router.h"
 #include "state/ready/ready_sync.h"
 
 #include <QString>
@@ -36,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     state.setSelfId(QStringLiteral("u1"));
     state.setReady(ReadySnapshot::fromReadyData(std::move(ready)));
     ReadySync sync(state, {});
+    EventRouter router;
+    QObject::connect(&router, &EventRouter::snapshotEvent, &sync, &ReadySync::applyEvent);
     for (const StoatServer &server : state.servers()) {
         state.serverPermissionsEntry(server.id());
         state.serverChannelsEntry(server.id());
@@ -47,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     while (!input.empty()) {
         const std::optional<boost::json::value> event = fuzz::parse(nextLine());
         if (event && event->is_object())
-            sync.applyEvent(event->get_object());
+            router.route(event->get_object());
     }
     state.serverList();
     return 0;

@@ -25,9 +25,27 @@ inline QObject *findNamed(QObject *root, const QString &name)
     return window ? window->contentItem()->findChild<QObject *>(name) : nullptr;
 }
 
+// Walks the visual tree: delegates that views and repeaters create have
+// no QObject parent, so findChild does not see them.
+inline QQuickItem *findVisualItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findVisualItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 inline QQuickItem *findItem(QObject *root, const QString &name)
 {
-    return qobject_cast<QQuickItem *>(findNamed(root, name));
+    if (auto *item = qobject_cast<QQuickItem *>(findNamed(root, name)))
+        return item;
+    auto *window = qobject_cast<QQuickWindow *>(root);
+    return window ? findVisualItem(window->contentItem(), name) : nullptr;
 }
 
 // A real left click at the centre of a visible item.

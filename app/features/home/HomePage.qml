@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Zuvo
 
 // The signed-in home screen. Until the first Ready snapshot it shows a
@@ -9,9 +10,13 @@ ZuvoPage {
     id: page
     objectName: "homePage"
 
+    // The signed-in session scope.
+    required property AppState session
+
     HomePageState {
         id: homeState
         objectName: "homePageState"
+        session: page.session
     }
 
     BusyIndicator {
@@ -20,10 +25,93 @@ ZuvoPage {
         visible: !homeState.ready
         running: visible
     }
-    Item {
+    // Until the home screen's own views exist: the spaces' text channels on
+    // the left, the chat of the chosen one on the right.
+    RowLayout {
         objectName: "homePlaceholder"
         anchors.fill: parent
         visible: homeState.ready
+        spacing: 0
+
+        ScrollView {
+            Layout.preferredWidth: 240
+            Layout.fillHeight: true
+            background: Rectangle {
+                color: ZuvoTheme.surfaceContainerLow
+            }
+
+            Column {
+                width: 240
+                topPadding: 8
+
+                Repeater {
+                    model: page.session.derived.serverList
+
+                    Column {
+                        id: space
+
+                        required property var modelData
+                        readonly property var channels: page.session.derived.serverChannelsEntry(
+                                                            modelData.id).channels
+
+                        width: 240
+
+                        Label {
+                            leftPadding: 16
+                            topPadding: 12
+                            bottomPadding: 4
+                            text: space.modelData.name
+                            textFormat: Text.PlainText
+                            color: ZuvoTheme.onSurfaceVariant
+                            font.pixelSize: 12 * ZuvoTheme.fontScale
+                            font.bold: true
+                        }
+                        Repeater {
+                            model: space.channels
+
+                            ItemDelegate {
+                                id: channelRow
+
+                                required property var modelData
+                                readonly property bool selected:
+                                    page.session.derived.selectedChannelId === modelData.id
+
+                                objectName: "channel_" + modelData.id
+                                width: 240
+                                visible: modelData.channelType === "TextChannel"
+                                height: visible ? 36 : 0
+                                onClicked: page.session.derived.selectedChannelId = modelData.id
+                                contentItem: Label {
+                                    leftPadding: 8
+                                    verticalAlignment: Text.AlignVCenter
+                                    text: "# " + channelRow.modelData.name
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    color: channelRow.selected ? ZuvoTheme.onSecondaryContainer
+                                                               : ZuvoTheme.onSurfaceVariant
+                                    font.pixelSize: 14 * ZuvoTheme.fontScale
+                                }
+                                background: Rectangle {
+                                    color: channelRow.selected ? ZuvoTheme.secondaryContainer
+                                           : channelRow.hovered ? ZuvoTheme.surfaceContainerHigh
+                                                                : "transparent"
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Loader {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            active: page.session.derived.selectedChannelId.length > 0
+            sourceComponent: ChatView {
+                session: page.session
+                channelId: page.session.derived.selectedChannelId
+            }
+        }
     }
 
     Component.onCompleted: homeState.watchFirstFrame(page)

@@ -2,6 +2,7 @@
 
 #include "core/api/space_records.h"
 #include "core/models/stoat_user.h"
+#include "state/events/event_router.h"
 #include "state/ready/ready_edit.h"
 
 #include <QCoro/QCoroTask>
@@ -47,7 +48,7 @@ public:
     // Applies one server event to the current snapshot (lastEventProvider's
     // listener). Nothing without a snapshot. A failure is logged and skips
     // the event; it never reaches the caller.
-    void applyEvent(const boost::json::object &event);
+    void applyEvent(EventRouter::SnapshotChange kind, const boost::json::object &event);
 
     // The selected space; else the space of the selected channel; else the
     // first space; else none.
@@ -62,7 +63,7 @@ private:
     static QCoro::Task<void> hydrateTask(QPointer<ReadySync> self, QString serverId);
     static QCoro::Task<void> fetchJoinedUserTask(QPointer<ReadySync> self, QString userId);
 
-    void applyEventUnguarded(const boost::json::object &event);
+    void applyEventUnguarded(EventRouter::SnapshotChange kind, const boost::json::object &event);
     void onReadyChanged();
     void mergeMembers(const QString &serverId, const ServerMembersRaw &answer);
     void applyPresence(const boost::json::object &event);

@@ -1,3 +1,4 @@
+#include "features/chat/chat_view_state.h"
 #include "features/home/home_page_state.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
@@ -27,7 +28,7 @@ import QtQuick.Controls
 import Zuvo
 ApplicationWindow {
     width: 1100; height: 684; visible: true
-    HomePage { anchors.fill: parent }
+    HomePage { anchors.fill: parent; session: AppState }
 }
 )";
 
@@ -94,7 +95,7 @@ private slots:
         appState.setReady(snapshot);
         QVERIFY(state->ready());
         // The snapshot follows the server's events while the home screen exists.
-        appState.publishEvent(
+        appState.events()->route(
             boost::json::object { { "type", "UserUpdate" },
                                   { "id", "u9" },
                                   { "data", boost::json::object { { "online", true } } } });
@@ -106,6 +107,51 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(flush.count(), 1);
         QCOMPARE(server.requestsTo("POST", sendPath).size(), 1);
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+        window.reset();
+        AppState::setInstance(nullptr);
+    }
+
+    // Until the home screen's own views land, its placeholder lists the
+    // spaces' text channels; choosing one opens that channel's chat.
+    void aChosenChannelOpensItsChat()
+    {
+        StandinServer server;
+        QVERIFY(server.start());
+        zuvo::testing::seedDemoData(server);
+        QTemporaryDir cache;
+        zuvo::SessionOptions options;
+        options.readyCacheFolder = cache.path();
+        AppState appState(zuvo::InstanceConfig(server.host()), zuvo::SafeStorage::inMemory(),
+                          zuvo::NetworkFactory::pinned(StandinServer::certificateSha256()),
+                          options);
+        AppState::setInstance(&appState);
+        const auto demo = zuvo::testing::demoCredentials();
+        QVERIFY(QCoro::waitFor(appState.auth()->login(server.host(), demo.email, demo.password)));
+        QTRY_VERIFY(appState.hasReady());
+
+        QmlHarness harness;
+        QQmlComponent component(&harness.engine());
+        component.setData(homeWindow, QUrl(QStringLiteral("qrc:/test/HomeWindow.qml")));
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        const QString lounge = QString::fromStdString(std::string(
+            zuvo::testing::demoReadyFrame().at("channels").at(1).at("_id").as_string()));
+        QTRY_VERIFY(
+            zuvo::testing::clickItem(findItem(window.get(), QStringLiteral("channel_") + lounge)));
+        QCOMPARE(appState.derived()->property("selectedChannelId").toString(), lounge);
+        zuvo::ChatViewState *chat = nullptr;
+        QTRY_VERIFY(
+            (chat = window->findChild<zuvo::ChatViewState *>(QStringLiteral("chatViewState"))));
+        QCOMPARE(chat->channelId(), lounge);
+        QTRY_VERIFY(chat->timeline()->rowCount() > 5);
+
+        if (const QString folder = qEnvironmentVariable("ZUVO_PNG_DIR"); !folder.isEmpty()) {
+            QTest::qWait(100);
+            window->grabWindow().save(folder + QStringLiteral("/home_chat.png"));
+        }
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
         window.reset();
         AppState::setInstance(nullptr);
