@@ -1,5 +1,6 @@
 #include "state/derived/derived_state.h"
 
+#include "core/async/worker.h"
 #include "core/permissions/channel_permissions.h"
 #include "state/derived/member_display.h"
 
@@ -46,31 +47,56 @@ template<typename Model> bool sameEntries(const KeyedMap<Model> &a, const KeyedM
     return true;
 }
 
-// Rebuilds `map` from `objects` in their order. The value object of an
-// object equal to the previous snapshot's object under the same key is
-// kept, so unchanged entries keep their identity. True when the map
-// changed.
+// The map of `objects` in their order. The value object of an object equal
+// to the previous snapshot's object under the same key is taken from
+// `before`, so unchanged entries keep their identity.
+template<typename Model>
+KeyedMap<Model> freshMap(const ReadySnapshot::Objects *objects,
+                         const ReadySnapshot::Objects *previous, const KeyedMap<Model> &before)
+{
+    if (!objects)
+        return {};
+    return objects->mapValues<Model>(
+        [&](const QString &key, const JsonObjectPtr &object) -> std::optional<Model> {
+            if (previous) {
+                const JsonObjectPtr *was = previous->find(key);
+                const Model *model = before.find(key);
+                if (was && model && (*was == object || **was == *object))
+                    return *model;
+            }
+            return read<Model>(*object);
+        });
+}
+
+// Takes `fresh` unless it holds the same entries as `map`. True when the
+// map changed; the replaced one goes to `replaced`.
+template<typename Model>
+bool assignMap(KeyedMap<Model> &map, KeyedMap<Model> fresh, KeyedMap<Model> &replaced)
+{
+    if (sameEntries(fresh, map))
+        return false;
+    replaced = std::exchange(map, std::move(fresh));
+    return true;
+}
+
+// Rebuilds `map` from `objects` (see freshMap). True when the map changed.
 template<typename Model>
 bool rebuildMap(KeyedMap<Model> &map, const ReadySnapshot::Objects *objects,
                 const ReadySnapshot::Objects *previous)
 {
-    KeyedMap<Model> fresh;
-    if (objects) {
-        fresh = objects->mapValues<Model>(
-            [&](const QString &key, const JsonObjectPtr &object) -> std::optional<Model> {
-                if (previous) {
-                    const JsonObjectPtr *before = previous->find(key);
-                    const Model *model = map.find(key);
-                    if (before && model && (*before == object || **before == *object))
-                        return *model;
-                }
-                return read<Model>(*object);
-            });
-    }
-    if (sameEntries(fresh, map))
-        return false;
-    map = std::move(fresh);
-    return true;
+    KeyedMap<Model> replaced;
+    return assignMap(map, freshMap(objects, previous, map), replaced);
+}
+
+// The cache with the snapshot's users over it.
+UserMap mergedUsers(const UserMap &cache, const UserMap &users)
+{
+    if (cache.isEmpty())
+        return users;
+    UserMap all = cache;
+    for (auto it = users.begin(); it != users.end(); ++it)
+        all.insert(it.key(), it.value());
+    return all;
 }
 
 // Rereads one key of `map` from `objects`. True when the map changed.
@@ -106,6 +132,49 @@ DerivedState::~DerivedState() = default;
 void DerivedState::setReady(std::optional<ReadySnapshot> snapshot)
 {
     apply(std::move(snapshot), ReadyChange::everything());
+}
+
+DerivedState::Base DerivedState::base() const
+{
+    return Base { m_ready,
+                  Maps { m_users, m_channels, m_servers, m_members, m_allUsers, m_userCache } };
+}
+
+DerivedState::Maps DerivedState::derive(const ReadySnapshot &next, const Base &base)
+{
+    const ReadySnapshot *before = base.ready ? &*base.ready : nullptr;
+    Maps maps;
+    maps.users = freshMap(&next.users(), before ? &before->users() : nullptr, base.maps.users);
+    maps.channels
+        = freshMap(&next.channels(), before ? &before->channels() : nullptr, base.maps.channels);
+    maps.servers
+        = freshMap(&next.servers(), before ? &before->servers() : nullptr, base.maps.servers);
+    maps.members
+        = freshMap(&next.members(), before ? &before->members() : nullptr, base.maps.members);
+    maps.userCache = base.maps.userCache;
+    maps.allUsers = mergedUsers(maps.userCache, maps.users);
+    return maps;
+}
+
+void DerivedState::setReady(ReadySnapshot snapshot, Maps maps)
+{
+    Base replaced;
+    replaced.ready = std::exchange(m_ready, std::move(snapshot));
+    Pending pending;
+    pending.users = assignMap(m_users, std::move(maps.users), replaced.maps.users);
+    pending.channels = assignMap(m_channels, std::move(maps.channels), replaced.maps.channels);
+    pending.servers = assignMap(m_servers, std::move(maps.servers), replaced.maps.servers);
+    pending.members = assignMap(m_members, std::move(maps.members), replaced.maps.members);
+    if (maps.userCache.isSharedWith(m_userCache)) {
+        pending.allUsers = assignMap(m_allUsers, std::move(maps.allUsers), replaced.maps.allUsers);
+    } else if (pending.users) {
+        // The cache changed while the maps were derived.
+        rebuildAllUsers(pending);
+    }
+    refreshAllFamilies(pending);
+    releaseOnWorker(std::move(replaced));
+    const ReadyChange change = ReadyChange::everything();
+    emitPending(pending, &change);
 }
 
 void DerivedState::publish(const ReadyEdit &edit)
@@ -169,9 +238,7 @@ void DerivedState::rebuildAllUsers(Pending &pending)
         }
         return;
     }
-    UserMap all = m_userCache;
-    for (auto it = m_users.begin(); it != m_users.end(); ++it)
-        all.insert(it.key(), it.value());
+    UserMap all = mergedUsers(m_userCache, m_users);
     if (sameEntries(all, m_allUsers))
         return;
     m_allUsers = std::move(all);
