@@ -68,24 +68,25 @@ KeyedMap<Model> freshMap(const ReadySnapshot::Objects *objects,
         });
 }
 
-// Takes `fresh` unless it holds the same entries as `map`. True when the
-// map changed; the replaced one goes to `replaced`.
+// `fresh`, or `before` itself when it holds the same entries: a map that
+// did not change stays the same map, so publishing can tell at once.
+template<typename Model>
+KeyedMap<Model> unlessSame(KeyedMap<Model> fresh, const KeyedMap<Model> &before)
+{
+    return sameEntries(fresh, before) ? before : fresh;
+}
+
+// Takes `fresh`, derived against a base (see derive()). A map the base
+// shared with `map` and that did not change is `map` itself; anything else
+// is a change. True when the map changed; the replaced one goes to
+// `replaced`.
 template<typename Model>
 bool assignMap(KeyedMap<Model> &map, KeyedMap<Model> fresh, KeyedMap<Model> &replaced)
 {
-    if (sameEntries(fresh, map))
+    if (fresh.isSharedWith(map))
         return false;
     replaced = std::exchange(map, std::move(fresh));
     return true;
-}
-
-// Rebuilds `map` from `objects` (see freshMap). True when the map changed.
-template<typename Model>
-bool rebuildMap(KeyedMap<Model> &map, const ReadySnapshot::Objects *objects,
-                const ReadySnapshot::Objects *previous)
-{
-    KeyedMap<Model> replaced;
-    return assignMap(map, freshMap(objects, previous, map), replaced);
 }
 
 // The cache with the snapshot's users over it.
@@ -131,7 +132,15 @@ DerivedState::~DerivedState() = default;
 
 void DerivedState::setReady(std::optional<ReadySnapshot> snapshot)
 {
-    apply(std::move(snapshot), ReadyChange::everything());
+    if (snapshot) {
+        Maps maps = derive(*snapshot, base());
+        replace(std::move(snapshot), std::move(maps));
+        return;
+    }
+    Maps none;
+    none.userCache = m_userCache;
+    none.allUsers = m_userCache;
+    replace(std::nullopt, std::move(none));
 }
 
 DerivedState::Base DerivedState::base() const
@@ -144,19 +153,29 @@ DerivedState::Maps DerivedState::derive(const ReadySnapshot &next, const Base &b
 {
     const ReadySnapshot *before = base.ready ? &*base.ready : nullptr;
     Maps maps;
-    maps.users = freshMap(&next.users(), before ? &before->users() : nullptr, base.maps.users);
-    maps.channels
-        = freshMap(&next.channels(), before ? &before->channels() : nullptr, base.maps.channels);
-    maps.servers
-        = freshMap(&next.servers(), before ? &before->servers() : nullptr, base.maps.servers);
-    maps.members
-        = freshMap(&next.members(), before ? &before->members() : nullptr, base.maps.members);
+    maps.users
+        = unlessSame(freshMap(&next.users(), before ? &before->users() : nullptr, base.maps.users),
+                     base.maps.users);
+    maps.channels = unlessSame(
+        freshMap(&next.channels(), before ? &before->channels() : nullptr, base.maps.channels),
+        base.maps.channels);
+    maps.servers = unlessSame(
+        freshMap(&next.servers(), before ? &before->servers() : nullptr, base.maps.servers),
+        base.maps.servers);
+    maps.members = unlessSame(
+        freshMap(&next.members(), before ? &before->members() : nullptr, base.maps.members),
+        base.maps.members);
     maps.userCache = base.maps.userCache;
-    maps.allUsers = mergedUsers(maps.userCache, maps.users);
+    maps.allUsers = unlessSame(mergedUsers(maps.userCache, maps.users), base.maps.allUsers);
     return maps;
 }
 
 void DerivedState::setReady(ReadySnapshot snapshot, Maps maps)
+{
+    replace(std::move(snapshot), std::move(maps));
+}
+
+void DerivedState::replace(std::optional<ReadySnapshot> snapshot, Maps maps)
 {
     Base replaced;
     replaced.ready = std::exchange(m_ready, std::move(snapshot));
@@ -179,37 +198,15 @@ void DerivedState::setReady(ReadySnapshot snapshot, Maps maps)
 
 void DerivedState::publish(const ReadyEdit &edit)
 {
-    apply(edit.snapshot(), edit.change());
-}
-
-void DerivedState::apply(std::optional<ReadySnapshot> next, const ReadyChange &change)
-{
-    std::optional<ReadySnapshot> previous = std::move(m_ready);
-    m_ready = std::move(next);
+    if (!m_ready || edit.change().whole) {
+        setReady(edit.snapshot());
+        return;
+    }
+    m_ready = edit.snapshot();
     Pending pending;
-    if (change.whole || !previous || !m_ready)
-        rebuild(previous, pending);
-    else
-        update(change, pending);
-    refreshFamilies(change.whole || !previous || !m_ready ? ReadyChange::everything() : change,
-                    pending);
-    emitPending(pending, &change);
-}
-
-void DerivedState::rebuild(const std::optional<ReadySnapshot> &previous, Pending &pending)
-{
-    const ReadySnapshot *now = m_ready ? &*m_ready : nullptr;
-    const ReadySnapshot *before = previous ? &*previous : nullptr;
-    pending.users
-        = rebuildMap(m_users, now ? &now->users() : nullptr, before ? &before->users() : nullptr);
-    pending.channels = rebuildMap(m_channels, now ? &now->channels() : nullptr,
-                                  before ? &before->channels() : nullptr);
-    pending.servers = rebuildMap(m_servers, now ? &now->servers() : nullptr,
-                                 before ? &before->servers() : nullptr);
-    pending.members = rebuildMap(m_members, now ? &now->members() : nullptr,
-                                 before ? &before->members() : nullptr);
-    if (pending.users)
-        rebuildAllUsers(pending);
+    update(edit.change(), pending);
+    refreshFamilies(edit.change(), pending);
+    emitPending(pending, &edit.change());
 }
 
 void DerivedState::update(const ReadyChange &change, Pending &pending)

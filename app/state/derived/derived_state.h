@@ -69,16 +69,17 @@ public:
         Maps maps;
     };
     Base base() const;
-    // The maps of `next`. Touches only its arguments, so it runs on a
-    // worker thread while the state goes on changing its own copies.
+    // The maps of `next`; a map with the same entries as the base's is the
+    // base's own. Touches only its arguments, so it runs on a worker thread
+    // while the state goes on changing its own copies.
     static Maps derive(const ReadySnapshot &next, const Base &base);
 
     // readyProvider: none until the first snapshot.
     const std::optional<ReadySnapshot> &ready() const { return m_ready; }
-    // A whole new snapshot, or none at sign-out.
+    // A whole new snapshot, or none at sign-out. The replaced snapshot and
+    // maps are freed on a worker thread.
     void setReady(std::optional<ReadySnapshot> snapshot);
-    // A whole new snapshot with its maps derived ahead (derive()). The
-    // replaced snapshot and maps are freed on a worker thread.
+    // A whole new snapshot with its maps derived ahead (derive()).
     void setReady(ReadySnapshot snapshot, Maps maps);
     // An edit of the current snapshot; publishes even when the edit changed
     // nothing (readyChanged alone goes out then).
@@ -154,8 +155,7 @@ signals:
 private:
     struct Pending;
 
-    void apply(std::optional<ReadySnapshot> next, const ReadyChange &change);
-    void rebuild(const std::optional<ReadySnapshot> &previous, Pending &pending);
+    void replace(std::optional<ReadySnapshot> snapshot, Maps maps);
     void update(const ReadyChange &change, Pending &pending);
     void rebuildAllUsers(Pending &pending);
     void updateAllUsers(const QString &id, Pending &pending);
