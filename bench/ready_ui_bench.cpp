@@ -4,12 +4,13 @@
 // maps and the cache file, and publishes them. The stand-in server runs on
 // a thread of its own, so that only the client holds up the UI thread.
 //
-// A zero-interval timer on the UI thread ticks whenever its event loop is
-// free; the longest gap between two ticks is the longest the UI thread was
-// blocked. Measured for a first load (a sign-in with no cache file) and
-// for reconnections (refreshReady onto the loaded snapshot), from the start
-// of the attempt until the snapshot is published and then 500 ms more,
-// while the cache file is written and the replaced snapshot is freed.
+// A 1 ms timer on the UI thread ticks whenever its event loop is free and
+// a millisecond has passed; the longest gap between two ticks, less that
+// millisecond, is the longest the UI thread was blocked. (A zero-interval
+// timer would keep a core busy and slow the worker threads down.) Measured for a first load (a
+// sign-in with no cache file) and for reconnections (refreshReady onto the loaded snapshot), from
+// the start of the attempt until the snapshot is published and then 500 ms more, while the cache
+// file is written and the replaced snapshot is freed.
 
 #include "core/storage/memory_secure_store.h"
 #include "large_account.h"
@@ -46,7 +47,8 @@ class LoopGapMeter
 public:
     LoopGapMeter()
     {
-        m_timer.setInterval(0);
+        m_timer.setInterval(1);
+        m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 now = m_clock.nsecsElapsed();
             m_longest = std::max(m_longest, now - m_last);
@@ -63,7 +65,7 @@ public:
     double stopMs()
     {
         m_timer.stop();
-        return double(m_longest) / 1e6;
+        return std::max(0.0, double(m_longest) / 1e6 - 1.0);
     }
 
 private:
