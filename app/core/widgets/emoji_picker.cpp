@@ -1,0 +1,16 @@
+#include "core/widgets/emoji_picker.h"
+
+#include "core/widgets/dialog_runner.h"
+
+namespace zuvo {
+
+QCoro::Task<std::optional<QString>> showEmojiPicker(QObject *context)
+{
+    const QVariant chosen = co_await execDialog(
+        context, QUrl(QStringLiteral("qrc:/qt/qml/Zuvo/core/widgets/EmojiPickerSheet.qml")), {});
+    if (chosen.typeId() != QMetaType::QString)
+        co_return std::nullopt;
+    co_return chosen.toString();
+}
+
+} // namespace zuvo
