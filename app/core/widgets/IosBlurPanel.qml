@@ -4,7 +4,8 @@ import Zuvo
 
 // A translucent panel that blurs what lies behind it: the part of
 // `blurSource` under the panel, softened and tinted. Rounded corners; with
-// `squareBottom` only the top ones. Without a source the tint alone shows.
+// `squareBottom` only the top ones. The tint is drawn on every renderer;
+// the blur needs shader effects, which the software renderer lacks.
 Item {
     id: panel
 
@@ -14,21 +15,12 @@ Item {
     property bool squareBottom: false
     default property alias content: body.data
 
+    // The blurred backdrop and the panel's shape, drawn only through the
+    // mask below.
     Item {
-        id: backdrop
+        id: blurred
         anchors.fill: parent
-        layer.enabled: true
-        layer.effect: OpacityMask {
-            maskSource: Item {
-                width: backdrop.width
-                height: backdrop.height
-                Rectangle {
-                    anchors.fill: parent
-                    anchors.bottomMargin: panel.squareBottom ? -panel.radius : 0
-                    radius: panel.radius
-                }
-            }
-        }
+        visible: false
 
         ShaderEffectSource {
             id: behind
@@ -46,17 +38,66 @@ Item {
         }
         FastBlur {
             anchors.fill: parent
-            visible: panel.blurSource !== null
             source: behind
             radius: 48
         }
+    }
+    Item {
+        id: shape
+        anchors.fill: parent
+        visible: false
+
         Rectangle {
             anchors.fill: parent
+            anchors.bottomMargin: panel.squareBottom ? -panel.radius : 0
+            radius: panel.radius
+        }
+    }
+    OpacityMask {
+        anchors.fill: parent
+        visible: panel.blurSource !== null && panel.GraphicsInfo.api !== GraphicsInfo.Software
+        source: blurred
+        maskSource: shape
+    }
+
+    // The tint in three parts that do not overlap, so that it stays evenly
+    // translucent: the rounded top, the middle, the rounded or square bottom.
+    Item {
+        width: parent.width
+        height: panel.radius
+        clip: true
+
+        Rectangle {
+            width: parent.width
+            height: panel.radius * 2
+            radius: panel.radius
             color: panel.tint
         }
-        Item {
-            id: body
-            anchors.fill: parent
+    }
+    Rectangle {
+        y: panel.radius
+        width: parent.width
+        height: parent.height - panel.radius * (panel.squareBottom ? 1 : 2)
+        color: panel.tint
+    }
+    Item {
+        visible: !panel.squareBottom
+        y: parent.height - panel.radius
+        width: parent.width
+        height: panel.radius
+        clip: true
+
+        Rectangle {
+            y: -panel.radius
+            width: parent.width
+            height: panel.radius * 2
+            radius: panel.radius
+            color: panel.tint
         }
+    }
+
+    Item {
+        id: body
+        anchors.fill: parent
     }
 }

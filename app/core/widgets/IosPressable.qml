@@ -30,12 +30,15 @@ Item {
         layer.enabled: pressable.radius > 0
         layer.smooth: true
         layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: body.width
-                height: body.height
-                radius: pressable.radius
-            }
+            maskSource: shape
         }
+    }
+
+    Rectangle {
+        id: shape
+        anchors.fill: body
+        radius: pressable.radius
+        visible: false
     }
 
     MouseArea {

@@ -50,11 +50,15 @@ Item {
         fillMode: Image.PreserveAspectCrop
         layer.enabled: true
         layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: picture.width
-                height: picture.height
-                radius: avatar.radius
-            }
+            maskSource: circle
         }
+    }
+
+    // The round shape the picture is cut to.
+    Rectangle {
+        id: circle
+        anchors.fill: parent
+        radius: avatar.radius
+        visible: false
     }
 }
