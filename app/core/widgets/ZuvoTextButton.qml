@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zuvo
+import Zuvo.Base
 
 // A text button with an optional leading icon, primary colour unless told
 // otherwise.

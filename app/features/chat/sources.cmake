@@ -2,4 +2,19 @@
 list(APPEND ZUVO_SOURCES
     features/chat/mention_codec.h
     features/chat/mention_codec.cpp
+    features/chat/mention_suggestions_model.h
+    features/chat/mention_suggestions_model.cpp
+    features/chat/chat_timeline_model.h
+    features/chat/chat_timeline_model.cpp
+    features/chat/chat_composer.h
+    features/chat/chat_composer.cpp
+    features/chat/chat_view_state.h
+    features/chat/chat_view_state.cpp
+)
+list(APPEND ZUVO_QML_FILES
+    features/chat/ChatView.qml
+    features/chat/ChatInputBar.qml
+    features/chat/MentionPopup.qml
+    features/chat/MessageRow.qml
+    features/chat/TypingDots.qml
 )

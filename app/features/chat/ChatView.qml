@@ -1,0 +1,198 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zuvo
+
+// The message list and composer of one channel. Changing channelId on the
+// same view switches it to that channel.
+Item {
+    id: view
+    objectName: "chatView"
+
+    required property string channelId
+    readonly property alias state: chat
+
+    function jumpToMessage(messageId) {
+        chat.jumpTo(messageId);
+    }
+
+    ChatViewState {
+        id: chat
+        objectName: "chatViewState"
+        session: AppState
+        channelId: view.channelId
+
+        onNotice: (text, replacing) => {
+            if (replacing)
+                SnackBar.hideCurrent();
+            SnackBar.show(text);
+        }
+        onPositionRequested: row => timeline.animateTo(row, ListView.Center, 350, Easing.OutCubic)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "chatLoading"
+                anchors.centerIn: parent
+                visible: chat.loading
+                running: visible
+            }
+
+            Column {
+                objectName: "chatError"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 48, 420)
+                spacing: 12
+                visible: !chat.loading && chat.error.length > 0
+
+                Label {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    text: chat.error
+                    color: ZuvoTheme.onSurfaceVariant
+                    font.pixelSize: 14 * ZuvoTheme.fontScale
+                }
+                ZuvoFilledButton {
+                    objectName: "chatRetry"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    iconName: "refresh"
+                    text: "重试"
+                    onClicked: chat.retry()
+                }
+            }
+
+            Label {
+                objectName: "chatEmpty"
+                anchors.centerIn: parent
+                visible: !chat.loading && chat.error.length === 0 && timeline.count === 0
+                text: "还没有消息，说点什么吧"
+                color: ZuvoTheme.onSurfaceVariant
+                font.pixelSize: 14 * ZuvoTheme.fontScale
+            }
+
+            ListView {
+                id: timeline
+                objectName: "chatTimeline"
+                anchors.fill: parent
+                visible: !chat.loading && chat.error.length === 0
+                clip: true
+                model: chat.timeline
+                verticalLayoutDirection: ListView.BottomToTop
+                boundsBehavior: Flickable.StopAtBounds
+                reuseItems: true
+                ScrollBar.vertical: ZuvoScrollBar {}
+
+                // Pixels away from the newest message, and the most there are.
+                readonly property real maxOffset: Math.max(0, contentHeight - height)
+                readonly property real offset: maxOffset - (contentY - originY)
+                onContentYChanged: chat.scrolled(offset, maxOffset)
+
+                // Finds where the row would be placed, then glides there.
+                function animateTo(row, mode, duration, easing) {
+                    const from = contentY;
+                    positionViewAtIndex(row, mode);
+                    const to = contentY;
+                    contentY = from;
+                    glide.to = to;
+                    glide.duration = duration;
+                    glide.easing.type = easing;
+                    glide.restart();
+                }
+
+                NumberAnimation {
+                    id: glide
+                    target: timeline
+                    property: "contentY"
+                }
+
+                delegate: MessageRow {
+                    width: ListView.view.width
+                    composer: chat.composer
+                }
+                footer: Item {
+                    width: ListView.view.width
+                    height: chat.loadingOlder ? 48 : 0
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        width: 28
+                        height: 28
+                        visible: chat.loadingOlder
+                        running: visible
+                    }
+                }
+            }
+
+            RoundButton {
+                objectName: "jumpToLatest"
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.rightMargin: 14
+                width: 40
+                height: 40
+                readonly property bool shown: chat.showJumpToLatest && !chat.loading
+                                              && chat.error.length === 0
+                visible: opacity > 0
+                opacity: shown ? 1 : 0
+                anchors.bottomMargin: shown ? 12 : 0
+                Behavior on opacity {
+                    NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
+                }
+                Behavior on anchors.bottomMargin {
+                    NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
+                }
+                onClicked: timeline.animateTo(0, ListView.Beginning, 250, Easing.OutQuad)
+                contentItem: ZuvoIcon {
+                    name: "keyboard_arrow_down"
+                    color: ZuvoTheme.onSecondaryContainer
+                }
+                background: Rectangle {
+                    radius: 20
+                    color: ZuvoTheme.secondaryContainer
+                }
+            }
+        }
+
+        RowLayout {
+            objectName: "typingLine"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            visible: chat.typingText.length > 0
+            spacing: 6
+
+            TypingDots {}
+            Label {
+                Layout.fillWidth: true
+                text: chat.typingText
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: ZuvoTheme.onSurfaceVariant
+                font.pixelSize: 12 * ZuvoTheme.fontScale
+            }
+        }
+
+        MentionPopup {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            composer: chat.composer
+            caret: inputBar.caret
+            visible: chat.composer.mentionOpen && count > 0
+        }
+
+        ChatInputBar {
+            id: inputBar
+            Layout.fillWidth: true
+            composer: chat.composer
+        }
+    }
+}

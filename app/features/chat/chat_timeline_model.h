@@ -1,0 +1,129 @@
+#pragma once
+
+#include "core/models/stoat_message.h"
+
+#include <QAbstractListModel>
+#include <QDateTime>
+#include <QSet>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+
+namespace zuvo {
+
+// What a "MessageUpdate" changes of a message; a field left empty stays.
+struct MessagePatch
+{
+    std::optional<QString> content;
+    std::optional<StoatReactions> reactions;
+    std::optional<bool> pinned;
+};
+
+// The loaded messages of one channel, index 0 the newest. Rows carry what a
+// row needs besides the message itself: the dividers above it, whether it
+// continues its older neighbour's group, whether it is hidden (a blocked
+// author) and highlighted. Those depend on the older neighbour, so a change
+// of one row also refreshes the row above it; live changes are row inserts,
+// removals and dataChanged, never a reset.
+class ChatTimelineModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Each chat view owns its timeline")
+
+public:
+    enum Role {
+        ContentRole = Qt::DisplayRole, // the content as sent, mention tokens included
+        ReadableContentRole, // the content with mentions as "@" + user name
+        MessageRole = Qt::UserRole, // the whole StoatMessage
+        IdRole,
+        AuthorIdRole,
+        AuthorNameRole, // the author's user name, else the raw id
+        TimeTextRole, // "HH:mm" of the id's time; empty for local messages
+        PendingRole,
+        FailedRole,
+        EditedRole,
+        HiddenRole, // a blocked author's message: drawn with no size
+        DayDividerRole, // the day shown above the row, e.g. "2024年3月5日"
+        ShowsDayDividerRole,
+        ShowsUnreadDividerRole, // the "新消息" line above the row
+        GroupedRole, // drawn compact under its older neighbour
+        HighlightedRole, // the target of the last jump
+        ReplyTargetIdRole, // the loaded, visible message it replies to
+        OwnRole, // written by the signed-in user
+        SystemRole, // a system line (joins, renames, …), not a user's text
+    };
+    Q_ENUM(Role)
+
+    // The user name of an id, none when the user is not known.
+    using NameLookup = std::function<std::optional<QString>(const QString &userId)>;
+
+    explicit ChatTimelineModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const QList<StoatMessage> &messages() const { return m_messages; }
+    int indexOfId(const QString &id) const;
+
+    // Inputs of the derived roles.
+    void setSelfId(const QString &selfId);
+    void setNameLookup(NameLookup lookup);
+    void setBlockedUsers(const QSet<QString> &blocked);
+    void setUnreadBoundary(std::optional<QDateTime> boundary);
+    void setHighlightId(const QString &id);
+    // Names are read again, e.g. after a user arrived.
+    void refreshAuthorNames();
+
+    // The first page of a channel (or none): the only wholesale change.
+    void resetTo(QList<StoatMessage> page);
+    // Adds at the old end every message of an older page that is not loaded
+    // yet, in the page's order. Returns how many were added.
+    int appendOlder(const QList<StoatMessage> &page);
+    // A message from the server: replaces the signed-in user's local copy
+    // that carries its nonce, else is added at the newest end unless its id
+    // is loaded already.
+    void applyIncoming(const StoatMessage &message);
+    // The composer's local copy, at the newest end.
+    void insertLocal(const StoatMessage &message);
+    void removeId(const QString &id);
+    void removeNonce(const QString &nonce);
+    void applyPatch(const QString &id, const MessagePatch &patch, const QString &editedAt);
+    void applyReaction(const QString &id, const QString &emoji, const QString &userId, bool added);
+    // The loaded message with that id or nonce gets the send state.
+    void setSendStateOfId(const QString &id, bool pending, bool failed);
+    void setSendStateOfNonce(const QString &nonce, bool pending, bool failed);
+    void setContentOfId(const QString &id, const QString &content, const QString &editedAt);
+
+    // Author ids of loaded messages, each once, in list order.
+    QStringList authorIds() const;
+
+private:
+    QVariant roleValue(int row, int role) const;
+    bool isHidden(const StoatMessage &message) const;
+    bool showsDayDivider(int row) const;
+    bool showsUnreadDivider(int row) const;
+    bool isGrouped(int row) const;
+    QString replyTargetId(const StoatMessage &message) const;
+    QString readableContent(const StoatMessage &message) const;
+
+    void replaceAt(int row, const StoatMessage &message);
+    void removeAt(int row);
+    void forgetId(const QString &id);
+    // The rows whose derived roles read their older neighbour at row.
+    void refreshNeighbourOf(int row);
+    void refreshAllRows(const QList<int> &roles);
+
+    QList<StoatMessage> m_messages;
+    // How often each id is loaded, so a merge need not scan the list.
+    QHash<QString, int> m_loadedIds;
+    QString m_selfId;
+    NameLookup m_names;
+    QSet<QString> m_blocked;
+    std::optional<QDateTime> m_unreadBoundary;
+    QString m_highlightId;
+};
+
+} // namespace zuvo

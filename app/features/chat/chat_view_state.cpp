@@ -1,0 +1,347 @@
+#include "features/chat/chat_view_state.h"
+
+#include "features/chat/chat_composer.h"
+#include "state/app_state.h"
+#include "state/fire_and_forget.h"
+
+#include <QTimer>
+#include <exception>
+
+namespace zuvo {
+
+namespace {
+
+QString errorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &caught) {
+        return QString::fromUtf8(caught.what());
+    } catch (...) {
+        return QStringLiteral("未知错误");
+    }
+}
+
+} // namespace
+
+ChatViewState::ChatViewState(QObject *parent)
+    : QObject(parent),
+      m_timeline(new ChatTimelineModel(this)),
+      m_composer(new ChatComposer(*this, this))
+{
+    m_highlightTimer.setSingleShot(true);
+    m_highlightTimer.setInterval(highlightMs);
+    connect(&m_highlightTimer, &QTimer::timeout, m_timeline,
+            [timeline = m_timeline] { timeline->setHighlightId({}); });
+}
+
+ChatViewState::~ChatViewState() = default;
+
+void ChatViewState::setSession(AppState *session)
+{
+    if (session == m_session)
+        return;
+    m_session = session;
+    connectSession();
+    emit sessionChanged();
+    start();
+}
+
+void ChatViewState::setChannelId(const QString &channelId)
+{
+    if (channelId == m_channelId)
+        return;
+    const bool switching = !m_channelId.isEmpty();
+    m_channelId = channelId;
+    emit channelIdChanged();
+    if (switching) {
+        m_timeline->resetTo({});
+        setLoading(true);
+        setLoadingOlder(false);
+        m_hasMore = true;
+        setError({});
+        if (m_showJumpToLatest) {
+            m_showJumpToLatest = false;
+            emit showJumpToLatestChanged();
+        }
+        m_composer->resetForChannel();
+        openChannel();
+        return;
+    }
+    start();
+}
+
+QString ChatViewState::selfId() const
+{
+    if (!m_session)
+        return {};
+    const std::optional<StoatUser> &user = m_session->auth()->state().user();
+    return user ? user->id() : QString();
+}
+
+void ChatViewState::connectSession()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_sessionConnections))
+        disconnect(connection);
+    m_sessionConnections.clear();
+    if (!m_session)
+        return;
+    DerivedState *derived = m_session->derived();
+    m_timeline->setNameLookup([derived](const QString &userId) -> std::optional<QString> {
+        if (const StoatUser *user = derived->allUsers().find(userId))
+            return user->username();
+        return std::nullopt;
+    });
+    m_sessionConnections << connect(derived, &DerivedState::allUsersChanged, m_timeline,
+                                    &ChatTimelineModel::refreshAuthorNames)
+                         << connect(m_session->friends(), &FriendsController::blockedUsersChanged,
+                                    this, &ChatViewState::refreshBlocked)
+                         << connect(m_session->typing(), &TypingController::stateChanged, this,
+                                    &ChatViewState::refreshTyping)
+                         << connect(m_session->auth(), &AuthController::stateChanged, this,
+                                    [this] { m_timeline->setSelfId(selfId()); });
+    m_timeline->setSelfId(selfId());
+    refreshBlocked();
+}
+
+void ChatViewState::start()
+{
+    // Both required properties are set before the view starts.
+    if (!m_session || m_channelId.isEmpty())
+        return;
+    openChannel();
+}
+
+void ChatViewState::openChannel()
+{
+    UnreadController *unread = m_session->unread();
+    m_timeline->setUnreadBoundary(unread->boundary(m_channelId));
+    // Marked read after the boundary was taken, as the next turn of the loop.
+    QTimer::singleShot(0, this, [self = QPointer(this), channel = m_channelId] {
+        if (self && self->m_session && self->m_channelId == channel)
+            self->m_session->unread()->markRead(channel);
+    });
+    m_composer->restoreDraft();
+    refreshTyping();
+    fireAndForget(loadHistory());
+}
+
+void ChatViewState::retry()
+{
+    setError({});
+    setLoading(true);
+    fireAndForget(loadHistory());
+}
+
+QCoro::Task<void> ChatViewState::loadHistory()
+{
+    QPointer<ChatViewState> self(this);
+    const QString channel = m_channelId;
+    QPointer<AppState> session = m_session;
+    if (!session)
+        co_return;
+    try {
+        QList<StoatMessage> page = co_await session->stoatClient()->fetchMessages(channel);
+        if (!self || self->m_channelId != channel)
+            co_return;
+        self->m_hasMore = page.size() >= pageSize;
+        self->m_timeline->resetTo(page);
+        self->setLoading(false);
+        session->lastMessage()->setFromMessages(channel, page);
+        self->ensureAuthors();
+    } catch (...) {
+        if (!self || self->m_channelId != channel)
+            co_return;
+        self->setError(QStringLiteral("消息加载失败：") + errorText(std::current_exception()));
+        self->setLoading(false);
+    }
+}
+
+void ChatViewState::scrolled(qreal offset, qreal maxOffset)
+{
+    if (offset > maxOffset - 200)
+        fireAndForget(loadMore());
+    const bool show = offset > 400;
+    if (show != m_showJumpToLatest) {
+        m_showJumpToLatest = show;
+        emit showJumpToLatestChanged();
+    }
+}
+
+QCoro::Task<void> ChatViewState::loadMore()
+{
+    if (m_loadingOlder || !m_hasMore || m_timeline->rowCount() == 0)
+        co_return;
+    QPointer<ChatViewState> self(this);
+    setLoadingOlder(true);
+    co_await fetchOlder();
+    if (self)
+        self->setLoadingOlder(false);
+}
+
+QCoro::Task<bool> ChatViewState::fetchOlder()
+{
+    if (m_timeline->rowCount() == 0 || !m_hasMore || !m_session)
+        co_return false;
+    QPointer<ChatViewState> self(this);
+    const QString channel = m_channelId;
+    const QString oldest = m_timeline->messages().constLast().id();
+    try {
+        const QList<StoatMessage> page
+            = co_await m_session->stoatClient()->fetchMessages(channel, oldest);
+        if (!self || self->m_channelId != channel)
+            co_return false;
+        self->m_timeline->appendOlder(page);
+        self->m_hasMore = page.size() >= pageSize;
+        self->ensureAuthors();
+        co_return true;
+    } catch (...) {
+        if (self && self->m_channelId == channel)
+            emit self->notice(QStringLiteral("加载历史消息失败，请稍后重试"), true);
+        co_return false;
+    }
+}
+
+void ChatViewState::jumpTo(const QString &messageId)
+{
+    fireAndForget(jumpToMessage(messageId));
+}
+
+QCoro::Task<void> ChatViewState::jumpToMessage(QString messageId)
+{
+    QPointer<ChatViewState> self(this);
+    const QString channel = m_channelId;
+    int row = m_timeline->indexOfId(messageId);
+    for (int loads = 0; row < 0 && m_hasMore && loads < maxJumpPages; ++loads) {
+        co_await fetchOlder();
+        if (!self || self->m_channelId != channel)
+            co_return;
+        row = m_timeline->indexOfId(messageId);
+    }
+    if (row < 0) {
+        emit notice(QStringLiteral("原消息太久远，未能加载"), false);
+        co_return;
+    }
+    emit positionRequested(row);
+    m_highlightTimer.stop();
+    m_timeline->setHighlightId(messageId);
+    m_highlightTimer.start();
+}
+
+void ChatViewState::ensureAuthors()
+{
+    if (!m_session)
+        return;
+    const DerivedState *derived = m_session->derived();
+    for (const QString &authorId : m_timeline->authorIds()) {
+        if (derived->users().contains(authorId) || derived->userCache().contains(authorId)
+            || m_requestedAuthorIds.contains(authorId))
+            continue;
+        // Asked once in the life of the view, even after a failure.
+        m_requestedAuthorIds.insert(authorId);
+        fireAndForget(fetchAuthor(authorId));
+    }
+}
+
+QCoro::Task<void> ChatViewState::fetchAuthor(QString userId)
+{
+    QPointer<AppState> session = m_session;
+    try {
+        const StoatUser user = co_await session->stoatClient()->fetchUser(userId);
+        if (!session)
+            co_return;
+        UserMap cache = session->derived()->userCache();
+        cache.insert(user.id(), user);
+        session->derived()->setUserCache(std::move(cache));
+    } catch (...) {
+        // Such rows show the raw author id.
+    }
+}
+
+void ChatViewState::onMessage(const StoatMessage &message)
+{
+    if (message.channelId() != m_channelId)
+        return;
+    m_timeline->applyIncoming(message);
+    ensureAuthors();
+}
+
+void ChatViewState::onMessageDeleted(const QString &channelId, const QString &messageId)
+{
+    if (channelId == m_channelId)
+        m_timeline->removeId(messageId);
+}
+
+void ChatViewState::onMessageChanged(const QString &channelId, const QString &messageId,
+                                     const MessagePatch &patch)
+{
+    if (channelId == m_channelId)
+        m_timeline->applyPatch(messageId, patch,
+                               QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
+}
+
+void ChatViewState::onReaction(const QString &channelId, const QString &messageId,
+                               const QString &emoji, const QString &userId, bool added)
+{
+    if (channelId == m_channelId)
+        m_timeline->applyReaction(messageId, emoji, userId, added);
+}
+
+void ChatViewState::refreshBlocked()
+{
+    if (!m_session)
+        return;
+    const QStringList &blocked = m_session->friends()->blockedUsers();
+    m_timeline->setBlockedUsers(QSet<QString>(blocked.cbegin(), blocked.cend()));
+}
+
+void ChatViewState::refreshTyping()
+{
+    if (!m_session)
+        return;
+    const QString self = selfId();
+    QStringList names;
+    for (const QString &userId : m_session->typing()->activeTypers(m_channelId)) {
+        if (userId == self)
+            continue;
+        const StoatUser *user = m_session->derived()->allUsers().find(userId);
+        names.append(user ? user->username() : QStringLiteral("有人"));
+    }
+    QString text;
+    if (names.size() == 1)
+        text = names.constFirst() + QStringLiteral(" 正在输入...");
+    else if (names.size() > 1)
+        text = names.mid(0, 2).join(QStringLiteral("、"))
+            + (names.size() > 2 ? QStringLiteral(" 等") : QString())
+            + QStringLiteral(" 正在输入...");
+    if (text != m_typingText) {
+        m_typingText = text;
+        emit typingTextChanged();
+    }
+}
+
+void ChatViewState::setLoading(bool loading)
+{
+    if (loading != m_loading) {
+        m_loading = loading;
+        emit loadingChanged();
+    }
+}
+
+void ChatViewState::setLoadingOlder(bool loadingOlder)
+{
+    if (loadingOlder != m_loadingOlder) {
+        m_loadingOlder = loadingOlder;
+        emit loadingOlderChanged();
+    }
+}
+
+void ChatViewState::setError(const QString &error)
+{
+    if (error != m_error) {
+        m_error = error;
+        emit errorChanged();
+    }
+}
+
+} // namespace zuvo

@@ -1,0 +1,98 @@
+#include "core/theme/zuvo_theme.h"
+#include "features/chat/chat_view_state.h"
+#include "qml_harness.h"
+#include "quick_test_utils.h"
+#include "standin_demo.h"
+#include "standin_demo_world.h"
+#include "standin_server.h"
+#include "state/app_state.h"
+
+#include <QCoro/QCoroTask>
+#include <QQmlComponent>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zuvo;
+using namespace zuvo::testing;
+using namespace Qt::StringLiterals;
+
+// The chat view as a person meets it: the demo account opens the lounge of
+// the demo space, reads its history and sends a message with Enter.
+class TestChatView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsAndSends_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void readsAndSends()
+    {
+        QFETCH(bool, dark);
+        StandinServer server;
+        QVERIFY(server.start());
+        DemoServer &demo = seedDemoData(server);
+        QTemporaryDir cache;
+        SessionOptions options;
+        options.readyCacheFolder = cache.path();
+        AppState session(InstanceConfig(server.host()), SafeStorage::inMemory(),
+                         NetworkFactory::pinned(StandinServer::certificateSha256()), options);
+        AppState::setInstance(&session);
+        ZuvoTheme::instance()->setMode(dark ? ZuvoTheme::Mode::Dark : ZuvoTheme::Mode::Light);
+        const DemoCredentials credentials = demoCredentials();
+        QVERIFY(QCoro::waitFor(
+            session.auth()->login(server.host(), credentials.email, credentials.password)));
+        QTRY_VERIFY(session.hasReady());
+        QString lounge;
+        for (const boost::json::object &channel : demo.world().channels) {
+            if (channel.contains("name") && channel.at("name").as_string() == "闲聊")
+                lounge = QString::fromUtf8(channel.at("_id").as_string().c_str());
+        }
+
+        QmlHarness harness;
+        QQmlComponent component(&harness.engine());
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Zuvo\n"
+                          "ApplicationWindow { width: 720; height: 640; visible: true\n"
+                          "  color: ZuvoTheme.surface\n"
+                          "  property alias chat: chatView\n"
+                          "  ChatView { id: chatView; anchors.fill: parent; channelId: \""
+                              + lounge.toUtf8()
+                              + "\" }\n"
+                                "  SnackBarHost { anchors.fill: parent } }",
+                          QUrl(u"qrc:/test/ChatWindow.qml"_s));
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        auto *state = window->findChild<ChatViewState *>(u"chatViewState"_s);
+        QVERIFY(state);
+        QTRY_VERIFY(!state->loading());
+        QVERIFY(state->timeline()->rowCount() > 5);
+
+        QQuickItem *field = findItem(window.get(), u"composerField"_s);
+        QVERIFY(field);
+        field->forceActiveFocus();
+        field->setProperty("text", u"大家好"_s); // as typed: the field reports each edit
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        const QString sendPath = u"/api/channels/"_s + lounge + u"/messages"_s;
+        QTRY_COMPARE(server.requestsTo("POST", sendPath).size(), 1);
+        QCOMPARE(field->property("text").toString(), QString());
+        QTRY_COMPARE(state->timeline()->messages().constFirst().content(), u"大家好"_s);
+
+        // Looked at by hand: ZUVO_PNG_DIR=/some/folder saves the window.
+        if (const QString folder = qEnvironmentVariable("ZUVO_PNG_DIR"); !folder.isEmpty()) {
+            QTest::qWait(100);
+            window->grabWindow().save(folder + u"/chat_view_"_s + (dark ? u"dark"_s : u"light"_s)
+                                      + u".png"_s);
+        }
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+        AppState::setInstance(nullptr);
+    }
+};
+
+QTEST_MAIN(TestChatView)
+#include "tst_chat_view.moc"
