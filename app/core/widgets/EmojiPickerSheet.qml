@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zuvo
+import Zuvo.Base
 
 // The emoji picker: a search field over the categories (browse view), the
 // matches of the query, or "没有匹配的表情". A tap closes the sheet with the

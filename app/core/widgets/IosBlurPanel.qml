@@ -1,6 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
-import Zuvo
+import Zuvo.Base
 
 // A translucent panel that blurs what lies behind it: the part of
 // `blurSource` under the panel, softened and tinted. Rounded corners; with

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
-import Zuvo
+import Zuvo.Base
 
 // A floating menu at a pointer position: a header line, then one row per
 // IosContextAction, in order. A tap on a row closes the menu and then emits

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Zuvo
+import Zuvo.Base
 
 // A compact rounded search field. Every edit emits changed(text) with the
 // whole text; Enter emits submitted(text). With `clearable` a clear button

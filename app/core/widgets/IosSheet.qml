@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zuvo
+import Zuvo.Base
 
 // A modal bottom sheet: a translucent, blurred panel with a drag handle
 // over a dimmed backdrop, raised above an on-screen keyboard. Its height is

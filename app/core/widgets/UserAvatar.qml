@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
-import Zuvo
+import Zuvo.Base
 
 // A person's round avatar: the uploaded picture on white, or the first
 // character of the user name on a colour that the user id chooses. The

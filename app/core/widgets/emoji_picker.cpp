@@ -7,7 +7,8 @@ namespace zuvo {
 QCoro::Task<std::optional<QString>> showEmojiPicker(QObject *context)
 {
     const QVariant chosen = co_await execDialog(
-        context, QUrl(QStringLiteral("qrc:/qt/qml/Zuvo/core/widgets/EmojiPickerSheet.qml")), {});
+        context, QUrl(QStringLiteral("qrc:/qt/qml/Zuvo/Base/core/widgets/EmojiPickerSheet.qml")),
+        {});
     if (chosen.typeId() != QMetaType::QString)
         co_return std::nullopt;
     co_return chosen.toString();

@@ -124,8 +124,8 @@ private slots:
             = findVisibleItems(panel, QStringLiteral("contextMenuLabel"));
         QCOMPARE(dividers.size(), qsizetype(2));
         QCOMPARE(labels.size(), qsizetype(3));
-        auto *theme
-            = harness.engine().singletonInstance<QObject *>(qmlTypeId("Zuvo", 1, 0, "ZuvoTheme"));
+        auto *theme = harness.engine().singletonInstance<QObject *>(
+            qmlTypeId("Zuvo.Base", 1, 0, "ZuvoTheme"));
         QCOMPARE(labels.at(0)->property("color"), theme->property("onSurface"));
         QCOMPARE(labels.at(1)->property("color"), theme->property("onSurface"));
         QCOMPARE(labels.at(2)->property("color"), theme->property("error"));

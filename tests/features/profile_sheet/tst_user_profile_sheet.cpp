@@ -83,7 +83,8 @@ struct ProfileView
     }
     SnackBar *snackBar()
     {
-        return harness.engine().singletonInstance<SnackBar *>(qmlTypeId("Zuvo", 1, 0, "SnackBar"));
+        return harness.engine().singletonInstance<SnackBar *>(
+            qmlTypeId("Zuvo.Base", 1, 0, "SnackBar"));
     }
 };
 
