@@ -43,6 +43,8 @@ list(APPEND ZUVO_SOURCES
     core/widgets/emoji_model.cpp
     core/widgets/emoji_picker.h
     core/widgets/emoji_picker.cpp
+    core/widgets/ios_sheet.h
+    core/widgets/ios_sheet.cpp
 )
 list(APPEND ZUVO_QML_FILES
     core/widgets/IosBlurPanel.qml

@@ -1,6 +1,6 @@
 #include "features/profile_sheet/user_profile_sheet.h"
 
-#include "core/widgets/dialog_runner.h"
+#include "core/widgets/ios_sheet.h"
 #include "state/app_state.h"
 #include "state/fire_and_forget.h"
 #include "state/snapshot_lookups.h"
@@ -26,7 +26,7 @@ QCoro::Task<void> showUserProfileSheet(QObject *context, AppState *session, QStr
     QVariantMap properties;
     properties.insert(QStringLiteral("session"), QVariant::fromValue<QObject *>(session));
     properties.insert(QStringLiteral("userId"), userId);
-    co_await execDialog(
+    co_await showIosSheet(
         context,
         QUrl(QStringLiteral("qrc:/qt/qml/Zuvo/features/profile_sheet/UserProfileSheet.qml")),
         std::move(properties));

@@ -1,6 +1,6 @@
 #include "features/reports/report_sheet.h"
 
-#include "core/widgets/dialog_runner.h"
+#include "core/widgets/ios_sheet.h"
 #include "state/app_state.h"
 
 namespace zuvo {
@@ -14,9 +14,9 @@ QCoro::Task<void> showReportSheet(QObject *context, AppState *session, QString p
     properties.insert(QStringLiteral("preview"), preview);
     properties.insert(QStringLiteral("targetId"), targetId);
     properties.insert(QStringLiteral("targetType"), targetType);
-    co_await execDialog(context,
-                        QUrl(QStringLiteral("qrc:/qt/qml/Zuvo/features/reports/ReportSheet.qml")),
-                        std::move(properties));
+    co_await showIosSheet(context,
+                          QUrl(QStringLiteral("qrc:/qt/qml/Zuvo/features/reports/ReportSheet.qml")),
+                          std::move(properties));
 }
 
 } // namespace zuvo

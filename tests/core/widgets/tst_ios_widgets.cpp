@@ -1,4 +1,5 @@
 #include "core/widgets/context_menu_placement.h"
+#include "core/widgets/ios_sheet.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
 
@@ -58,6 +59,13 @@ std::unique_ptr<QQuickWindow> create(QmlHarness &harness, const QByteArray &qml)
     if (!window)
         qWarning().noquote() << component.errorString();
     return window;
+}
+
+QCoro::Task<void> openSheet(QObject *context, qreal height, std::optional<QVariant> *result)
+{
+    *result = co_await zuvo::showIosSheet(
+        context, QUrl(QStringLiteral("qrc:/qt/qml/Zuvo/Base/core/widgets/IosSheet.qml")), {},
+        height);
 }
 
 } // namespace
@@ -253,7 +261,6 @@ Window {
         onFinished: value => { result = value; finishedCount++ }
         Rectangle { objectName: "filler"; width: parent.width; height: 2000; color: "teal" }
     }
-    IosSheet { objectName: "fixed"; panelHeight: 360 }
 }
 )");
         QVERIFY(window);
@@ -270,12 +277,18 @@ Window {
         QTRY_COMPARE(window->property("finishedCount").toInt(), 1);
         QVERIFY(window->property("result").isNull() || !window->property("result").isValid());
 
-        auto *fixed = window->findChild<QObject *>(QStringLiteral("fixed"));
-        QMetaObject::invokeMethod(fixed, "open");
-        QTRY_VERIFY(fixed->property("opened").toBool());
-        QQuickItem *fixedPanel = qobject_cast<QQuickItem *>(
-            fixed->property("contentItem").value<QQuickItem *>()->childItems().first());
+        // A height given in pixels wins; dismissing completes without a value.
+        std::optional<QVariant> result;
+        openSheet(window->contentItem(), 360, &result);
+        QQuickItem *fixedPanel = nullptr;
+        QTRY_VERIFY(
+            (fixedPanel
+             = findVisibleItems(window->contentItem(), QStringLiteral("sheetPanel")).value(0)));
         QCOMPARE(fixedPanel->height(), 360.0);
+        QTest::qWait(300);
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(300, 100));
+        QTRY_VERIFY(result.has_value());
+        QVERIFY(!result->isValid());
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
     }
 };
