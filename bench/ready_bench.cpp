@@ -10,6 +10,7 @@
 
 #include "core/ws/event_client.h"
 #include "state/derived/derived_state.h"
+#include "state/events/event_router.h"
 #include "state/ready/ready_snapshot.h"
 #include "state/ready/ready_sync.h"
 
@@ -297,6 +298,7 @@ struct LiveSession
             return noMembers(std::move(id));
         };
         sync = std::make_unique<ReadySync>(state, fetchers);
+        QObject::connect(&events, &EventRouter::snapshotEvent, sync.get(), &ReadySync::applyEvent);
         for (auto signal : { &DerivedState::usersChanged, &DerivedState::channelsChanged,
                              &DerivedState::serversChanged, &DerivedState::membersChanged,
                              &DerivedState::allUsersChanged }) {
@@ -314,6 +316,7 @@ struct LiveSession
     }
 
     DerivedState state;
+    EventRouter events;
     std::unique_ptr<ReadySync> sync;
     long notifications = 0;
 };
@@ -363,7 +366,7 @@ void BM_Event(benchmark::State &run, EventKind kind)
     for (auto _ : run) {
         const json::object &event = events[next];
         const auto start = std::chrono::steady_clock::now();
-        session.sync->applyEvent(event);
+        session.events.route(event);
         const auto end = std::chrono::steady_clock::now();
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
         // A fresh set of events once the pool is used up, so each one

@@ -18,6 +18,7 @@ AppState::AppState(InstanceConfig config, SafeStorage storage, NetworkFactory ne
       m_instanceConfig(std::move(config))
 {
     m_derived = new DerivedState(this);
+    m_events = new EventRouter(this);
     m_embeds = new EmbedProvider(this);
     m_embeds->setFetch(
         [this](QString address) { return m_stoatClient->fetchEmbed(std::move(address)); });
@@ -99,7 +100,7 @@ ReadySync *AppState::readySync()
             return m_stoatClient->fetchUser(std::move(userId));
         };
         m_readySync = new ReadySync(*m_derived, std::move(fetchers), m_derived);
-        connect(this, &AppState::eventPublished, m_readySync, &ReadySync::applyEvent);
+        connect(m_events, &EventRouter::snapshotEvent, m_readySync, &ReadySync::applyEvent);
     }
     return m_readySync;
 }
@@ -110,13 +111,6 @@ void AppState::setConnectionState(WsStatus state)
         return;
     m_connectionState = state;
     emit connectionStateChanged();
-}
-
-void AppState::publishEvent(const boost::json::object &event)
-{
-    m_lastEvent = event;
-    emit lastEventChanged();
-    emit eventPublished(event);
 }
 
 } // namespace zuvo

@@ -7,6 +7,7 @@
 #include "state/auth_controller.h"
 #include "state/derived/derived_state.h"
 #include "state/derived/embed_provider.h"
+#include "state/events/event_router.h"
 #include "state/network_factory.h"
 #include "state/ready/ready_snapshot.h"
 #include "state/ready/ready_sync.h"
@@ -66,7 +67,7 @@ class AppState : public QObject
     Q_PROPERTY(std::optional<zuvo::ReadySnapshot> ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(bool hasReady READ hasReady NOTIFY readyChanged)
     Q_PROPERTY(zuvo::WsStatus connectionState READ connectionState NOTIFY connectionStateChanged)
-    Q_PROPERTY(std::optional<boost::json::object> lastEvent READ lastEvent NOTIFY lastEventChanged)
+    Q_PROPERTY(zuvo::EventRouter *events READ events CONSTANT)
     Q_PROPERTY(zuvo::DerivedState *derived READ derived CONSTANT)
     Q_PROPERTY(zuvo::EmbedProvider *embeds READ embeds CONSTANT)
     Q_PROPERTY(zuvo::TypingController *typing READ typing CONSTANT)
@@ -130,11 +131,10 @@ public:
     WsStatus connectionState() const { return m_connectionState; }
     void setConnectionState(WsStatus state);
 
-    // lastEventProvider: the last server event, none before the first.
-    // Written by the session controller; every published event is delivered,
-    // equal ones included, to the listeners connected at that moment.
-    const std::optional<boost::json::object> &lastEvent() const { return m_lastEvent; }
-    void publishEvent(const boost::json::object &event);
+    // lastEventProvider: the server's events as typed signals. Written by
+    // the session controller; every published event is delivered, equal
+    // ones included, to the listeners connected at that moment.
+    EventRouter *events() const { return m_events; }
 
     // typingProvider: who is typing where, from the events above.
     TypingController *typing() const { return m_typing; }
@@ -160,33 +160,12 @@ public:
     LastMessageController *lastMessage() const { return m_lastMessage; }
     SnapshotLookups *lookups() const { return m_lookups; }
 
-    // What screens start from QML without waiting for the outcome; a
-    // failure goes to the debug log. The controllers' own coroutines are
-    // the way to wait for one.
-    Q_INVOKABLE void setDraft(const QString &channelId, const QString &text);
-    Q_INVOKABLE void clearDraft(const QString &channelId);
-    Q_INVOKABLE void flushPendingMessages();
-    Q_INVOKABLE void toggleFavorite(const QString &channelId);
-    // An empty level removes the channel's (space's) own level.
-    Q_INVOKABLE void setChannelNotificationLevel(const QString &channelId, const QString &level);
-    Q_INVOKABLE void setServerNotificationLevel(const QString &spaceId, const QString &level);
-    // Minutes after midnight; null (or anything but a number) for none.
-    Q_INVOKABLE void setDnd(const QVariant &start, const QVariant &end);
-    Q_INVOKABLE void setSoundEnabled(bool enabled);
-    Q_INVOKABLE void setThemeMode(zuvo::ZuvoTheme::Mode mode);
-    Q_INVOKABLE void setFontScale(double scale);
-    Q_INVOKABLE void ensureLastMessage(const QString &channelId);
-    Q_INVOKABLE void ensureFriendProfiles();
-
 signals:
     void instanceConfigChanged();
     void stoatClientChanged();
     void eventClientChanged();
     void readyChanged();
     void connectionStateChanged();
-    void lastEventChanged();
-    // Each published event, as it comes.
-    void eventPublished(const boost::json::object &event);
 
 private:
     void buildClients();
@@ -205,7 +184,7 @@ private:
     ReadySync *m_readySync = nullptr;
     EmbedProvider *m_embeds = nullptr;
     WsStatus m_connectionState = WsStatus::disconnected;
-    std::optional<boost::json::object> m_lastEvent;
+    EventRouter *m_events = nullptr;
     TypingController *m_typing = nullptr;
     ContactsFriendsController *m_contactsFriends = nullptr;
 

@@ -109,6 +109,8 @@ AuthController::AuthController(AppState &appState, SafeStorage storage, SessionO
 {
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &AuthController::onRetryTimer);
+    connect(appState.events(), &EventRouter::loggedOut, this,
+            [this] { fireAndForget(handleSessionExpired()); });
 }
 
 AuthController::~AuthController()
@@ -382,7 +384,8 @@ QCoro::Task<void> AuthController::connectOnce()
     // Subscribed before the wait: frames that follow Ready at once arrive
     // before this coroutine resumes, and must not be lost.
     QObject::disconnect(m_eventsSubscription);
-    m_eventsSubscription = connect(eventLink, &EventClient::events, this, &AuthController::onEvent);
+    m_eventsSubscription
+        = connect(eventLink, &EventClient::events, m_appState.events(), &EventRouter::route);
 
     const auto sameSession = [this, &token] {
         return !m_stopped && sessionToken() == token;
@@ -461,16 +464,6 @@ void AuthController::onSocketDown()
         return;
     m_appState.setConnectionState(WsStatus::disconnected);
     scheduleRetry();
-}
-
-void AuthController::onEvent(const boost::json::object &event)
-{
-    const boost::json::value *type = event.if_contains("type");
-    if (type && type->is_string() && type->get_string() == "Logout") {
-        fireAndForget(handleSessionExpired());
-        return;
-    }
-    m_appState.publishEvent(event);
 }
 
 QCoro::Task<void> AuthController::refreshReady()

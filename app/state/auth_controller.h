@@ -112,7 +112,6 @@ private:
     void scheduleRetry();
     void onRetryTimer();
     void onSocketDown();
-    void onEvent(const boost::json::object &event);
 
     StoatClient *client() const;
     EventClient *link() const;

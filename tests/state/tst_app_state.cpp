@@ -40,7 +40,6 @@ private slots:
         QVERIFY(!state->auth()->state().signedIn());
         QVERIFY(!state->ready());
         QCOMPARE(state->connectionState(), WsStatus::disconnected);
-        QVERIFY(!state->lastEvent());
     }
 
     // A new host brings a new link; the same host changes nothing.
@@ -70,18 +69,15 @@ private slots:
         const json::object typing { { "type", "ChannelStartTyping" },
                                     { "id", "c1" },
                                     { "user", "u1" } };
-        QSignalSpy early(state.get(), &AppState::eventPublished);
-        QSignalSpy changed(state.get(), &AppState::lastEventChanged);
+        QSignalSpy early(state->events(), &zuvo::EventRouter::typingStarted);
 
-        state->publishEvent(typing);
-        QSignalSpy late(state.get(), &AppState::eventPublished);
-        state->publishEvent(typing);
+        state->events()->route(typing);
+        QSignalSpy late(state->events(), &zuvo::EventRouter::typingStarted);
+        state->events()->route(typing);
 
         QCOMPARE(early.count(), 2);
-        QCOMPARE(changed.count(), 2);
         QCOMPARE(late.count(), 1);
-        QCOMPARE(late.at(0).at(0).value<json::object>(), typing);
-        QCOMPARE(*state->lastEvent(), typing);
+        QCOMPARE(late.at(0), (QVariantList { QStringLiteral("c1"), QStringLiteral("u1") }));
     }
 
     void eachSnapshotIsOneChange()

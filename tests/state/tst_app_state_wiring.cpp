@@ -181,20 +181,20 @@ private Q_SLOTS:
             [](AppState &s) { zuvo::fireAndForget(s.friends()->unblock(u"u1"_s)); })
                                  << QByteArray("DELETE") << u"/api/users/u1/block"_s;
         QTest::newRow("related user's profile") << StartOperation([](AppState &s) {
-            s.publishEvent(
+            s.events()->route(
                 json::object { { "type", "UserRelationship" },
                                { "user", { { "_id", "u9" }, { "relationship", "Incoming" } } } });
             // The event's user object went into the cache; without it the
             // profile is fetched.
             s.derived()->setUserCache({});
-            s.ensureFriendProfiles();
+            s.friends()->ensureFriendProfiles();
         }) << QByteArray("GET") << u"/api/users/u9"_s;
         QTest::newRow("last message")
-            << StartOperation([](AppState &s) { s.ensureLastMessage(u"c1"_s); })
+            << StartOperation([](AppState &s) { s.lastMessage()->ensureLastMessage(u"c1"_s); })
             << QByteArray("GET") << u"/api/channels/c1/messages"_s;
         QTest::newRow("sound setting")
-            << StartOperation([](AppState &s) { s.setSoundEnabled(true); }) << QByteArray("POST")
-            << u"/zuvo/push/heartbeat"_s;
+            << StartOperation([](AppState &s) { s.notificationSettings()->setSound(true); })
+            << QByteArray("POST") << u"/zuvo/push/heartbeat"_s;
     }
 
     void operationsUseTheCurrentClient()
@@ -228,7 +228,7 @@ private Q_SLOTS:
 
         awaitTask(queue.enqueue(PendingMessage({ u"c1"_s, u"hi"_s, u"n-1"_s, {}, {}, {} })));
         QCOMPARE(queue.state().value(0).authorId(), f.aliceId);
-        f.state->flushPendingMessages();
+        f.state->pendingMessages()->flushQueue();
 
         QVERIFY(QTest::qWaitFor([&] { return queue.state().isEmpty(); }, 5000));
         const QList<StandinRequest> sent
@@ -299,15 +299,21 @@ private Q_SLOTS:
             QQmlComponent component(&harness.engine());
             component.setData(
                 "import QtQml\nimport Zuvo\nQtObject {\n"
+                "  property var draft: AppState.drafts.forChannel('c1')\n"
+                "  property string draftText: draft.text\n"
+                "  property string level: AppState.notificationSettings.forChannel('c1').level\n"
                 "  function start() {\n"
-                "    AppState.setDraft('c1', '草稿'); AppState.toggleFavorite('c1');\n"
-                "    AppState.setChannelNotificationLevel('c1', 'none');\n"
-                "    AppState.setDnd(1320, 420); AppState.setThemeMode(ZuvoTheme.Light);\n"
-                "    AppState.setFontScale(1.25)\n"
+                "    AppState.drafts.saveDraft('c1', '草稿');\n"
+                "    AppState.favorites.toggleFavorite('c1');\n"
+                "    AppState.notificationSettings.setChannelNotificationLevel('c1', 'none');\n"
+                "    AppState.notificationSettings.setDndWindow(1320, 420);\n"
+                "    AppState.themeMode.setThemeMode(ZuvoTheme.Light);\n"
+                "    AppState.fontScale.setFontScale(1.25)\n"
                 "  }\n"
                 "  function undo() {\n"
-                "    AppState.clearDraft('c1'); AppState.setChannelNotificationLevel('c1', '');\n"
-                "    AppState.setDnd(null, undefined)\n"
+                "    AppState.drafts.clearDraft('c1');\n"
+                "    AppState.notificationSettings.setChannelNotificationLevel('c1', '');\n"
+                "    AppState.notificationSettings.setDndWindow(null, undefined)\n"
                 "  }\n"
                 "}",
                 QUrl());
@@ -317,6 +323,9 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(object.get(), "start");
             QVERIFY(QTest::qWaitFor([&] { return state->fontScale()->state() == 1.25; }, 5000));
             QCOMPARE(state->drafts()->draft(u"c1"_s), u"草稿"_s);
+            // Bindings follow the per-channel objects.
+            QCOMPARE(object->property("draftText").toString(), u"草稿"_s);
+            QCOMPARE(object->property("level").toString(), u"none"_s);
             QCOMPARE(state->favorites()->state(), QStringList { u"c1"_s });
             QCOMPARE(state->notificationSettings()->mutedChannels(), QStringList { u"c1"_s });
             QCOMPARE(state->notificationSettings()->state().dndStart(), 1320);
@@ -327,6 +336,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor(
                 [&] { return !state->notificationSettings()->state().dndEnd(); }, 5000));
             QVERIFY(state->drafts()->drafts().isEmpty());
+            QCOMPARE(object->property("draftText").toString(), QString());
             QVERIFY(state->notificationSettings()->mutedChannels().isEmpty());
             QVERIFY(!state->notificationSettings()->state().dndStart());
             ZUVO_VERIFY_NO_QML_WARNINGS(harness);

@@ -5,23 +5,25 @@
 #include <boost/json.hpp>
 
 using namespace zuvo;
+using namespace Qt::StringLiterals;
 using zuvo::testing::SessionFixture;
 using zuvo::testing::StandinReply;
 namespace json = boost::json;
 
 namespace {
 
-QStringList typesOf(const QSignalSpy &spy)
+// The routed events, in order, as "signal first-argument".
+void recordRoutes(EventRouter *router, QObject *context, QStringList *routes)
 {
-    QStringList types;
-    for (const QList<QVariant> &arguments : spy) {
-        const json::object event = arguments.at(0).value<json::object>();
-        const json::value *type = event.if_contains("type");
-        types.append(type && type->is_string()
-                         ? QString::fromStdString(std::string(type->get_string()))
-                         : QString());
-    }
-    return types;
+    QObject::connect(router, &EventRouter::messageReceived, context,
+                     [routes](const StoatMessage &m) { routes->append(u"message "_s + m.id()); });
+    QObject::connect(
+        router, &EventRouter::typingStarted, context,
+        [routes](const QString &channelId) { routes->append(u"typing "_s + channelId); });
+    QObject::connect(router, &EventRouter::snapshotEvent, context,
+                     [routes](EventRouter::SnapshotChange kind) {
+                         routes->append(u"snapshot "_s + QString::number(int(kind)));
+                     });
 }
 
 QList<int> waits(const QSignalSpy &spy, int count)
@@ -49,7 +51,8 @@ private slots:
     void eventsArePublishedInOrder()
     {
         SessionFixture f;
-        QSignalSpy events(f.state.get(), &AppState::eventPublished);
+        QStringList routes;
+        recordRoutes(f.state->events(), this, &routes);
         signIn(f);
         const json::object typing { { "type", "ChannelStartTyping" },
                                     { "id", "c1" },
@@ -59,14 +62,32 @@ private slots:
         f.link.send(typing);
         f.link.send(json::object { { "type", "UserUpdate" }, { "id", "u2" } });
 
-        QTRY_COMPARE(typesOf(events).filter(QStringLiteral("Update")).size(), 1);
-        QStringList types = typesOf(events);
-        types.removeAll(QStringLiteral("Ready"));
-        QCOMPARE(
-            types,
-            (QStringList { QStringLiteral("Message"), QStringLiteral("ChannelStartTyping"),
-                           QStringLiteral("ChannelStartTyping"), QStringLiteral("UserUpdate") }));
-        QCOMPARE(f.state->lastEvent()->at("type").as_string(), "UserUpdate");
+        const QString userUpdate
+            = u"snapshot "_s + QString::number(int(EventRouter::SnapshotChange::userUpdate));
+        QTRY_COMPARE(routes.size(), 4);
+        QCOMPARE(routes,
+                 (QStringList { u"message m1"_s, u"typing c1"_s, u"typing c1"_s, userUpdate }));
+    }
+
+    // The published schema's member names reach the controllers: the typing
+    // channel as "id", the wiped user as a single "user_id".
+    void publishedSchemaReachesTheControllers()
+    {
+        SessionFixture f;
+        signIn(f);
+        f.link.send(json::object { { "type", "UserRelationship" },
+                                   { "user",
+                                     json::object { { "_id", "u2" },
+                                                    { "username", "bob" },
+                                                    { "relationship", "Friend" } } } });
+        f.link.send(
+            json::object { { "type", "ChannelStartTyping" }, { "id", "c1" }, { "user", "u2" } });
+        QTRY_COMPARE(f.state->friends()->relationship(u"u2"_s), u"Friend"_s);
+        QTRY_COMPARE(f.state->typing()->activeTypers(u"c1"_s), QStringList { u"u2"_s });
+
+        f.link.send(
+            json::object { { "type", "UserPlatformWipe" }, { "user_id", "u2" }, { "flags", 0 } });
+        QTRY_VERIFY(!f.state->friends()->relationships().contains(u"u2"_s));
     }
 
     // The server's "Logout" ends the session and is not passed on; an
@@ -76,7 +97,6 @@ private slots:
         SessionFixture f;
         signIn(f);
         QTRY_VERIFY(QFile::exists(f.cacheFile()));
-        QSignalSpy events(f.state.get(), &AppState::eventPublished);
         int signOuts = 0;
         connect(&f.auth(), &AuthController::stateChanged, &f.auth(), [&] {
             if (!f.authState().signedIn())
@@ -98,7 +118,6 @@ private slots:
         QVERIFY(!f.state->ready());
         QCOMPARE(f.state->connectionState(), WsStatus::disconnected);
         QVERIFY(!f.state->stoatClient()->token());
-        QVERIFY(!typesOf(events).contains(QStringLiteral("Logout")));
 
         // Anything written now would be cleared by a second sign-out.
         f.storeValue(storage_keys::sessionJson, QStringLiteral("marker"));

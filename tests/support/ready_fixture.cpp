@@ -79,4 +79,11 @@ ReadySync::Fetchers FakeChatServer::fetchers(std::shared_ptr<FakeChatServer> ser
     return fetchers;
 }
 
+void applyFrame(ReadySync &sync, const boost::json::object &event)
+{
+    EventRouter router;
+    QObject::connect(&router, &EventRouter::snapshotEvent, &sync, &ReadySync::applyEvent);
+    router.route(event);
+}
+
 } // namespace zuvo::testing

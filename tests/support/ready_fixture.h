@@ -26,6 +26,8 @@ inline ReadyData readyFixture()
 #endif
 
 boost::json::object jsonObject(const char *text);
+// Hands the event to the sync as the session's event router would.
+void applyFrame(ReadySync &sync, const boost::json::object &event);
 // A member list answer from two JSON arrays of objects.
 ServerMembersRaw memberListOf(const char *members, const char *users);
 

@@ -3,6 +3,7 @@
 #include "core/permissions/channel_permission_set.h"
 #include "state/derived/derived_maps.h"
 #include "state/derived/family_entries.h"
+#include "state/derived/member_displays.h"
 #include "state/ready/ready_change.h"
 #include "state/ready/ready_edit.h"
 #include "state/ready/ready_snapshot.h"
@@ -110,8 +111,13 @@ public:
 
     // memberDisplayName and memberRoleColor over the current maps; an
     // empty space id means none, an invalid colour the default one.
-    Q_INVOKABLE QString displayName(const QString &serverId, const QString &userId) const;
-    Q_INVOKABLE QColor roleColor(const QString &serverId, const QString &userId) const;
+    QString displayName(const QString &serverId, const QString &userId) const;
+    QColor roleColor(const QString &serverId, const QString &userId) const;
+    // The same as an object that views bind to.
+    Q_INVOKABLE zuvo::MemberDisplay *memberDisplay(const QString &serverId, const QString &userId)
+    {
+        return m_displays->forMember(serverId, userId);
+    }
 
 signals:
     // A new snapshot; `change` names the keys it changed.
@@ -160,6 +166,7 @@ private:
     std::optional<QString> m_selectedServerId;
     std::optional<QString> m_selectedChannelId;
     std::optional<QString> m_selfId;
+    MemberDisplays *m_displays = new MemberDisplays(*this);
 
     QHash<QString, ServerChannelsEntry *> m_serverChannels;
     QHash<QString, MemberIdsEntry *> m_memberIds;

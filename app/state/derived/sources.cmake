@@ -10,4 +10,6 @@ list(APPEND ZUVO_SOURCES
     state/derived/family_entries.cpp
     state/derived/member_display.h
     state/derived/member_display.cpp
+    state/derived/member_displays.h
+    state/derived/member_displays.cpp
 )

@@ -1,6 +1,7 @@
 #include "state/local/drafts_controller.h"
 
 #include "core/models/json_reader.h"
+#include "state/fire_and_forget.h"
 #include "state/local/stored_text.h"
 
 #include <QPointer>
@@ -91,6 +92,8 @@ void DraftsController::publish(QMap<QString, QString> drafts)
 {
     m_drafts = std::move(drafts);
     Q_EMIT stateChanged();
+    m_entries.forEach(
+        [this](const QString &channelId, ChannelDraft *entry) { entry->assign(draft(channelId)); });
 }
 
 QCoro::Task<bool> DraftsController::persist()
@@ -98,12 +101,31 @@ QCoro::Task<bool> DraftsController::persist()
     return writeStoredText(m_storage, storage_keys::channelDrafts, encodeDrafts(m_drafts));
 }
 
-QVariantMap DraftsController::stateForViews() const
+ChannelDraft *DraftsController::forChannel(const QString &channelId)
 {
-    QVariantMap map;
-    for (auto it = m_drafts.cbegin(); it != m_drafts.cend(); ++it)
-        map.insert(it.key(), it.value());
-    return map;
+    return m_entries.obtain(channelId, [&] {
+        auto *entry = new ChannelDraft(channelId);
+        entry->assign(draft(channelId));
+        return entry;
+    });
+}
+
+void DraftsController::saveDraft(const QString &channelId, const QString &text)
+{
+    fireAndForget(setDraft(channelId, text), QStringLiteral("draft not saved: "));
+}
+
+void DraftsController::clearDraft(const QString &channelId)
+{
+    fireAndForget(clear(channelId), QStringLiteral("draft not cleared: "));
+}
+
+void ChannelDraft::assign(QString text)
+{
+    if (text == m_text)
+        return;
+    m_text = std::move(text);
+    Q_EMIT changed();
 }
 
 } // namespace zuvo

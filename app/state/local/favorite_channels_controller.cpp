@@ -1,5 +1,6 @@
 #include "state/local/favorite_channels_controller.h"
 
+#include "state/fire_and_forget.h"
 #include "state/local/stored_text.h"
 
 #include <QPointer>
@@ -48,6 +49,11 @@ void FavoriteChannelsController::publish(QStringList favorites)
 {
     m_favorites = std::move(favorites);
     Q_EMIT stateChanged();
+}
+
+void FavoriteChannelsController::toggleFavorite(const QString &channelId)
+{
+    fireAndForget(toggle(channelId), QStringLiteral("favourite not saved: "));
 }
 
 } // namespace zuvo

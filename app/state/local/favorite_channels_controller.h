@@ -26,15 +26,14 @@ public:
     explicit FavoriteChannelsController(SafeStorage storage, QObject *parent = nullptr);
 
     const QStringList &state() const { return m_favorites; }
-    Q_INVOKABLE bool contains(const QString &channelId) const
-    {
-        return m_favorites.contains(channelId);
-    }
+    bool contains(const QString &channelId) const { return m_favorites.contains(channelId); }
     bool isRestored() const { return m_restore.isOpen(); }
 
     // Removes the id when it is a favourite, else adds it at the end;
     // publishes, then writes. False when the write failed.
     QCoro::Task<bool> toggle(QString channelId);
+    // The same, started from a screen without waiting.
+    Q_INVOKABLE void toggleFavorite(const QString &channelId);
 
 Q_SIGNALS:
     void stateChanged();

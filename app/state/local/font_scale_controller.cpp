@@ -1,5 +1,6 @@
 #include "state/local/font_scale_controller.h"
 
+#include "state/fire_and_forget.h"
 #include "state/local/stored_text.h"
 
 #include <QPointer>
@@ -60,6 +61,11 @@ void FontScaleController::publish(double scale)
 {
     m_scale = scale;
     Q_EMIT stateChanged();
+}
+
+void FontScaleController::setFontScale(double scale)
+{
+    fireAndForget(setScale(scale), QStringLiteral("font scale not saved: "));
 }
 
 } // namespace zuvo

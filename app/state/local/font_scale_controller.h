@@ -29,6 +29,8 @@ public:
     // Publishes the scale, then writes it; false when the write failed. Waits
     // for a restore that is running, so the restore cannot undo it.
     QCoro::Task<bool> setScale(double scale);
+    // The same, started from a screen without waiting.
+    Q_INVOKABLE void setFontScale(double scale);
 
     // A stored scale that is not a number from 0.5 to 3.0 reads as 1.0: a
     // damaged value must not make every text unreadable.

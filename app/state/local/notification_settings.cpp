@@ -44,14 +44,6 @@ boost::json::value writeBound(const std::optional<int> &bound)
     return bound ? boost::json::value(std::int64_t(*bound)) : boost::json::value(nullptr);
 }
 
-QVariantMap levelsForViews(const OrderedMap<QString> &levels)
-{
-    QVariantMap map;
-    for (const auto &[id, level] : levels)
-        map.insert(id, level);
-    return map;
-}
-
 } // namespace
 
 NotificationSettings::NotificationSettings()
@@ -109,16 +101,6 @@ NotificationSettings NotificationSettings::copyWith(Changes changes) const
     if (changes.vibrationEnabled)
         fields.vibrationEnabled = *changes.vibrationEnabled;
     return NotificationSettings(std::move(fields));
-}
-
-QVariantMap NotificationSettings::serverLevelForViews() const
-{
-    return levelsForViews(d->serverLevel);
-}
-
-QVariantMap NotificationSettings::channelLevelForViews() const
-{
-    return levelsForViews(d->channelLevel);
 }
 
 QVariant NotificationSettings::dndStartForViews() const

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <QVariantMap>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 #include <memory>
@@ -25,8 +24,6 @@ inline const QString none = QStringLiteral("none"); // nothing
 class NotificationSettings
 {
     Q_GADGET
-    Q_PROPERTY(QVariantMap serverLevel READ serverLevelForViews CONSTANT)
-    Q_PROPERTY(QVariantMap channelLevel READ channelLevelForViews CONSTANT)
     Q_PROPERTY(QVariant dndStart READ dndStartForViews CONSTANT)
     Q_PROPERTY(QVariant dndEnd READ dndEndForViews CONSTANT)
     Q_PROPERTY(bool soundEnabled READ soundEnabled CONSTANT)
@@ -77,8 +74,6 @@ public:
     const Fields &fields() const { return *d; }
 
 private:
-    QVariantMap serverLevelForViews() const;
-    QVariantMap channelLevelForViews() const;
     QVariant dndStartForViews() const;
     QVariant dndEndForViews() const;
 

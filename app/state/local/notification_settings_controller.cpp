@@ -1,6 +1,7 @@
 #include "state/local/notification_settings_controller.h"
 
 #include "core/models/json_reader.h"
+#include "state/fire_and_forget.h"
 #include "state/local/stored_text.h"
 
 #include <QDebug>
@@ -10,6 +11,18 @@
 namespace zuvo {
 
 namespace {
+
+std::optional<QString> levelOrNone(const QString &level)
+{
+    return level.isEmpty() ? std::nullopt : std::optional<QString>(level);
+}
+
+std::optional<int> minuteOrNone(const QVariant &value)
+{
+    bool ok = false;
+    const int minute = value.toInt(&ok);
+    return ok && !value.isNull() ? std::optional<int>(minute) : std::nullopt;
+}
 
 // The stored settings, or none when the text does not read as them.
 std::optional<NotificationSettings> decodeSettings(const QString &text)
@@ -230,12 +243,69 @@ void NotificationSettingsController::publish(NotificationSettings settings)
     Q_EMIT stateChanged();
     if (mutedChanged)
         Q_EMIT mutedChannelsChanged();
+    m_channelLevels.forEach([this](const QString &channelId, NotificationLevel *entry) {
+        entry->assign(m_settings.channelLevel().value(channelId));
+    });
+    m_serverLevels.forEach([this](const QString &spaceId, NotificationLevel *entry) {
+        entry->assign(m_settings.serverLevel().value(spaceId));
+    });
+}
+
+NotificationLevel *NotificationSettingsController::forChannel(const QString &channelId)
+{
+    return m_channelLevels.obtain(channelId, [&] {
+        auto *entry = new NotificationLevel(channelId);
+        entry->assign(m_settings.channelLevel().value(channelId));
+        return entry;
+    });
+}
+
+NotificationLevel *NotificationSettingsController::forServer(const QString &spaceId)
+{
+    return m_serverLevels.obtain(spaceId, [&] {
+        auto *entry = new NotificationLevel(spaceId);
+        entry->assign(m_settings.serverLevel().value(spaceId));
+        return entry;
+    });
+}
+
+void NotificationLevel::assign(QString level)
+{
+    if (level == m_level)
+        return;
+    m_level = std::move(level);
+    Q_EMIT changed();
 }
 
 QCoro::Task<bool> NotificationSettingsController::persist()
 {
     return writeStoredText(m_storage, storage_keys::notificationSettings,
                            encodeSettings(m_settings));
+}
+
+void NotificationSettingsController::setChannelNotificationLevel(const QString &channelId,
+                                                                 const QString &level)
+{
+    fireAndForget(setChannelLevel(channelId, levelOrNone(level)),
+                  QStringLiteral("notification level not saved: "));
+}
+
+void NotificationSettingsController::setServerNotificationLevel(const QString &spaceId,
+                                                                const QString &level)
+{
+    fireAndForget(setServerLevel(spaceId, levelOrNone(level)),
+                  QStringLiteral("notification level not saved: "));
+}
+
+void NotificationSettingsController::setDndWindow(const QVariant &start, const QVariant &end)
+{
+    fireAndForget(setDnd(minuteOrNone(start), minuteOrNone(end)),
+                  QStringLiteral("do-not-disturb window not saved: "));
+}
+
+void NotificationSettingsController::setSound(bool enabled)
+{
+    fireAndForget(setSoundEnabled(enabled), QStringLiteral("sound setting not saved: "));
 }
 
 } // namespace zuvo

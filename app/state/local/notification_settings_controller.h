@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/storage/safe_storage.h"
+#include "state/keyed_objects.h"
 #include "state/local/notification_settings.h"
 #include "state/local/restore_gate.h"
 
@@ -13,6 +14,35 @@
 #include <optional>
 
 namespace zuvo {
+
+// The own notification level of one channel or one space, for the
+// notification sheets.
+class NotificationLevel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("handed out by NotificationSettingsController")
+    // The channel id or the space id.
+    Q_PROPERTY(QString id READ id CONSTANT)
+    // The empty text when it has no level of its own.
+    Q_PROPERTY(QString level READ level NOTIFY changed)
+
+public:
+    explicit NotificationLevel(QString id) : m_id(std::move(id)) { }
+
+    const QString &id() const { return m_id; }
+    const QString &level() const { return m_level; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    friend class NotificationSettingsController;
+    void assign(QString level);
+
+    const QString m_id;
+    QString m_level;
+};
 
 // The notification preferences (`notificationSettingsProvider`), stored as
 // JSON under "notification_settings". It decides whether a message counts as
@@ -67,6 +97,18 @@ public:
     // After a successful write, reports the flag without waiting.
     QCoro::Task<bool> setSoundEnabled(bool enabled);
 
+    // A channel's and a space's own level as views bind to them.
+    Q_INVOKABLE zuvo::NotificationLevel *forChannel(const QString &channelId);
+    Q_INVOKABLE zuvo::NotificationLevel *forServer(const QString &spaceId);
+
+    // The same, started from a screen without waiting; a failure goes to
+    // the debug log. An empty level removes the channel's (space's) own
+    // level; a bound that is not a number is none.
+    Q_INVOKABLE void setChannelNotificationLevel(const QString &channelId, const QString &level);
+    Q_INVOKABLE void setServerNotificationLevel(const QString &spaceId, const QString &level);
+    Q_INVOKABLE void setDndWindow(const QVariant &start, const QVariant &end);
+    Q_INVOKABLE void setSound(bool enabled);
+
     // The window test on its own: minutes after midnight against the bounds.
     static bool inWindow(int minuteOfDay, std::optional<int> start, std::optional<int> end);
 
@@ -86,6 +128,8 @@ private:
     SoundReport m_reportSound;
     Clock m_clock;
     RestoreGate m_restore;
+    KeyedObjects<NotificationLevel> m_channelLevels;
+    KeyedObjects<NotificationLevel> m_serverLevels;
     NotificationSettings m_settings;
     QStringList m_muted;
 };

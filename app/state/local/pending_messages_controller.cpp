@@ -1,6 +1,7 @@
 #include "state/local/pending_messages_controller.h"
 
 #include "core/models/json_reader.h"
+#include "state/fire_and_forget.h"
 #include "state/local/message_sender.h"
 #include "state/local/stored_text.h"
 
@@ -190,6 +191,11 @@ void PendingMessagesController::setFlushing(bool flushing)
 QCoro::Task<bool> PendingMessagesController::persist()
 {
     return writeStoredText(m_storage, storage_keys::pendingMessages, encodeQueue(m_queue));
+}
+
+void PendingMessagesController::flushQueue()
+{
+    fireAndForget(flush(), QStringLiteral("queue not flushed: "));
 }
 
 } // namespace zuvo

@@ -48,6 +48,8 @@ public:
     // Does nothing while another pass runs, when the user has nothing queued
     // or when nobody is signed in. Never fails because of a send.
     QCoro::Task<void> flush();
+    // The same, started without waiting.
+    Q_INVOKABLE void flushQueue();
 
 Q_SIGNALS:
     void stateChanged();

@@ -1,5 +1,6 @@
 #include "state/local/theme_mode_controller.h"
 
+#include "state/fire_and_forget.h"
 #include "state/local/stored_text.h"
 
 #include <QPointer>
@@ -61,6 +62,11 @@ void ThemeModeController::publish(ThemeMode mode)
 {
     m_mode = mode;
     Q_EMIT stateChanged();
+}
+
+void ThemeModeController::setThemeMode(ZuvoTheme::Mode mode)
+{
+    fireAndForget(setMode(mode), QStringLiteral("theme mode not saved: "));
 }
 
 } // namespace zuvo

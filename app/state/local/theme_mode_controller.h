@@ -33,6 +33,8 @@ public:
     // Publishes the mode, then writes it; false when the write failed. Waits
     // for a restore that is running, so the restore cannot undo it.
     QCoro::Task<bool> setMode(ThemeMode mode);
+    // The same, started from a screen without waiting.
+    Q_INVOKABLE void setThemeMode(zuvo::ZuvoTheme::Mode mode);
 
     // "light" and "system" as such; anything else, missing included, is dark.
     static ThemeMode modeFromStored(const std::optional<QString> &stored);

@@ -290,49 +290,46 @@ QCoro::Task<void> ReadySync::fetchJoinedUserTask(QPointer<ReadySync> self, QStri
     }
 }
 
-void ReadySync::applyEvent(const boost::json::object &event)
+void ReadySync::applyEvent(EventRouter::SnapshotChange kind, const boost::json::object &event)
 {
+    using Kind = EventRouter::SnapshotChange;
     const std::optional<ReadySnapshot> &snapshot = m_state.ready();
     if (!snapshot)
         return;
-    const boost::json::value *typeValue = json::field(event, "type");
-    if (!typeValue || !typeValue->is_string())
-        return;
-    const std::string_view type = typeValue->get_string();
-    if (type == "Presence") {
+    if (kind == Kind::presence) {
         applyPresence(event);
         return;
     }
 
     ReadyEdit edit(*snapshot);
     bool publish = false;
-    if (type == "ServerUpdate") {
+    if (kind == Kind::serverUpdate) {
         publish = serverUpdate(edit, event);
-    } else if (type == "ServerDelete") {
+    } else if (kind == Kind::serverDelete) {
         // Published even for an unknown space.
         if (const std::optional<QString> id = textAt(event, "id")) {
             edit.removeServerCascade(*id);
             publish = true;
         }
-    } else if (type == "Server" || type == "ServerCreate") {
+    } else if (kind == Kind::serverCreate) {
         publish = serverCreate(edit, event);
-    } else if (type == "ChannelCreate") {
+    } else if (kind == Kind::channelCreate) {
         publish = channelCreate(edit, event);
-    } else if (type == "ChannelUpdate") {
+    } else if (kind == Kind::channelUpdate) {
         publish = channelUpdate(edit, event);
-    } else if (type == "ChannelDelete") {
+    } else if (kind == Kind::channelDelete) {
         publish = channelDelete(edit, event);
-    } else if (type == "ServerMemberJoin") {
+    } else if (kind == Kind::memberJoin) {
         publish = memberJoin(edit, event);
-    } else if (type == "ServerMemberLeave") {
+    } else if (kind == Kind::memberLeave) {
         publish = memberLeave(edit, event);
-    } else if (type == "ServerMemberUpdate") {
+    } else if (kind == Kind::memberUpdate) {
         publish = memberUpdate(edit, event);
-    } else if (type == "ServerRoleUpdate") {
+    } else if (kind == Kind::roleUpdate) {
         publish = roleUpdate(edit, event);
-    } else if (type == "ServerRoleDelete") {
+    } else if (kind == Kind::roleDelete) {
         publish = roleDelete(edit, event);
-    } else if (type == "UserUpdate") {
+    } else if (kind == Kind::userUpdate) {
         publish = userUpdate(edit, event);
     }
     if (publish)

@@ -2,6 +2,7 @@
 
 #include "core/api/space_records.h"
 #include "core/models/stoat_user.h"
+#include "state/events/event_router.h"
 #include "state/ready/ready_edit.h"
 
 #include <QCoro/QCoroTask>
@@ -46,7 +47,7 @@ public:
 
     // Applies one server event to the current snapshot (lastEventProvider's
     // listener). Nothing without a snapshot.
-    void applyEvent(const boost::json::object &event);
+    void applyEvent(EventRouter::SnapshotChange kind, const boost::json::object &event);
 
     // The selected space; else the space of the selected channel; else the
     // first space; else none.

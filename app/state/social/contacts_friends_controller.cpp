@@ -13,7 +13,9 @@ const QRegularExpression
 
 } // namespace
 
-ContactsFriendsController::ContactsFriendsController(QObject *parent) : QObject(parent) { }
+ContactsFriendsController::ContactsFriendsController(QObject *parent)
+    : QObject(parent), m_users(new ContactsFriendsModel(this))
+{ }
 
 void ContactsFriendsController::setMatched(QList<StoatUser> users)
 {
@@ -28,6 +30,7 @@ void ContactsFriendsController::setMatched(QList<StoatUser> users)
             phones.insert(user.id(), match.captured(1));
     }
     m_state = ContactsFriendsState(std::move(users), std::move(phones));
+    m_users->setState(m_state);
     Q_EMIT stateChanged();
 }
 

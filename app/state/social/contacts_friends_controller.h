@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/stoat_user.h"
+#include "state/social/contacts_friends_model.h"
 #include "state/social/contacts_friends_state.h"
 
 #include <QList>
@@ -18,11 +19,14 @@ class ContactsFriendsController : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("owned by the application state")
     Q_PROPERTY(zuvo::ContactsFriendsState state READ state NOTIFY stateChanged)
+    // The matched users, for the list.
+    Q_PROPERTY(zuvo::ContactsFriendsModel *users READ users CONSTANT)
 
 public:
     explicit ContactsFriendsController(QObject *parent = nullptr);
 
     const ContactsFriendsState &state() const { return m_state; }
+    ContactsFriendsModel *users() const { return m_users; }
 
     // Publishes the users sorted by lower-cased user name, with the phone
     // number of each whose user name is "u" and 11 digits.
@@ -37,6 +41,7 @@ Q_SIGNALS:
 
 private:
     ContactsFriendsState m_state;
+    ContactsFriendsModel *m_users;
 };
 
 } // namespace zuvo

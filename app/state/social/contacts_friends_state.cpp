@@ -10,21 +10,4 @@ ContactsFriendsState::ContactsFriendsState(QList<StoatUser> users, OrderedMap<QS
       m_error(std::move(error))
 { }
 
-QVariantList ContactsFriendsState::usersForViews() const
-{
-    QVariantList users;
-    users.reserve(m_users.size());
-    for (const StoatUser &user : m_users)
-        users.append(QVariant::fromValue(user));
-    return users;
-}
-
-QVariantMap ContactsFriendsState::phonesForViews() const
-{
-    QVariantMap phones;
-    for (const auto &[userId, phone] : m_phones)
-        phones.insert(userId, phone);
-    return phones;
-}
-
 } // namespace zuvo

@@ -6,8 +6,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 #include <optional>
 
 namespace zuvo {
@@ -17,8 +15,6 @@ namespace zuvo {
 class ContactsFriendsState
 {
     Q_GADGET
-    Q_PROPERTY(QVariantList users READ usersForViews CONSTANT)
-    Q_PROPERTY(QVariantMap phones READ phonesForViews CONSTANT)
     Q_PROPERTY(bool loading READ loading CONSTANT)
     // The empty text when there is no error.
     Q_PROPERTY(QString error READ errorForViews CONSTANT)
@@ -41,8 +37,6 @@ public:
     bool hasError() const { return m_error.has_value(); }
 
 private:
-    QVariantList usersForViews() const;
-    QVariantMap phonesForViews() const;
     QString errorForViews() const { return m_error.value_or(QString()); }
 
     QList<StoatUser> m_users;

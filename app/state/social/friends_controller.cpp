@@ -2,7 +2,7 @@
 
 #include "core/models/json_reader.h"
 #include "state/app_state.h"
-#include "state/social/server_event.h"
+#include "state/fire_and_forget.h"
 
 #include <QPointer>
 
@@ -47,7 +47,9 @@ FriendsController::FriendsController(AppState &appState, Inputs inputs, QObject 
         };
     rebuild(m_inputs.signedInUser());
     connect(auth, &AuthController::stateChanged, this, &FriendsController::onSessionChanged);
-    connect(&appState, &AppState::eventPublished, this, &FriendsController::onEvent);
+    connect(appState.events(), &EventRouter::relationshipChanged, this,
+            &FriendsController::onRelationship);
+    connect(appState.events(), &EventRouter::usersWiped, this, &FriendsController::onWipe);
 }
 
 QStringList FriendsController::usersWith(const QString &relationship) const
@@ -84,45 +86,30 @@ void FriendsController::rebuild(const std::optional<StoatUser> &user)
     publish(std::move(relationships));
 }
 
-void FriendsController::onEvent(const boost::json::object &event)
+void FriendsController::onRelationship(const QString &userId, const QString &relationship,
+                                       const std::optional<StoatUser> &user)
 {
-    const QString type = server_event::type(event);
-    if (type == QLatin1String("UserRelationship")) {
-        const boost::json::value *userValue = json::field(event, "user");
-        if (!userValue || !userValue->is_object())
-            return;
-        const boost::json::object &userObject = userValue->get_object();
-        const std::optional<QString> userId = json::convertedText(userObject, "_id");
-        const std::optional<QString> relationship = json::convertedText(userObject, "relationship");
-        if (!userId || !relationship)
-            return;
-        OrderedMap<QString> next = m_relationships;
-        if (relationships::isKnown(*relationship)) {
-            next.insert(*userId, *relationship);
-            // A user met this way joins the cache, but never replaces what
-            // the snapshot or the cache already hold.
-            if (!m_inputs.users.inSnapshot(*userId) && !m_inputs.users.inCache(*userId)) {
-                try {
-                    m_inputs.users.cache(StoatUser::fromJson(userObject));
-                } catch (const JsonTypeError &) {
-                    // The relationship still counts without the profile.
-                }
-            }
-        } else {
-            next.remove(*userId);
-        }
-        publish(std::move(next));
-    } else if (type == QLatin1String("UserPlatformWipe")) {
-        const boost::json::value *ids = json::field(event, "user_id");
-        if (!ids || !ids->is_array())
-            return;
-        OrderedMap<QString> next = m_relationships;
-        bool removed = false;
-        for (const boost::json::value &id : ids->get_array())
-            removed = next.remove(json::textOf(id)) || removed;
-        if (removed)
-            publish(std::move(next));
+    OrderedMap<QString> next = m_relationships;
+    if (relationships::isKnown(relationship)) {
+        next.insert(userId, relationship);
+        // A user met this way joins the cache, but never replaces what the
+        // snapshot or the cache already hold.
+        if (user && !m_inputs.users.inSnapshot(userId) && !m_inputs.users.inCache(userId))
+            m_inputs.users.cache(*user);
+    } else {
+        next.remove(userId);
     }
+    publish(std::move(next));
+}
+
+void FriendsController::onWipe(const QStringList &userIds)
+{
+    OrderedMap<QString> next = m_relationships;
+    bool removed = false;
+    for (const QString &userId : userIds)
+        removed = next.remove(userId) || removed;
+    if (removed)
+        publish(std::move(next));
 }
 
 QCoro::Task<bool> FriendsController::accept(QString userId)
@@ -223,19 +210,61 @@ void FriendsController::applyLocal(const StoatUser &user)
 void FriendsController::publish(OrderedMap<QString> relationships)
 {
     m_relationships = std::move(relationships);
-    QVariantMap forViews;
     QStringList blocked;
     for (const auto &[userId, value] : m_relationships) {
-        forViews.insert(userId, value);
         if (relationships::isBlocking(value))
             blocked.append(userId);
     }
-    m_forViews = std::move(forViews);
     const bool blockedChanged = blocked != m_blocked;
     m_blocked = std::move(blocked);
     Q_EMIT stateChanged();
     if (blockedChanged)
         Q_EMIT blockedUsersChanged();
+    m_userEntries.forEach([this](const QString &userId, RelationshipEntry *entry) {
+        entry->assign(relationship(userId));
+    });
+    m_groups.forEach([this](const QString &value, RelationshipGroup *group) {
+        group->assign(usersWith(value));
+    });
+}
+
+RelationshipEntry *FriendsController::forUser(const QString &userId)
+{
+    return m_userEntries.obtain(userId, [&] {
+        auto *entry = new RelationshipEntry(userId);
+        entry->assign(relationship(userId));
+        return entry;
+    });
+}
+
+RelationshipGroup *FriendsController::withRelationship(const QString &value)
+{
+    return m_groups.obtain(value, [&] {
+        auto *group = new RelationshipGroup(value);
+        group->assign(usersWith(value));
+        return group;
+    });
+}
+
+void RelationshipEntry::assign(QString relationship)
+{
+    if (relationship == m_relationship)
+        return;
+    m_relationship = std::move(relationship);
+    Q_EMIT changed();
+}
+
+void RelationshipGroup::assign(QStringList userIds)
+{
+    if (userIds == m_userIds)
+        return;
+    m_userIds = std::move(userIds);
+    Q_EMIT changed();
+}
+
+void FriendsController::ensureFriendProfiles()
+{
+    fireAndForget(ensureProfiles());
 }
 
 } // namespace zuvo

@@ -2,6 +2,7 @@
 
 #include "core/models/ordered_map.h"
 #include "core/models/stoat_user.h"
+#include "state/keyed_objects.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -10,7 +11,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <boost/json/object.hpp>
 #include <functional>
@@ -56,6 +56,63 @@ struct FriendOperations
     std::function<QCoro::Task<StoatUser>(QString userId)> fetchUser;
 };
 
+// The signed-in user's relationship to one user, for views that show it.
+class RelationshipEntry : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("handed out by FriendsController")
+    Q_PROPERTY(QString userId READ userId CONSTANT)
+    // One of the five values, or the empty text for none.
+    Q_PROPERTY(QString relationship READ relationship NOTIFY changed)
+    // Blocked by either side.
+    Q_PROPERTY(bool blocked READ blocked NOTIFY changed)
+
+public:
+    explicit RelationshipEntry(QString userId) : m_userId(std::move(userId)) { }
+
+    const QString &userId() const { return m_userId; }
+    const QString &relationship() const { return m_relationship; }
+    bool blocked() const { return relationships::isBlocking(m_relationship); }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    friend class FriendsController;
+    void assign(QString relationship);
+
+    const QString m_userId;
+    QString m_relationship;
+};
+
+// The users at one relationship value, in map order, for the lists of the
+// friends tab.
+class RelationshipGroup : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("handed out by FriendsController")
+    Q_PROPERTY(QString relationship READ relationship CONSTANT)
+    Q_PROPERTY(QStringList userIds READ userIds NOTIFY changed)
+
+public:
+    explicit RelationshipGroup(QString relationship) : m_relationship(std::move(relationship)) { }
+
+    const QString &relationship() const { return m_relationship; }
+    const QStringList &userIds() const { return m_userIds; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    friend class FriendsController;
+    void assign(QStringList userIds);
+
+    const QString m_relationship;
+    QStringList m_userIds;
+};
+
 // The signed-in user's relationships (`friendsProvider`): user id → one of
 // the five relationship values, in the order they arrived, and the blocked
 // users derived from it (`blockedUsersProvider`).
@@ -70,8 +127,6 @@ class FriendsController : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the application state")
-    // User id → relationship.
-    Q_PROPERTY(QVariantMap state READ stateForViews NOTIFY stateChanged)
     // Ids at "Blocked" or "BlockedOther", in map order.
     Q_PROPERTY(QStringList blockedUsers READ blockedUsers NOTIFY blockedUsersChanged)
 
@@ -95,13 +150,15 @@ public:
     const QStringList &blockedUsers() const { return m_blocked; }
 
     // The relationship to the user, or the empty text.
-    Q_INVOKABLE QString relationship(const QString &userId) const
-    {
-        return m_relationships.value(userId);
-    }
+    QString relationship(const QString &userId) const { return m_relationships.value(userId); }
     // The users with the relationship, in map order.
-    Q_INVOKABLE QStringList usersWith(const QString &relationship) const;
-    Q_INVOKABLE bool isBlocked(const QString &userId) const { return m_blocked.contains(userId); }
+    QStringList usersWith(const QString &relationship) const;
+    bool isBlocked(const QString &userId) const { return m_blocked.contains(userId); }
+
+    // The same as views bind to them: one user's relationship, and the
+    // users at one relationship value.
+    Q_INVOKABLE zuvo::RelationshipEntry *forUser(const QString &userId);
+    Q_INVOKABLE zuvo::RelationshipGroup *withRelationship(const QString &relationship);
 
     // Sends or accepts a friend request; true when the server took it.
     QCoro::Task<bool> accept(QString userId);
@@ -114,6 +171,8 @@ public:
     // snapshot nor to the cache. Each user is asked for at most once in the
     // controller's life, so a failure is not retried. Never fails.
     QCoro::Task<void> ensureProfiles();
+    // The same, started from a screen without waiting.
+    Q_INVOKABLE void ensureFriendProfiles();
 
     // Follows a change of the session state. Connected to the session
     // controller's change signal.
@@ -124,16 +183,18 @@ Q_SIGNALS:
     void blockedUsersChanged();
 
 private:
-    void onEvent(const boost::json::object &event);
+    void onRelationship(const QString &userId, const QString &relationship,
+                        const std::optional<StoatUser> &user);
+    void onWipe(const QStringList &userIds);
     void rebuild(const std::optional<StoatUser> &user);
     void applyLocal(const StoatUser &user);
     void publish(OrderedMap<QString> relationships);
-    QVariantMap stateForViews() const { return m_forViews; }
 
     Inputs m_inputs;
     OrderedMap<QString> m_relationships;
     QStringList m_blocked;
-    QVariantMap m_forViews;
+    KeyedObjects<RelationshipEntry> m_userEntries;
+    KeyedObjects<RelationshipGroup> m_groups;
     // The record the map was last built from: its user and relations.
     QString m_builtForUserId;
     QList<QPair<QString, QString>> m_builtFromRelations;

@@ -2,7 +2,7 @@
 
 #include "core/models/ulid.h"
 #include "state/app_state.h"
-#include "state/social/server_event.h"
+#include "state/fire_and_forget.h"
 
 #include <QPointer>
 
@@ -14,7 +14,8 @@ LastMessageController::LastMessageController(AppState &appState, FetchMessages f
       m_fetchMessages(std::move(fetchMessages)),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {
-    connect(&appState, &AppState::eventPublished, this, &LastMessageController::onEvent);
+    connect(appState.events(), &EventRouter::messageReceived, this,
+            &LastMessageController::onMessage);
 }
 
 std::optional<LastMessage> LastMessageController::lastMessage(const QString &channelId) const
@@ -62,18 +63,11 @@ QCoro::Task<void> LastMessageController::ensure(QString channelId)
         setFromMessages(channelId, *messages);
 }
 
-void LastMessageController::onEvent(const boost::json::object &event)
+void LastMessageController::onMessage(const StoatMessage &message)
 {
-    if (server_event::type(event) != QLatin1String("Message"))
-        return;
-    const std::optional<QString> channelId = server_event::channelId(event);
-    if (!channelId)
-        return;
-    m_lastAttempt.remove(*channelId);
-    record(*channelId,
-           LastMessage(server_event::text(event, "author").value_or(QString()),
-                       server_event::text(event, "content").value_or(QString()),
-                       ulidToDate(server_event::text(event, "_id").value_or(QString()))));
+    m_lastAttempt.remove(message.channelId());
+    record(message.channelId(),
+           LastMessage(message.authorId(), message.content(), ulidToDate(message.id())));
 }
 
 void LastMessageController::record(const QString &channelId, LastMessage message)
@@ -81,8 +75,31 @@ void LastMessageController::record(const QString &channelId, LastMessage message
     QHash<QString, LastMessage> lastMessages = m_lastMessages;
     lastMessages.insert(channelId, message);
     m_lastMessages = std::move(lastMessages);
-    m_forViews.insert(channelId, QVariant::fromValue(std::move(message)));
     Q_EMIT stateChanged();
+    if (ChannelLastMessage *entry = m_entries.find(channelId))
+        entry->assign(std::move(message));
+}
+
+void LastMessageController::ensureLastMessage(const QString &channelId)
+{
+    fireAndForget(ensure(channelId));
+}
+
+ChannelLastMessage *LastMessageController::forChannel(const QString &channelId)
+{
+    return m_entries.obtain(channelId, [&] {
+        auto *entry = new ChannelLastMessage(channelId);
+        entry->assign(lastMessage(channelId));
+        return entry;
+    });
+}
+
+void ChannelLastMessage::assign(std::optional<LastMessage> message)
+{
+    if (message == m_message)
+        return;
+    m_message = std::move(message);
+    Q_EMIT changed();
 }
 
 } // namespace zuvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/stoat_message.h"
+#include "state/keyed_objects.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -9,7 +10,6 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <boost/json/object.hpp>
 #include <chrono>
@@ -51,6 +51,35 @@ private:
     std::optional<QDateTime> m_sentAt;
 };
 
+// One channel's preview, for views that show it.
+class ChannelLastMessage : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("handed out by LastMessageController")
+    Q_PROPERTY(QString channelId READ channelId CONSTANT)
+    // False until a message of the channel is known.
+    Q_PROPERTY(bool known READ known NOTIFY changed)
+    Q_PROPERTY(zuvo::LastMessage message READ message NOTIFY changed)
+
+public:
+    explicit ChannelLastMessage(QString channelId) : m_channelId(std::move(channelId)) { }
+
+    const QString &channelId() const { return m_channelId; }
+    bool known() const { return m_message.has_value(); }
+    LastMessage message() const { return m_message.value_or(LastMessage()); }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    friend class LastMessageController;
+    void assign(std::optional<LastMessage> message);
+
+    const QString m_channelId;
+    std::optional<LastMessage> m_message;
+};
+
 // The latest message of each channel (`lastMessageProvider`), from live
 // "Message" events, the chat's history loads and fetches on demand. Memory
 // only; every received message counts, whoever wrote it.
@@ -59,8 +88,6 @@ class LastMessageController : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the application state")
-    // Channel id → LastMessage.
-    Q_PROPERTY(QVariantMap state READ stateForViews NOTIFY stateChanged)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -78,6 +105,8 @@ public:
 
     const QHash<QString, LastMessage> &lastMessages() const { return m_lastMessages; }
     std::optional<LastMessage> lastMessage(const QString &channelId) const;
+    // The channel's preview as views bind to it.
+    Q_INVOKABLE zuvo::ChannelLastMessage *forChannel(const QString &channelId);
 
     // Records the first of `messages` (newest first); an empty list changes
     // nothing.
@@ -87,19 +116,20 @@ public:
     // for it runs or the last attempt began less than `retryPause` ago.
     // Never fails; the lists may call it for every channel at every rebuild.
     QCoro::Task<void> ensure(QString channelId);
+    // The same, started from a screen without waiting.
+    Q_INVOKABLE void ensureLastMessage(const QString &channelId);
 
 Q_SIGNALS:
     void stateChanged();
 
 private:
-    void onEvent(const boost::json::object &event);
+    void onMessage(const StoatMessage &message);
     void record(const QString &channelId, LastMessage message);
-    QVariantMap stateForViews() const { return m_forViews; }
 
     FetchMessages m_fetchMessages;
     Clock m_clock;
     QHash<QString, LastMessage> m_lastMessages;
-    QVariantMap m_forViews;
+    KeyedObjects<ChannelLastMessage> m_entries;
     // Kept for the controller's whole life.
     QSet<QString> m_inFlight;
     QHash<QString, QDateTime> m_lastAttempt;

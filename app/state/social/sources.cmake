@@ -3,14 +3,14 @@
 list(APPEND ZUVO_SOURCES
     state/social/contacts_friends_controller.h
     state/social/contacts_friends_controller.cpp
+    state/social/contacts_friends_model.h
+    state/social/contacts_friends_model.cpp
     state/social/contacts_friends_state.h
     state/social/contacts_friends_state.cpp
     state/social/friends_controller.h
     state/social/friends_controller.cpp
     state/social/last_message_controller.h
     state/social/last_message_controller.cpp
-    state/social/server_event.h
-    state/social/server_event.cpp
     state/social/typing_controller.h
     state/social/typing_controller.cpp
     state/social/unread_controller.h

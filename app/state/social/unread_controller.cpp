@@ -1,27 +1,9 @@
 #include "state/social/unread_controller.h"
 
-#include "core/models/json_reader.h"
 #include "core/models/stoat_message.h"
 #include "state/app_state.h"
-#include "state/social/server_event.h"
 
 namespace zuvo {
-
-namespace {
-
-const QString messageType = QStringLiteral("Message");
-
-// The send time the message's id carries, if it reads as a message at all.
-std::optional<QDateTime> sentAtOf(const boost::json::object &event)
-{
-    try {
-        return StoatMessage::fromJson(event).sentAt();
-    } catch (const JsonTypeError &) {
-        return std::nullopt;
-    }
-}
-
-} // namespace
 
 UnreadController::UnreadController(AppState &appState, Inputs inputs, QObject *parent)
     : QObject(parent), m_inputs(std::move(inputs))
@@ -33,7 +15,7 @@ UnreadController::UnreadController(AppState &appState, Inputs inputs, QObject *p
             return user ? user->id() : QString();
         };
     }
-    connect(&appState, &AppState::eventPublished, this, &UnreadController::onEvent);
+    connect(appState.events(), &EventRouter::messageReceived, this, &UnreadController::onMessage);
 }
 
 std::optional<QDateTime> UnreadController::boundary(const QString &channelId) const
@@ -54,65 +36,75 @@ void UnreadController::markRead(const QString &channelId)
     boundaries.remove(channelId);
     publishCounts(std::move(counts));
     publishBoundaries(std::move(boundaries));
+    updateEntry(channelId);
 }
 
-void UnreadController::onEvent(const boost::json::object &event)
+void UnreadController::onMessage(const StoatMessage &message)
 {
-    if (server_event::type(event) != messageType)
+    const QString &channelId = message.channelId();
+    if (m_inputs.selectedChannelId && m_inputs.selectedChannelId() == channelId)
         return;
-    const std::optional<QString> channelId = server_event::channelId(event);
-    if (!channelId)
-        return;
-    if (m_inputs.selectedChannelId && m_inputs.selectedChannelId() == *channelId)
-        return;
-
     // Without a signed-in user an authorless message counts as one's own.
     const QString ownId = m_inputs.signedInUserId();
-    const std::optional<QString> author = server_event::text(event, "author");
-    if (author.value_or(QString()) == ownId)
+    const QString &author = message.authorId();
+    if (author == ownId)
         return;
-
-    const bool mentioned = !ownId.isEmpty() && server_event::mentions(event).contains(ownId);
+    const bool mentioned = !ownId.isEmpty() && message.mentions().contains(ownId);
     const QString spaceId
-        = m_inputs.channelSpaceId ? m_inputs.channelSpaceId(*channelId) : QString();
-    if (m_inputs.countUnread && !m_inputs.countUnread(*channelId, mentioned, spaceId))
+        = m_inputs.channelSpaceId ? m_inputs.channelSpaceId(channelId) : QString();
+    if (m_inputs.countUnread && !m_inputs.countUnread(channelId, mentioned, spaceId))
         return;
-    if (author && m_inputs.isBlocked && m_inputs.isBlocked(*author))
+    if (!author.isEmpty() && m_inputs.isBlocked && m_inputs.isBlocked(author))
         return;
-
-    const bool first = !m_counts.contains(*channelId);
+    const bool first = !m_counts.contains(channelId);
     QMap<QString, int> counts = m_counts;
-    counts.insert(*channelId, m_counts.value(*channelId) + 1);
+    counts.insert(channelId, m_counts.value(channelId) + 1);
     publishCounts(std::move(counts));
-
     // Only the first message since the last mark-read sets the boundary.
-    if (!first)
-        return;
-    if (const std::optional<QDateTime> sentAt = sentAtOf(event)) {
-        QMap<QString, QDateTime> boundaries = m_boundaries;
-        boundaries.insert(*channelId, *sentAt);
-        publishBoundaries(std::move(boundaries));
+    if (first) {
+        if (const std::optional<QDateTime> sentAt = message.sentAt()) {
+            QMap<QString, QDateTime> boundaries = m_boundaries;
+            boundaries.insert(channelId, *sentAt);
+            publishBoundaries(std::move(boundaries));
+        }
     }
+    updateEntry(channelId);
 }
 
 void UnreadController::publishCounts(QMap<QString, int> counts)
 {
     m_counts = std::move(counts);
-    QVariantMap forViews;
-    for (auto it = m_counts.cbegin(); it != m_counts.cend(); ++it)
-        forViews.insert(it.key(), it.value());
-    m_countsForViews = std::move(forViews);
     Q_EMIT stateChanged();
 }
 
 void UnreadController::publishBoundaries(QMap<QString, QDateTime> boundaries)
 {
     m_boundaries = std::move(boundaries);
-    QVariantMap forViews;
-    for (auto it = m_boundaries.cbegin(); it != m_boundaries.cend(); ++it)
-        forViews.insert(it.key(), it.value());
-    m_boundariesForViews = std::move(forViews);
     Q_EMIT unreadBoundaryChanged();
+}
+
+ChannelUnread *UnreadController::forChannel(const QString &channelId)
+{
+    return m_entries.obtain(channelId, [&] {
+        auto *entry = new ChannelUnread(channelId);
+        entry->assign(count(channelId), m_boundaries.value(channelId));
+        return entry;
+    });
+}
+
+void UnreadController::updateEntry(const QString &channelId)
+{
+    if (ChannelUnread *entry = m_entries.find(channelId))
+        entry->assign(count(channelId), m_boundaries.value(channelId));
+}
+
+void ChannelUnread::assign(int count, QDateTime firstUnreadAt)
+{
+    if (count == m_count && firstUnreadAt == m_firstUnreadAt)
+        return;
+    m_count = count;
+    m_firstUnreadAt = std::move(firstUnreadAt);
+    Q_EMIT changed();
 }
 
 } // namespace zuvo

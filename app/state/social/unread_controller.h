@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/models/stoat_message.h"
+#include "state/keyed_objects.h"
+
 #include <QDateTime>
 #include <QMap>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <boost/json/object.hpp>
 #include <functional>
@@ -13,6 +15,37 @@
 namespace zuvo {
 
 class AppState;
+
+// One channel's unread state, for views that show it.
+class ChannelUnread : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("handed out by UnreadController")
+    Q_PROPERTY(QString channelId READ channelId CONSTANT)
+    // 0 when nothing is unread.
+    Q_PROPERTY(int count READ count NOTIFY changed)
+    // The send time of the first unread message; invalid when none.
+    Q_PROPERTY(QDateTime firstUnreadAt READ firstUnreadAt NOTIFY changed)
+
+public:
+    explicit ChannelUnread(QString channelId) : m_channelId(std::move(channelId)) { }
+
+    const QString &channelId() const { return m_channelId; }
+    int count() const { return m_count; }
+    const QDateTime &firstUnreadAt() const { return m_firstUnreadAt; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    friend class UnreadController;
+    void assign(int count, QDateTime firstUnreadAt);
+
+    const QString m_channelId;
+    int m_count = 0;
+    QDateTime m_firstUnreadAt;
+};
 
 // Unread messages per channel (`unreadProvider`) and the send time of the
 // first of them (`unreadBoundaryProvider`), counted from the server's
@@ -25,12 +58,6 @@ class UnreadController : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the application state")
-    // Channel id → count (at least 1); a channel with nothing unread has no
-    // entry.
-    Q_PROPERTY(QVariantMap state READ stateForViews NOTIFY stateChanged)
-    // Channel id → send time of the first message counted since the last
-    // mark-read.
-    Q_PROPERTY(QVariantMap unreadBoundary READ boundaryForViews NOTIFY unreadBoundaryChanged)
 
 public:
     // What the counter reads of the rest of the session, at each message.
@@ -55,13 +82,21 @@ public:
     // Listens to the session's events from now on.
     UnreadController(AppState &appState, Inputs inputs, QObject *parent = nullptr);
 
+    // Channel id → count (at least 1); a channel with nothing unread has no
+    // entry.
     const QMap<QString, int> &counts() const { return m_counts; }
+    // Channel id → send time of the first message counted since the last
+    // mark-read.
     const QMap<QString, QDateTime> &boundaries() const { return m_boundaries; }
 
     // The channel's count; 0 when it has none.
-    Q_INVOKABLE int count(const QString &channelId) const { return m_counts.value(channelId); }
+    int count(const QString &channelId) const { return m_counts.value(channelId); }
     // The channel's first-unread time, if one was recorded.
     std::optional<QDateTime> boundary(const QString &channelId) const;
+
+    // The channel's unread state as views bind to it; it changes with the
+    // channel only.
+    Q_INVOKABLE zuvo::ChannelUnread *forChannel(const QString &channelId);
 
     // Forgets the channel's count and first-unread time, publishing both
     // maps; publishes nothing when it has neither.
@@ -72,17 +107,15 @@ Q_SIGNALS:
     void unreadBoundaryChanged();
 
 private:
-    void onEvent(const boost::json::object &event);
+    void onMessage(const StoatMessage &message);
     void publishCounts(QMap<QString, int> counts);
     void publishBoundaries(QMap<QString, QDateTime> boundaries);
-    QVariantMap stateForViews() const { return m_countsForViews; }
-    QVariantMap boundaryForViews() const { return m_boundariesForViews; }
+    void updateEntry(const QString &channelId);
 
     Inputs m_inputs;
     QMap<QString, int> m_counts;
     QMap<QString, QDateTime> m_boundaries;
-    QVariantMap m_countsForViews;
-    QVariantMap m_boundariesForViews;
+    KeyedObjects<ChannelUnread> m_entries;
 };
 
 } // namespace zuvo

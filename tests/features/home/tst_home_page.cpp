@@ -27,7 +27,7 @@ import QtQuick.Controls
 import Zuvo
 ApplicationWindow {
     width: 1100; height: 684; visible: true
-    HomePage { anchors.fill: parent }
+    HomePage { anchors.fill: parent; session: AppState }
 }
 )";
 
@@ -94,7 +94,7 @@ private slots:
         appState.setReady(snapshot);
         QVERIFY(state->ready());
         // The snapshot follows the server's events while the home screen exists.
-        appState.publishEvent(
+        appState.events()->route(
             boost::json::object { { "type", "UserUpdate" },
                                   { "id", "u9" },
                                   { "data", boost::json::object { { "online", true } } } });

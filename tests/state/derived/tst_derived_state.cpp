@@ -13,6 +13,7 @@
 #include <memory>
 
 using namespace zuvo;
+using zuvo::testing::applyFrame;
 using zuvo::testing::FakeChatServer;
 using zuvo::testing::jsonObject;
 using zuvo::testing::readyFixture;
@@ -261,30 +262,32 @@ private slots:
         connect(s1Channels, &ServerChannelsEntry::changed, this,
                 [&] { nameSeen = state->channels().value(s("c1")).name(); });
 
-        sync.applyEvent(jsonObject(R"({"type":"Presence","id":"u2","online":true})"));
+        applyFrame(sync, jsonObject(R"({"type":"Presence","id":"u2","online":true})"));
         QCOMPARE(channelsSpy.count(), 0);
         QCOMPARE(s1Spy.count() + s2Spy.count() + c1Spy.count() + c3Spy.count() + membersSpy.count(),
                  0);
 
-        sync.applyEvent(
-            jsonObject(R"({"type":"ChannelUpdate","id":"c1","data":{"name":"lobby"}})"));
+        applyFrame(sync,
+                   jsonObject(R"({"type":"ChannelUpdate","id":"c1","data":{"name":"lobby"}})"));
         QCOMPARE(channelsSpy.count(), 1);
         QCOMPARE(s1Spy.count(), 1);
         QCOMPARE(nameSeen, s("lobby"));
         QCOMPARE(s2Spy.count(), 0);
         QCOMPARE(c1Spy.count(), 0); // the owner's permissions did not change
 
-        sync.applyEvent(jsonObject(
-            R"({"type":"ServerMemberUpdate","id":{"server":"s1","user":"u2"},"data":{"nickname":"A"}})"));
+        applyFrame(
+            sync,
+            jsonObject(
+                R"({"type":"ServerMemberUpdate","id":{"server":"s1","user":"u2"},"data":{"nickname":"A"}})"));
         QCOMPARE(membersMapSpy.count(), 1);
         QCOMPARE(membersSpy.count(), 0);
 
-        sync.applyEvent(jsonObject(R"({"type":"ServerMemberJoin","id":"s1","user":"u3"})"));
+        applyFrame(sync, jsonObject(R"({"type":"ServerMemberJoin","id":"s1","user":"u3"})"));
         QCOMPARE(membersSpy.count(), 1);
         QCOMPARE(s1Members->userIds(), (QStringList { s("u1"), s("u2"), s("u3") }));
 
         // The space changes hands: only its channels' permissions move.
-        sync.applyEvent(jsonObject(R"({"type":"ServerUpdate","id":"s1","data":{"owner":"u2"}})"));
+        applyFrame(sync, jsonObject(R"({"type":"ServerUpdate","id":"s1","data":{"owner":"u2"}})"));
         QCOMPARE(c1Spy.count(), 1);
         QCOMPARE(c1->permissions().bits().toDecimal(), s("0")); // default permissions 0
         QCOMPARE(c3Spy.count(), 0);
@@ -296,13 +299,17 @@ private slots:
     {
         auto state = signedInState("u2");
         ReadySync sync(*state, {});
-        sync.applyEvent(jsonObject(
-            R"({"type":"ServerRoleUpdate","id":"s1","roleId":"r1","data":{"permissions":8}})"));
+        applyFrame(
+            sync,
+            jsonObject(
+                R"({"type":"ServerRoleUpdate","id":"s1","roleId":"r1","data":{"permissions":8}})"));
         PermissionsEntry *space = state->serverPermissionsEntry(s("s1"));
         QSignalSpy spy(space, &PermissionsEntry::changed);
         QCOMPARE(space->permissions().bits().toDecimal(), s("8"));
-        sync.applyEvent(jsonObject(
-            R"({"type":"ServerMemberUpdate","id":{"server":"s1","user":"u2"},"clear":["Roles"]})"));
+        applyFrame(
+            sync,
+            jsonObject(
+                R"({"type":"ServerMemberUpdate","id":{"server":"s1","user":"u2"},"clear":["Roles"]})"));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(space->permissions().bits().toDecimal(), s("0"));
         state->setSelfId(std::nullopt);
@@ -323,6 +330,34 @@ private slots:
         QCOMPARE(ready.count(), 1);
         QCOMPARE(users.count(), 0);
         QCOMPARE(entrySpy.count(), 0);
+    }
+
+    // A member's display changes with its own nickname, roles or user only.
+    void memberDisplayFollowsItsMember()
+    {
+        auto state = signedInState();
+        ReadySync sync(*state, {});
+        MemberDisplay *ally = state->memberDisplay(s("s1"), s("u2"));
+        MemberDisplay *bob = state->memberDisplay(s("s2"), s("u3"));
+        QCOMPARE(ally->displayName(), s("Ally"));
+        QCOMPARE(ally->roleColor().name(), s("#3366ff"));
+        QCOMPARE(bob->displayName(), s("bob"));
+        QVERIFY(!bob->roleColor().isValid());
+        QSignalSpy allyChanges(ally, &MemberDisplay::changed);
+        QSignalSpy bobChanges(bob, &MemberDisplay::changed);
+
+        applyFrame(sync,
+                   jsonObject(R"({"type":"ServerMemberUpdate","id":{"server":"s1","user":"u2"},)"
+                              R"("data":{"nickname":"Al"},"clear":["Roles"]})"));
+        QCOMPARE(ally->displayName(), s("Al"));
+        QVERIFY(!ally->roleColor().isValid());
+        QCOMPARE(allyChanges.count(), 1);
+        applyFrame(sync,
+                   jsonObject(R"({"type":"UserUpdate","id":"u3","data":{"username":"robert"}})"));
+        QCOMPARE(bob->displayName(), s("robert"));
+        QCOMPARE(bobChanges.count(), 1);
+        QCOMPARE(allyChanges.count(), 1);
+        QCOMPARE(state->memberDisplay(s("s1"), s("u2")), ally);
     }
 
     void displayName_data()

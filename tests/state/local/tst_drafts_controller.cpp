@@ -7,6 +7,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using zuvo::DraftsController;
+using Drafts = QMap<QString, QString>;
 
 namespace {
 
@@ -64,7 +65,7 @@ private Q_SLOTS:
         QVERIFY(zuvo::testing::waitUntilRestored(restored));
         QCOMPARE(restored.drafts(),
                  (QMap<QString, QString> { { u"c1"_s, u" 你好 "_s }, { u"c2"_s, u"two"_s } }));
-        QCOMPARE(restored.property("state").toMap().value(u"c2"_s).toString(), u"two"_s);
+        QCOMPARE(restored.forChannel(u"c2"_s)->text(), u"two"_s);
     }
 
     void clearWritesOnlyWhenThereIsADraft()
@@ -75,37 +76,42 @@ private Q_SLOTS:
         held.store->writtenKeys.clear();
 
         QSignalSpy published(&drafts, &DraftsController::stateChanged);
+        zuvo::ChannelDraft *c1 = drafts.forChannel(u"c1"_s);
+        QCOMPARE(c1->text(), u"text"_s);
+        QSignalSpy c1Changes(c1, &zuvo::ChannelDraft::changed);
         QVERIFY(waitFor(drafts.clear(u"other"_s)));
         QCOMPARE(published.count(), 0);
         QVERIFY(held.store->writtenKeys.isEmpty());
 
+        QCOMPARE(c1Changes.count(), 0);
         QVERIFY(waitFor(drafts.clear(u"c1"_s)));
         QVERIFY(drafts.drafts().isEmpty());
+        QCOMPARE(c1->text(), QString());
+        QCOMPARE(c1Changes.count(), 1);
         QCOMPARE(held.store->stored(draftsKey), u"{}"_s);
     }
 
     void storedValues_data()
     {
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<QVariantMap>("expected");
+        QTest::addColumn<Drafts>("expected");
         QTest::newRow("texts") << uR"({"c1":"a","c2":"b"})"_s
-                               << QVariantMap { { u"c1"_s, u"a"_s }, { u"c2"_s, u"b"_s } };
+                               << Drafts { { u"c1"_s, u"a"_s }, { u"c2"_s, u"b"_s } };
         QTest::newRow("other kinds as text")
-            << uR"({"c1":5,"c2":true})"_s
-            << QVariantMap { { u"c1"_s, u"5"_s }, { u"c2"_s, u"true"_s } };
-        QTest::newRow("not an object") << uR"(["a"])"_s << QVariantMap();
-        QTest::newRow("not json") << u"{"_s << QVariantMap();
+            << uR"({"c1":5,"c2":true})"_s << Drafts { { u"c1"_s, u"5"_s }, { u"c2"_s, u"true"_s } };
+        QTest::newRow("not an object") << uR"(["a"])"_s << Drafts();
+        QTest::newRow("not json") << u"{"_s << Drafts();
     }
 
     void storedValues()
     {
         QFETCH(QString, stored);
-        QFETCH(QVariantMap, expected);
+        QFETCH(Drafts, expected);
         zuvo::testing::HeldStorage held = zuvo::testing::makeHeldStorage();
         held.store->seed(draftsKey, stored);
         DraftsController drafts(held.storage);
         QVERIFY(zuvo::testing::waitUntilRestored(drafts));
-        QCOMPARE(drafts.property("state").toMap(), expected);
+        QCOMPARE(drafts.drafts(), expected);
         QCOMPARE(held.store->stored(draftsKey), stored);
     }
 

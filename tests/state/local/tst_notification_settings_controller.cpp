@@ -237,11 +237,19 @@ private Q_SLOTS:
         Fixture fixture;
         QSignalSpy muted(fixture.controller.get(),
                          &NotificationSettingsController::mutedChannelsChanged);
+        zuvo::NotificationLevel *c = fixture.controller->forChannel(u"c"_s);
+        zuvo::NotificationLevel *s = fixture.controller->forServer(u"s"_s);
+        QSignalSpy cChanges(c, &zuvo::NotificationLevel::changed);
+        QSignalSpy sChanges(s, &zuvo::NotificationLevel::changed);
         QVERIFY(QCoro::waitFor(fixture.controller->setServerLevel(u"s"_s, u"mentions"_s)));
         QVERIFY(QCoro::waitFor(fixture.controller->setChannelLevel(u"c"_s, u"none"_s)));
         QVERIFY(QCoro::waitFor(fixture.controller->setChannelLevel(u"d"_s, u"all"_s)));
         QCOMPARE(fixture.controller->mutedChannels(), QStringList { u"c"_s });
         QCOMPARE(muted.count(), 1);
+        QCOMPARE(c->level(), u"none"_s);
+        QCOMPARE(s->level(), u"mentions"_s);
+        QCOMPARE(cChanges.count(), 1);
+        QCOMPARE(sChanges.count(), 1);
         // A space at "none" does not mute its channels in the set.
         QVERIFY(QCoro::waitFor(fixture.controller->setServerLevel(u"t"_s, u"none"_s)));
         QCOMPARE(muted.count(), 1);
@@ -255,6 +263,9 @@ private Q_SLOTS:
         QVERIFY(fixture.controller->mutedChannels().isEmpty());
         QCOMPARE(muted.count(), 2);
         QCOMPARE(fixture.controller->effectiveLevel(u"c"_s, u"s"_s), u"mentions"_s);
+        QCOMPARE(c->level(), QString());
+        QCOMPARE(cChanges.count(), 2);
+        QCOMPARE(sChanges.count(), 1);
     }
 
     void changesBeforeRestoreBuildOnStoredSettings()

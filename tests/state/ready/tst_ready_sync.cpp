@@ -9,6 +9,7 @@
 #include <memory>
 
 using namespace zuvo;
+using zuvo::testing::applyFrame;
 using zuvo::testing::FakeChatServer;
 using zuvo::testing::jsonObject;
 using zuvo::testing::memberListOf;
@@ -87,7 +88,7 @@ private slots:
         const ReadyData before = session.state.ready()->toReadyData();
         QSignalSpy spy(&session.state, &DerivedState::readyChanged);
 
-        sync.applyEvent(jsonObject(event.constData()));
+        applyFrame(sync, jsonObject(event.constData()));
 
         QCOMPARE(spy.count(), published ? 1 : 0);
         const ReadyData after = session.state.ready()->toReadyData();
@@ -113,8 +114,8 @@ private slots:
         ReadySync &sync = session.start();
         QSignalSpy ready(&session.state, &DerivedState::readyChanged);
         QSignalSpy users(&session.state, &DerivedState::userCacheChanged);
-        sync.applyEvent(jsonObject(R"({"type":"Presence","id":"u7","online":true})"));
-        sync.applyEvent(jsonObject(R"({"type":"ServerDelete","id":"s1"})"));
+        applyFrame(sync, jsonObject(R"({"type":"Presence","id":"u7","online":true})"));
+        applyFrame(sync, jsonObject(R"({"type":"ServerDelete","id":"s1"})"));
         QCOMPARE(ready.count(), 0);
         QCOMPARE(users.count(), 0);
         QVERIFY(!session.state.ready());
@@ -127,7 +128,7 @@ private slots:
         Session session;
         ReadySync &sync = session.start();
         const ReadySnapshot before = *session.state.ready();
-        sync.applyEvent(jsonObject(R"({"type":"Presence","id":"u2","online":true})"));
+        applyFrame(sync, jsonObject(R"({"type":"Presence","id":"u2","online":true})"));
         const ReadySnapshot &after = *session.state.ready();
         QVERIFY(after.servers().isSharedWith(before.servers()));
         QVERIFY(after.channels().isSharedWith(before.channels()));
@@ -150,7 +151,7 @@ private slots:
         QSignalSpy users(&session.state, &DerivedState::userCacheChanged);
         QSignalSpy all(&session.state, &DerivedState::allUsersChanged);
 
-        sync.applyEvent(jsonObject(R"({"type":"Presence","id":"u7","online":true})"));
+        applyFrame(sync, jsonObject(R"({"type":"Presence","id":"u7","online":true})"));
         QCOMPARE(ready.count(), 0);
         QCOMPARE(users.count(), 1);
         QCOMPARE(all.count(), 1);
@@ -159,7 +160,7 @@ private slots:
         QCOMPARE(session.state.userCache().value(QStringLiteral("u7")).username(),
                  QStringLiteral("gone"));
 
-        sync.applyEvent(jsonObject(R"({"type":"Presence","id":"u7","online":true})"));
+        applyFrame(sync, jsonObject(R"({"type":"Presence","id":"u7","online":true})"));
         QCOMPARE(users.count(), 1);
     }
 
@@ -171,8 +172,8 @@ private slots:
         session.server->users.insert(QStringLiteral("u8"),
                                      jsonObject(R"({"_id":"u8","username":"newbie"})"));
         ReadySync &sync = session.start();
-        sync.applyEvent(jsonObject(R"({"type":"ServerMemberJoin","id":"s1","user":"u8"})"));
-        sync.applyEvent(jsonObject(R"({"type":"ServerMemberJoin","id":"s2","user":"u2"})"));
+        applyFrame(sync, jsonObject(R"({"type":"ServerMemberJoin","id":"s1","user":"u8"})"));
+        applyFrame(sync, jsonObject(R"({"type":"ServerMemberJoin","id":"s2","user":"u2"})"));
         QVERIFY(session.state.ready()->member(QStringLiteral("s1"), QStringLiteral("u8")));
         QTRY_COMPARE(session.state.allUsers().value(QStringLiteral("u8")).username(),
                      QStringLiteral("newbie"));
@@ -295,10 +296,10 @@ private slots:
         session.server->memberLists.insert(
             QStringLiteral("s2"), memberListOf(R"([{"_id":{"server":"s2","user":"u5"}}])", "[]"));
         ReadySync &sync = session.start();
-        sync.applyEvent(
-            jsonObject(R"({"type":"ChannelUpdate","id":"c1","data":{"name":"lobby"}})"));
+        applyFrame(sync,
+                   jsonObject(R"({"type":"ChannelUpdate","id":"c1","data":{"name":"lobby"}})"));
         session.state.setSelectedServerId(QStringLiteral("s2"));
-        sync.applyEvent(jsonObject(R"({"type":"ServerDelete","id":"s2"})"));
+        applyFrame(sync, jsonObject(R"({"type":"ServerDelete","id":"s2"})"));
         QTRY_VERIFY(session.state.ready()->member(QStringLiteral("s1"), QStringLiteral("u5")));
         QCOMPARE(session.state.channels().value(QStringLiteral("c1")).name(),
                  QStringLiteral("lobby"));

@@ -26,7 +26,7 @@ private slots:
 
         // Before the sync starts, events leave the snapshot alone.
         state.setReady(readyFixture());
-        state.publishEvent(jsonObject(R"({"type":"Presence","id":"u2","online":true})"));
+        state.events()->route(jsonObject(R"({"type":"Presence","id":"u2","online":true})"));
         QCOMPARE(ready.count(), 1);
         QCOMPARE(users.count(), 1);
         QVERIFY(state.hasReady());
@@ -37,7 +37,7 @@ private slots:
 
         ReadySync *sync = state.readySync();
         QCOMPARE(state.readySync(), sync);
-        state.publishEvent(jsonObject(R"({"type":"Presence","id":"u2","online":true})"));
+        state.events()->route(jsonObject(R"({"type":"Presence","id":"u2","online":true})"));
         QCOMPARE(ready.count(), 2);
         QVERIFY(state.derived()->users().value(QStringLiteral("u2")).online());
         QCOMPARE(state.ready()->toReadyData().users.at(1).at("online"), boost::json::value(true));

@@ -14,7 +14,7 @@
 namespace zuvo::testing {
 
 // A session scope that nobody signs into: the social controllers take their
-// events from its `lastEvent` provider. The clock is a value tests move.
+// events from its event router. The clock is a value tests move.
 struct SocialFixture
 {
     std::unique_ptr<AppState> app = std::make_unique<AppState>(
@@ -29,7 +29,7 @@ struct SocialFixture
         };
     }
 
-    void publish(const boost::json::object &event) { app->publishEvent(event); }
+    void publish(const boost::json::object &event) { app->events()->route(event); }
     void advanceMs(qint64 ms) { now = now.addMSecs(ms); }
 };
 

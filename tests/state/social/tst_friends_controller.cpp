@@ -2,6 +2,7 @@
 #include "state/social/contacts_friends_controller.h"
 #include "state/social/friends_controller.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 #include <stdexcept>
@@ -139,9 +140,21 @@ private Q_SLOTS:
         QCOMPARE(f.friends->blockedUsers(), QStringList { u"c"_s });
         QVERIFY(f.friends->isBlocked(u"c"_s));
         QCOMPARE(f.friends->usersWith(u"Incoming"_s), QStringList { u"e"_s });
-        QCOMPARE(f.friends->property("state").toMap().value(u"a"_s).toString(), u"Friend"_s);
+        zuvo::RelationshipEntry *a = f.friends->forUser(u"a"_s);
+        zuvo::RelationshipEntry *c = f.friends->forUser(u"c"_s);
+        zuvo::RelationshipGroup *incoming = f.friends->withRelationship(u"Incoming"_s);
+        QCOMPARE(a->relationship(), u"Friend"_s);
+        QVERIFY(c->blocked());
+        QCOMPARE(incoming->userIds(), QStringList { u"e"_s });
+        QSignalSpy aChanges(a, &zuvo::RelationshipEntry::changed);
+        QSignalSpy incomingChanges(incoming, &zuvo::RelationshipGroup::changed);
 
         f.sessionChanges(std::nullopt);
+        QCOMPARE(a->relationship(), QString());
+        QVERIFY(!c->blocked());
+        QVERIFY(incoming->userIds().isEmpty());
+        QCOMPARE(aChanges.count(), 1);
+        QCOMPARE(incomingChanges.count(), 1);
         QVERIFY(f.friends->relationships().isEmpty());
         QVERIFY(f.friends->blockedUsers().isEmpty());
     }
@@ -323,6 +336,8 @@ private Q_SLOTS:
         QVERIFY(contacts.state().users().isEmpty());
         QVERIFY(!contacts.state().loading());
         QVERIFY(!contacts.state().error());
+        QAbstractItemModelTester tester(contacts.users(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy published(&contacts, &ContactsFriendsController::stateChanged);
         contacts.syncContacts();
         QCOMPARE(published.count(), 0);
@@ -346,6 +361,15 @@ private Q_SLOTS:
             (QStringList { u"amy"_s, u"u1380013800"_s, u"u13800138000"_s, u"U13800138000"_s,
                            u"u138001380001"_s, u"u1380013800x"_s, u"u1380013800٣"_s, u"Zed"_s }));
         QCOMPARE(contacts.state().phones().entries(), (Relations { { u"3"_s, u"13800138000"_s } }));
+        // The list shows the same rows, with the phone of each.
+        zuvo::ContactsFriendsModel *model = contacts.users();
+        QCOMPARE(model->rowCount(), 8);
+        QCOMPARE(model->index(0).data(zuvo::ContactsFriendsModel::UsernameRole), u"amy"_s);
+        QCOMPARE(model->index(2).data(zuvo::ContactsFriendsModel::UserIdRole), u"3"_s);
+        QCOMPARE(model->index(2).data(zuvo::ContactsFriendsModel::PhoneRole), u"13800138000"_s);
+        QCOMPARE(model->index(0).data(zuvo::ContactsFriendsModel::PhoneRole), QString());
+        QCOMPARE(model->index(7).data(zuvo::ContactsFriendsModel::UserRole).value<StoatUser>().id(),
+                 u"1"_s);
         QVERIFY(!contacts.state().loading());
         QVERIFY(!contacts.state().hasError());
     }

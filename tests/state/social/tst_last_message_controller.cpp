@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
+using zuvo::ChannelLastMessage;
 using zuvo::LastMessage;
 using zuvo::LastMessageController;
 using zuvo::StoatMessage;
@@ -64,6 +65,9 @@ private Q_SLOTS:
     {
         Fixture f;
         QSignalSpy published(&f.lastMessages, &LastMessageController::stateChanged);
+        ChannelLastMessage *c1 = f.lastMessages.forChannel(u"c1"_s);
+        QVERIFY(!c1->known());
+        QSignalSpy c1Changes(c1, &ChannelLastMessage::changed);
         const QString id = ulidAt(f.now);
         f.publish(messageEvent(u"c1"_s, u"u1"_s, id, u"你好"_s));
         QCOMPARE(f.lastMessages.lastMessage(u"c1"_s), LastMessage(u"u1"_s, u"你好"_s, f.now));
@@ -76,9 +80,10 @@ private Q_SLOTS:
         f.publish(boost::json::object { { "type", "Message" }, { "author", "u1" } });
         f.publish(boost::json::object { { "type", "MessageUpdate" }, { "channel", "c1" } });
         QCOMPARE(published.count(), 2);
-        QCOMPARE(
-            f.lastMessages.property("state").toMap().value(u"c1"_s).value<LastMessage>().content(),
-            QString());
+        QVERIFY(c1->known());
+        QCOMPARE(c1->message(), LastMessage(QString(), QString(), std::nullopt));
+        QCOMPARE(c1Changes.count(), 2);
+        QCOMPARE(f.lastMessages.forChannel(u"c2"_s)->known(), false);
     }
 
     void setFromMessagesTakesTheNewest()

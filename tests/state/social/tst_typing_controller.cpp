@@ -3,8 +3,10 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
+using zuvo::ChannelTyping;
 using zuvo::TypingController;
 using zuvo::testing::messageEvent;
 using zuvo::testing::SocialFixture;
@@ -63,6 +65,42 @@ private Q_SLOTS:
         f.at(10);
         QCOMPARE(f.typing.activeTypers(u"c2"_s), QStringList());
         QCOMPARE(f.typing.activeTypers(u"unknown"_s), QStringList());
+    }
+
+    // A channel's object changes with its own typers only, and one timer,
+    // set for the next expiry, tells it when a mark runs out.
+    void channelObjectFollowsMarksAndExpiry()
+    {
+        Fixture f;
+        ChannelTyping *c1 = f.typing.forChannel(u"c1"_s);
+        ChannelTyping *c2 = f.typing.forChannel(u"c2"_s);
+        QSignalSpy c1Changes(c1, &ChannelTyping::changed);
+        QSignalSpy c2Changes(c2, &ChannelTyping::changed);
+        auto *timer = f.typing.findChild<QTimer *>();
+        QVERIFY(timer);
+        QVERIFY(!timer->isActive());
+
+        f.publish(start(u"c1"_s, u"u1"_s));
+        f.at(2);
+        f.publish(start(u"c1"_s, u"u2"_s));
+        QCOMPARE(c1->userIds(), (QStringList { u"u1"_s, u"u2"_s }));
+        QCOMPARE(c1Changes.count(), 2);
+        QCOMPARE(c2Changes.count(), 0);
+        // u1's mark ends at 12:00:06.
+        QVERIFY(timer->remainingTime() <= 4000 && timer->remainingTime() > 3900);
+
+        f.at(6);
+        f.typing.expireMarks();
+        QCOMPARE(c1->userIds(), QStringList { u"u2"_s });
+        QVERIFY(timer->remainingTime() <= 2000 && timer->remainingTime() > 1900);
+        f.at(8);
+        f.typing.expireMarks();
+        QCOMPARE(c1->userIds(), QStringList());
+        QCOMPARE(c1Changes.count(), 4);
+        QCOMPARE(c2Changes.count(), 0);
+        QVERIFY(!timer->isActive());
+        // A later request hands out the same object, current.
+        QCOMPARE(f.typing.forChannel(u"c1"_s), c1);
     }
 
     // Typers are listed in the order they first started; a renewal keeps

@@ -7,6 +7,7 @@
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
+using zuvo::ChannelUnread;
 using zuvo::NotificationSettingsController;
 using zuvo::UnreadController;
 using zuvo::testing::messageEvent;
@@ -158,6 +159,8 @@ private Q_SLOTS:
         Fixture f;
         QSignalSpy counts(&f.unread, &UnreadController::stateChanged);
         QSignalSpy boundaries(&f.unread, &UnreadController::unreadBoundaryChanged);
+        ChannelUnread *c1 = f.unread.forChannel(u"c1"_s);
+        QSignalSpy c1Changes(c1, &ChannelUnread::changed);
 
         f.message(u"c1"_s, 10);
         f.message(u"c1"_s, 20);
@@ -167,7 +170,13 @@ private Q_SLOTS:
         QCOMPARE(f.unread.boundary(u"c1"_s), f.now.addSecs(10));
         QCOMPARE(counts.count(), 3);
         QCOMPARE(boundaries.count(), 2); // the second message of c1 never moves it
-        const QVariantMap seen = f.unread.property("state").toMap();
+        // One change of the channel's own object per message that counts.
+        QCOMPARE(c1Changes.count(), 2);
+        QCOMPARE(c1->count(), 2);
+        QCOMPARE(c1->firstUnreadAt(), f.now.addSecs(10));
+        ChannelUnread *c2 = f.unread.forChannel(u"c2"_s);
+        QCOMPARE(c2->count(), 1);
+        QSignalSpy c2Changes(c2, &ChannelUnread::changed);
 
         f.unread.markRead(u"c1"_s);
         QVERIFY(!f.unread.counts().contains(u"c1"_s));
@@ -175,8 +184,11 @@ private Q_SLOTS:
         QCOMPARE(f.unread.count(u"c2"_s), 1);
         QCOMPARE(counts.count(), 4);
         QCOMPARE(boundaries.count(), 3);
-        QCOMPARE(seen.value(u"c1"_s).toInt(), 2); // a map handed out stays as it was
-        QCOMPARE(f.unread.property("state").toMap().value(u"c1"_s), QVariant());
+        QCOMPARE(c1Changes.count(), 3);
+        QCOMPARE(c1->count(), 0);
+        QVERIFY(!c1->firstUnreadAt().isValid());
+        QCOMPARE(c2Changes.count(), 0);
+        QCOMPARE(f.unread.forChannel(u"c1"_s), c1);
 
         // Nothing left to forget: nothing is published.
         f.unread.markRead(u"c1"_s);
@@ -187,8 +199,7 @@ private Q_SLOTS:
         f.message(u"c1"_s, 40);
         QCOMPARE(f.unread.count(u"c1"_s), 1);
         QCOMPARE(f.unread.boundary(u"c1"_s), f.now.addSecs(40));
-        QCOMPARE(f.unread.property("unreadBoundary").toMap().value(u"c1"_s).toDateTime(),
-                 f.now.addSecs(40));
+        QCOMPARE(c1->firstUnreadAt(), f.now.addSecs(40));
     }
 
     // A first message without a time counts but leaves no boundary, and
