@@ -204,7 +204,7 @@ private slots:
         QTRY_COMPARE(view.snackBar()->text(), QStringLiteral("屏蔽失败，请重试"));
         QVERIFY(!view.closed);
 
-        view.fixture.state->publishEvent(
+        view.fixture.state->events()->route(
             { { "type", "UserRelationship" }, { "user", xiaohong("BlockedOther") } });
         QQuickItem *block = view.shown(QStringLiteral("profileBlock"));
         QTRY_COMPARE(block->property("text"), QVariant(QStringLiteral("解除屏蔽")));
