@@ -1,0 +1,322 @@
+#include "features/chat/message_markup.h"
+
+#include <optional>
+
+namespace zuvo {
+
+namespace {
+
+// The white space that markup trims and tests for: the same set wherever it
+// is asked, so a line that looks blank is blank everywhere.
+bool isWhiteSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x09 && u <= 0x0D) || u == 0x20 || u == 0x85 || u == 0xA0 || u == 0x1680
+        || (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029 || u == 0x202F || u == 0x205F
+        || u == 0x3000 || u == 0xFEFF;
+}
+
+// A heading or list line must run to its end without one of these, so a line
+// with a Windows line end stays a paragraph.
+bool isLineTerminator(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'\n' || u == u'\r' || u == 0x2028 || u == 0x2029;
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+bool isAsciiLetterOrDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return isAsciiDigit(c) || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+}
+
+QStringView trimmedStart(QStringView text)
+{
+    qsizetype from = 0;
+    while (from < text.size() && isWhiteSpace(text[from]))
+        ++from;
+    return text.mid(from);
+}
+
+QStringView trimmedEnd(QStringView text)
+{
+    qsizetype to = text.size();
+    while (to > 0 && isWhiteSpace(text[to - 1]))
+        --to;
+    return text.left(to);
+}
+
+bool isBlank(QStringView text)
+{
+    return trimmedStart(text).isEmpty();
+}
+
+// After a heading or list marker: at least one white-space character, then
+// the text up to the end of the line with no line terminator in it.
+std::optional<QStringView> textAfterMarker(QStringView line, qsizetype markerEnd)
+{
+    qsizetype from = markerEnd;
+    while (from < line.size() && isWhiteSpace(line[from]))
+        ++from;
+    if (from == markerEnd)
+        return std::nullopt;
+    const QStringView text = line.mid(from);
+    for (QChar c : text) {
+        if (isLineTerminator(c))
+            return std::nullopt;
+    }
+    return text;
+}
+
+// One to three "#", white space, text.
+std::optional<MarkupBlock> headingOf(QStringView line, const MentionContext &context)
+{
+    qsizetype level = 0;
+    while (level < line.size() && line[level] == u'#')
+        ++level;
+    if (level < 1 || level > 3)
+        return std::nullopt;
+    const std::optional<QStringView> text = textAfterMarker(line, level);
+    if (!text)
+        return std::nullopt;
+    MarkupBlock block;
+    block.kind = markup::HeadingBlock;
+    block.level = int(level);
+    block.spans = markupInlineSpans(*text, context);
+    return block;
+}
+
+// "-" or "*" (drawn as "•"), or a number and a full stop; white space; text.
+std::optional<MarkupBlock> listItemOf(QStringView line, const MentionContext &context)
+{
+    if (line.isEmpty())
+        return std::nullopt;
+    qsizetype markerEnd = 0;
+    if (line[0] == u'-' || line[0] == u'*') {
+        markerEnd = 1;
+    } else {
+        while (markerEnd < line.size() && isAsciiDigit(line[markerEnd]))
+            ++markerEnd;
+        if (markerEnd == 0 || markerEnd == line.size() || line[markerEnd] != u'.')
+            return std::nullopt;
+        ++markerEnd;
+    }
+    const std::optional<QStringView> text = textAfterMarker(line, markerEnd);
+    if (!text)
+        return std::nullopt;
+    MarkupBlock block;
+    block.kind = markup::ListItemBlock;
+    block.marker = markerEnd == 1 ? QStringLiteral("•") : line.left(markerEnd).toString();
+    block.spans = markupInlineSpans(*text, context);
+    return block;
+}
+
+MarkupBlock blockWithSpans(markup::BlockKind kind, QStringView text, const MentionContext &context)
+{
+    MarkupBlock block;
+    block.kind = kind;
+    block.spans = markupInlineSpans(text, context);
+    return block;
+}
+
+// Where the span that starts at `from` ends, or 0 when none starts there.
+// The kinds are tried in a fixed order and the first one that fits wins.
+qsizetype inlineMatchEnd(QStringView line, qsizetype from)
+{
+    const qsizetype size = line.size();
+    const auto at = [&](qsizetype i, char16_t c) {
+        return i < size && line[i] == c;
+    };
+    // Runs up to the first stop character; returns where it stopped.
+    const auto runUntil = [&](qsizetype i, char16_t stop, bool stopAtLineFeed) {
+        while (i < size && line[i] != stop && !(stopAtLineFeed && line[i] == u'\n'))
+            ++i;
+        return i;
+    };
+
+    switch (line[from].unicode()) {
+    case u'*': {
+        if (at(from + 1, u'*')) {
+            const qsizetype close = runUntil(from + 2, u'*', false);
+            if (close > from + 2 && at(close, u'*') && at(close + 1, u'*'))
+                return close + 2;
+        }
+        const qsizetype close = runUntil(from + 1, u'*', true);
+        if (close > from + 1 && at(close, u'*'))
+            return close + 1;
+        return 0;
+    }
+    case u'~': {
+        if (!at(from + 1, u'~'))
+            return 0;
+        const qsizetype close = runUntil(from + 2, u'~', false);
+        if (close > from + 2 && at(close, u'~') && at(close + 1, u'~'))
+            return close + 2;
+        return 0;
+    }
+    case u'`': {
+        const qsizetype close = runUntil(from + 1, u'`', true);
+        if (close > from + 1 && at(close, u'`'))
+            return close + 1;
+        return 0;
+    }
+    case u'<': {
+        if (!at(from + 1, u'@'))
+            return 0;
+        qsizetype close = from + 2;
+        while (close < size && isAsciiLetterOrDigit(line[close]))
+            ++close;
+        if (close > from + 2 && at(close, u'>'))
+            return close + 1;
+        return 0;
+    }
+    case u'@': {
+        const QStringView rest = line.mid(from);
+        if (rest.startsWith(u"@everyone"))
+            return from + 9;
+        if (rest.startsWith(u"@here"))
+            return from + 5;
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+MarkupSpan spanOfMatch(QStringView match, const MentionContext &context)
+{
+    MarkupSpan span;
+    if (match.startsWith(u"**")) {
+        span.kind = markup::BoldSpan;
+        span.text = match.mid(2, match.size() - 4).toString();
+    } else if (match.startsWith(u'*')) {
+        span.kind = markup::ItalicSpan;
+        span.text = match.mid(1, match.size() - 2).toString();
+    } else if (match.startsWith(u"~~")) {
+        span.kind = markup::StrikeSpan;
+        span.text = match.mid(2, match.size() - 4).toString();
+    } else if (match.startsWith(u'`')) {
+        span.kind = markup::CodeSpan;
+        span.text = match.mid(1, match.size() - 2).toString();
+    } else if (match.startsWith(u'@')) {
+        span.kind = markup::GroupMentionSpan;
+        span.text = match.toString();
+    } else {
+        span.kind = markup::UserMentionSpan;
+        span.userId = match.mid(2, match.size() - 3).toString();
+        std::optional<QString> name;
+        if (context.userName)
+            name = context.userName(span.userId);
+        span.text = QLatin1Char('@') + name.value_or(span.userId);
+        span.mentionsSelf = !context.selfId.isEmpty() && span.userId == context.selfId;
+    }
+    return span;
+}
+
+MarkupSpan plainSpan(QStringView text)
+{
+    MarkupSpan span;
+    span.text = text.toString();
+    return span;
+}
+
+} // namespace
+
+QList<MarkupSpan> markupInlineSpans(QStringView line, const MentionContext &context)
+{
+    QList<MarkupSpan> spans;
+    qsizetype plainFrom = 0;
+    qsizetype from = 0;
+    while (from < line.size()) {
+        const qsizetype end = inlineMatchEnd(line, from);
+        if (end == 0) {
+            ++from;
+            continue;
+        }
+        if (from > plainFrom)
+            spans.append(plainSpan(line.mid(plainFrom, from - plainFrom)));
+        spans.append(spanOfMatch(line.mid(from, end - from), context));
+        from = plainFrom = end;
+    }
+    if (plainFrom < line.size())
+        spans.append(plainSpan(line.mid(plainFrom)));
+    return spans;
+}
+
+QList<MarkupBlock> buildMarkupBlocks(QStringView content, const MentionContext &context)
+{
+    QList<MarkupBlock> blocks;
+    bool insideCode = false;
+    QString code;
+    const auto flushCode = [&] {
+        MarkupBlock block;
+        block.kind = markup::CodeBlock;
+        block.text = trimmedEnd(code).toString();
+        blocks.append(std::move(block));
+        code.clear();
+    };
+
+    qsizetype lineStart = 0;
+    while (true) {
+        const qsizetype lineFeed = content.indexOf(u'\n', lineStart);
+        const QStringView line
+            = lineFeed < 0 ? content.mid(lineStart) : content.mid(lineStart, lineFeed - lineStart);
+        if (trimmedStart(line).startsWith(u"```")) {
+            if (insideCode)
+                flushCode();
+            insideCode = !insideCode;
+        } else if (insideCode) {
+            code += line;
+            code += u'\n';
+        } else if (line.startsWith(u'>')) {
+            QStringView quoted = line.mid(1);
+            if (!quoted.isEmpty() && isWhiteSpace(quoted[0]))
+                quoted = quoted.mid(1);
+            blocks.append(blockWithSpans(markup::QuoteBlock, quoted, context));
+        } else if (std::optional<MarkupBlock> heading = headingOf(line, context)) {
+            blocks.append(std::move(*heading));
+        } else if (std::optional<MarkupBlock> item = listItemOf(line, context)) {
+            blocks.append(std::move(*item));
+        } else if (!isBlank(line)) {
+            blocks.append(blockWithSpans(markup::ParagraphBlock, line, context));
+        } else {
+            blocks.append(MarkupBlock());
+        }
+        if (lineFeed < 0)
+            break;
+        lineStart = lineFeed + 1;
+    }
+    if (insideCode)
+        flushCode();
+    return blocks;
+}
+
+QString firstWebAddress(QStringView content)
+{
+    const auto endsAddress = [](QChar c) {
+        return isWhiteSpace(c) || c == u'<' || c == u'>' || c == u'(' || c == u')' || c == u'「'
+            || c == u'」';
+    };
+    qsizetype from = 0;
+    while ((from = content.indexOf(u"http", from)) >= 0) {
+        qsizetype afterScheme = from + 4;
+        if (afterScheme < content.size() && content[afterScheme] == u's')
+            ++afterScheme;
+        if (content.mid(afterScheme).startsWith(u"://")) {
+            qsizetype end = afterScheme + 3;
+            while (end < content.size() && !endsAddress(content[end]))
+                ++end;
+            if (end > afterScheme + 3)
+                return content.mid(from, end - from).toString();
+        }
+        ++from;
+    }
+    return QString();
+}
+
+} // namespace zuvo
