@@ -1,5 +1,6 @@
 #include "features/chat/message_markup.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace zuvo {
@@ -229,7 +230,16 @@ MarkupSpan plainSpan(QStringView text)
 
 QList<MarkupSpan> markupInlineSpans(QStringView line, const MentionContext &context)
 {
+    // Every styled span starts at a marker character and plain text lies
+    // between styled spans, so the markers bound the list and a usual line
+    // needs one allocation; a line full of markers does not reserve them all.
+    qsizetype markers = 0;
+    for (QChar c : line) {
+        const char16_t u = c.unicode();
+        markers += u == u'*' || u == u'~' || u == u'`' || u == u'<' || u == u'@';
+    }
     QList<MarkupSpan> spans;
+    spans.reserve(std::min<qsizetype>(2 * markers + 1, 16));
     qsizetype plainFrom = 0;
     qsizetype from = 0;
     while (from < line.size()) {
