@@ -1,8 +1,10 @@
-#include "core/entry/app_entry.h"
+#include "entry/app_entry.h"
 
 #include <QStringList>
 #include <QtQml/qqmlextensionplugin.h>
 
+Q_IMPORT_QML_PLUGIN(ZuvoBasePlugin)
+Q_IMPORT_QML_PLUGIN(ZuvoStatePlugin)
 Q_IMPORT_QML_PLUGIN(ZuvoPlugin)
 
 // The one symbol the launcher looks up in data/app.so. It receives the

@@ -1,12 +1,14 @@
 #include "qml_harness.h"
 
-#include "core/entry/app_entry.h"
+#include "entry/app_entry.h"
 
 #include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlError>
 #include <QtQml/qqmlextensionplugin.h>
 
+Q_IMPORT_QML_PLUGIN(ZuvoBasePlugin)
+Q_IMPORT_QML_PLUGIN(ZuvoStatePlugin)
 Q_IMPORT_QML_PLUGIN(ZuvoPlugin)
 
 namespace zuvo::testing {

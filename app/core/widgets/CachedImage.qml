@@ -1,5 +1,5 @@
 import QtQuick
-import Zuvo
+import Zuvo.Base
 
 // A picture shown through the application's bounded image cache: give it the
 // picture's address in `url` (not `source`).

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zuvo
+import Zuvo.Base
 
 // Draws the current notice of SnackBar, floating above the content at the
 // bottom of the area it fills.

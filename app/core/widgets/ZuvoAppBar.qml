@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zuvo
+import Zuvo.Base
 
 // The bar at the top of a pushed page: a back button when there is a page to
 // go back to, then the title. Flat: no elevation, no tint.

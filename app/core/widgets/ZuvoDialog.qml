@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zuvo
+import Zuvo.Base
 
 // An alert dialog over a dimmed backdrop, both kept inside the area the root
 // view names for dialogs (below the caption bar). Close it with done(value);

@@ -1,5 +1,5 @@
 import QtQuick
-import Zuvo
+import Zuvo.Base
 
 // A divider line: one logical pixel in the theme's divider colour.
 Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zuvo
+import Zuvo.Base
 
 // The filled, pill-shaped main button: primary colour unless told otherwise,
 // an optional leading icon.

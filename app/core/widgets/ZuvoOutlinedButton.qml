@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zuvo
+import Zuvo.Base
 
 // The outlined, pill-shaped button: a thin outline and primary text.
 AbstractButton {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zuvo
+import Zuvo.Base
 
 // A page of the navigator on the surface colour; with a title it has an app
 // bar whose back button pops the page.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zuvo
+import Zuvo.Base
 
 // The vertical scroll bar: its thumb stays visible whenever there is
 // something to scroll.

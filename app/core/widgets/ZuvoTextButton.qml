@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zuvo
+import Zuvo.Base
 
 // A text-only button, primary colour unless told otherwise.
 AbstractButton {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zuvo
+import Zuvo.Base
 
 // The filled text field: a rounded box without a visible outline; its label
 // rests inside the box and floats above the text while the field has focus

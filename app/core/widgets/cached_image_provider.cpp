@@ -2,36 +2,83 @@
 
 #include "core/net/certificate_pin.h"
 #include "core/widgets/image_cache.h"
+#include "core/widgets/image_disk_cache.h"
+#include "core/widgets/picture_decoder.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QImageReader>
+#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPromise>
 #include <QThread>
+#include <QThreadPool>
 #include <QUrl>
+#include <algorithm>
 
 namespace zuvo {
 
 namespace {
 
 constexpr int downloadTimeoutMs = 15000;
+// Enough to keep a screen of avatars moving without starving other work.
+constexpr int maxWorkers = 4;
 
-QImage decode(QIODevice *device, const QSize &requestedSize, QString *error)
+// Worker side: each step owns its inputs and touches no QObject.
+
+DecodedPicture decodeBytes(const QByteArray &bytes, const QSize &requestedSize)
 {
-    QImageReader reader(device);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (requestedSize.isValid() && size.isValid()
-        && (size.width() > requestedSize.width() || size.height() > requestedSize.height())) {
-        reader.setScaledSize(size.scaled(requestedSize, Qt::KeepAspectRatio));
-    }
-    QImage image = reader.read();
-    if (image.isNull())
-        *error = reader.errorString();
-    return image;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return decodePicture(&buffer, requestedSize);
+}
+
+DecodedPicture readFile(const QString &path, const QSize &requestedSize)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return { {}, file.errorString() };
+    return decodePicture(&file, requestedSize);
+}
+
+// No picture when the disk holds none for url; a copy that does not decode
+// is dropped, so that it is downloaded again.
+DecodedPicture readDiskCopy(ImageDiskCache &disk, const QString &url, const QSize &requestedSize)
+{
+    const QByteArray bytes = disk.read(url);
+    if (bytes.isEmpty())
+        return {};
+    DecodedPicture picture = decodeBytes(bytes, requestedSize);
+    if (picture.image.isNull())
+        disk.remove(url);
+    return picture;
+}
+
+// Only bytes that are a picture are kept on disk.
+DecodedPicture decodeDownload(ImageDiskCache &disk, const QString &url, const QByteArray &bytes,
+                              const QSize &requestedSize)
+{
+    DecodedPicture picture = decodeBytes(bytes, requestedSize);
+    if (!picture.image.isNull())
+        disk.write(url, bytes);
+    return picture;
+}
+
+template<typename Work> QFuture<DecodedPicture> runOn(QThreadPool *pool, Work work)
+{
+    // A job the pool drops unstarted takes its promise along, which ends the
+    // future without a result.
+    auto promise = std::make_shared<QPromise<DecodedPicture>>();
+    QFuture<DecodedPicture> future = promise->future();
+    promise->start();
+    pool->start([promise, work = std::move(work)] {
+        promise->addResult(work());
+        promise->finish();
+    });
+    return future;
 }
 
 class CachedImageResponse : public QQuickImageResponse
@@ -39,13 +86,17 @@ class CachedImageResponse : public QQuickImageResponse
     Q_OBJECT
 
 public:
-    CachedImageResponse(QString url, QSize requestedSize, QPointer<ImageCache> cache,
-                        QPointer<QNetworkAccessManager> network, QByteArray pinnedSha256)
-        : m_url(std::move(url)),
-          m_requestedSize(requestedSize),
-          m_cache(std::move(cache)),
-          m_network(std::move(network)),
-          m_pinnedSha256(std::move(pinnedSha256))
+    struct Services
+    {
+        QPointer<ImageCache> memory;
+        std::shared_ptr<ImageDiskCache> disk;
+        QPointer<QNetworkAccessManager> network;
+        QPointer<QThreadPool> workers;
+        QByteArray pinnedSha256;
+    };
+
+    CachedImageResponse(QString url, QSize requestedSize, Services services)
+        : m_url(std::move(url)), m_requestedSize(requestedSize), m_services(std::move(services))
     { }
 
     QQuickTextureFactory *textureFactory() const override
@@ -55,21 +106,21 @@ public:
 
     QString errorString() const override { return m_error; }
 
-    // Runs on the UI thread.
+    // Runs on the UI thread, as do the steps that follow it.
     void start()
     {
-        const QString key = CachedImageProvider::cacheKey(m_url, m_requestedSize);
-        if (m_cache) {
-            const QImage hit = m_cache->find(key);
+        if (m_services.memory) {
+            const QImage hit
+                = m_services.memory->find(CachedImageProvider::cacheKey(m_url, m_requestedSize));
             if (!hit.isNull()) {
-                finish(hit, {});
+                finish({ hit, {} });
                 return;
             }
         }
         const QUrl url(m_url);
         const QString scheme = url.scheme().toLower();
         if (scheme == QLatin1String("https")) {
-            download(url);
+            readFromDisk();
             return;
         }
         QString path;
@@ -78,50 +129,82 @@ public:
         else if (url.isLocalFile())
             path = url.toLocalFile();
         if (path.isEmpty()) {
-            finish({}, QStringLiteral("unsupported picture address"));
+            finish({ {}, QStringLiteral("unsupported picture address") });
             return;
         }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            finish({}, file.errorString());
-            return;
-        }
-        store(decode(&file, m_requestedSize, &m_error));
+        offThread([path, size = m_requestedSize] { return readFile(path, size); },
+                  [this](DecodedPicture picture) { keep(std::move(picture)); });
     }
 
 private:
-    void download(const QUrl &url)
+    void readFromDisk()
     {
-        if (!m_network) {
-            finish({}, QStringLiteral("no network"));
+        offThread([disk = m_services.disk, url = m_url,
+                   size = m_requestedSize] { return readDiskCopy(*disk, url, size); },
+                  [this](DecodedPicture picture) {
+                      if (picture.image.isNull())
+                          download();
+                      else
+                          keep(std::move(picture));
+                  });
+    }
+
+    void download()
+    {
+        if (!m_services.network) {
+            finish({ {}, QStringLiteral("no network") });
             return;
         }
-        QNetworkRequest request(url);
+        QNetworkRequest request { QUrl(m_url) };
         request.setTransferTimeout(downloadTimeoutMs);
-        QNetworkReply *reply = m_network->get(request);
-        admitPinnedCertificate(reply, m_pinnedSha256);
+        QNetworkReply *reply = m_services.network->get(request);
+        admitPinnedCertificate(reply, m_services.pinnedSha256);
+        // The reply goes when it ends, also when the view no longer waits.
+        connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
         connect(reply, &QNetworkReply::finished, this, [this, reply] {
-            reply->deleteLater();
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-                finish({}, reply->errorString());
+                finish({ {}, reply->errorString() });
                 return;
             }
-            store(decode(reply, m_requestedSize, &m_error));
+            offThread([disk = m_services.disk, url = m_url, bytes = reply->readAll(),
+                       size = m_requestedSize] { return decodeDownload(*disk, url, bytes, size); },
+                      [this](DecodedPicture picture) { keep(std::move(picture)); });
         });
     }
 
-    void store(const QImage &image)
+    // Runs work on a worker thread and then, back on this response's thread
+    // and only while the response lives, hands its picture to next.
+    template<typename Work, typename Next> void offThread(Work work, Next next)
     {
-        if (!image.isNull() && m_cache)
-            m_cache->insert(CachedImageProvider::cacheKey(m_url, m_requestedSize), image);
-        finish(image, image.isNull() ? m_error : QString());
+        if (!m_services.workers) {
+            finish({ {}, QStringLiteral("the picture loader has closed") });
+            return;
+        }
+        auto *watcher = new QFutureWatcher<DecodedPicture>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, next] {
+            watcher->deleteLater();
+            const QFuture<DecodedPicture> future = watcher->future();
+            if (future.resultCount() == 0)
+                finish({ {}, QStringLiteral("the picture loader has closed") });
+            else
+                next(future.result());
+        });
+        watcher->setFuture(runOn(m_services.workers, std::move(work)));
     }
 
-    void finish(QImage image, QString error)
+    void keep(DecodedPicture picture)
     {
-        m_image = std::move(image);
-        m_error = std::move(error);
+        if (!picture.image.isNull() && m_services.memory)
+            m_services.memory->insert(CachedImageProvider::cacheKey(m_url, m_requestedSize),
+                                      picture.image);
+        finish(std::move(picture));
+    }
+
+    void finish(DecodedPicture picture)
+    {
+        m_image = std::move(picture.image);
+        m_error = m_image.isNull() ? std::move(picture.error) : QString();
         if (m_image.isNull() && m_error.isEmpty())
             m_error = QStringLiteral("the picture cannot be read");
         emit finished();
@@ -129,29 +212,39 @@ private:
 
     QString m_url;
     QSize m_requestedSize;
-    QPointer<ImageCache> m_cache;
-    QPointer<QNetworkAccessManager> m_network;
-    QByteArray m_pinnedSha256;
+    Services m_services;
     QImage m_image;
     QString m_error;
 };
 
 } // namespace
 
-CachedImageProvider::CachedImageProvider(ImageCache *cache, QByteArray pinnedSha256)
+CachedImageProvider::CachedImageProvider(ImageCache *cache,
+                                         std::shared_ptr<ImageDiskCache> diskCache,
+                                         QByteArray pinnedSha256)
     : m_cache(cache),
+      m_diskCache(std::move(diskCache)),
       m_pinnedSha256(std::move(pinnedSha256)),
-      m_network(std::make_unique<QNetworkAccessManager>())
-{ }
+      m_network(std::make_unique<QNetworkAccessManager>()),
+      m_workers(std::make_unique<QThreadPool>())
+{
+    m_workers->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, maxWorkers));
+}
 
-CachedImageProvider::~CachedImageProvider() = default;
+CachedImageProvider::~CachedImageProvider()
+{
+    // Work not yet started is for views that are going with the engine.
+    m_workers->clear();
+}
 
 QQuickImageResponse *CachedImageProvider::requestImageResponse(const QString &id,
                                                                const QSize &requestedSize)
 {
-    auto *response = new CachedImageResponse(QUrl::fromPercentEncoding(id.toUtf8()), requestedSize,
-                                             m_cache, m_network.get(), m_pinnedSha256);
-    // The cache and the network belong to the UI thread: the work goes there.
+    auto *response = new CachedImageResponse(
+        QUrl::fromPercentEncoding(id.toUtf8()), requestedSize,
+        { m_cache, m_diskCache, m_network.get(), m_workers.get(), m_pinnedSha256 });
+    // The caches, the network and the workers' results belong to the UI
+    // thread: the response goes there.
     response->moveToThread(QCoreApplication::instance()->thread());
     QMetaObject::invokeMethod(response, &CachedImageResponse::start, Qt::QueuedConnection);
     return response;

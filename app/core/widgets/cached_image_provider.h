@@ -6,23 +6,30 @@
 #include <memory>
 
 class QNetworkAccessManager;
+class QThreadPool;
 
 namespace zuvo {
 
 class ImageCache;
+class ImageDiskCache;
 
 // The "cached" image provider: the id is a percent-encoded picture address
 // ("qrc:/…", "file:/…" or "https://…"); the decoded picture comes from the
-// image cache, or is read (HTTPS with the pinned-certificate rule), decoded
-// and kept there. A requested size scales the picture down, keeping its
-// shape; each size is kept apart. Views set `cache: false` on their Image so
-// that Qt Quick keeps no second, unbounded copy.
+// image cache, or is read, decoded and kept there. An HTTPS picture is read
+// from the disk cache when it holds one, and otherwise downloaded (with the
+// pinned-certificate rule) and kept on disk. A requested size scales the
+// picture down, keeping its shape; each size is kept apart in memory. Views
+// set `cache: false` on their Image so that Qt Quick keeps no second,
+// unbounded copy.
 //
-// The engine asks from its loader thread; all work happens on the UI thread.
+// The engine asks from its loader thread. The memory cache and the network
+// are used on the UI thread; reading files and decoding run on the
+// provider's worker threads, and only the decoded picture comes back.
 class CachedImageProvider : public QQuickAsyncImageProvider
 {
 public:
-    explicit CachedImageProvider(ImageCache *cache, QByteArray pinnedSha256);
+    CachedImageProvider(ImageCache *cache, std::shared_ptr<ImageDiskCache> diskCache,
+                        QByteArray pinnedSha256);
     ~CachedImageProvider() override;
 
     QQuickImageResponse *requestImageResponse(const QString &id,
@@ -33,8 +40,11 @@ public:
 
 private:
     QPointer<ImageCache> m_cache;
+    std::shared_ptr<ImageDiskCache> m_diskCache;
     QByteArray m_pinnedSha256;
     std::unique_ptr<QNetworkAccessManager> m_network;
+    // Last, so that it is gone (its running work finished) before the rest.
+    std::unique_ptr<QThreadPool> m_workers;
 };
 
 } // namespace zuvo

@@ -2,6 +2,7 @@
 
 #include "config/built_in_settings.h"
 #include "core/widgets/cached_image_provider.h"
+#include "core/widgets/image_disk_cache.h"
 
 #include <QCoreApplication>
 #include <QJSEngine>
@@ -39,9 +40,9 @@ ImageCache *ImageCache::create(QQmlEngine *qmlEngine, QJSEngine *)
     // Views reach the cache through the provider: every engine that uses
     // the cache gets one.
     if (qmlEngine && !qmlEngine->imageProvider(QLatin1String(providerId)))
-        qmlEngine->addImageProvider(
-            QLatin1String(providerId),
-            new CachedImageProvider(cache, settings::pinnedCertificateSha256()));
+        qmlEngine->addImageProvider(QLatin1String(providerId),
+                                    new CachedImageProvider(cache, ImageDiskCache::shared(),
+                                                            settings::pinnedCertificateSha256()));
     QJSEngine::setObjectOwnership(cache, QJSEngine::CppOwnership);
     return cache;
 }

@@ -9,7 +9,7 @@ Overlays *Overlays::of(const QObject *qmlObject)
     QQmlEngine *engine = qmlObject ? qmlEngine(qmlObject) : nullptr;
     if (!engine)
         return nullptr;
-    const int typeId = qmlTypeId("Zuvo", 1, 0, "Overlays");
+    const int typeId = qmlTypeId("Zuvo.Base", 1, 0, "Overlays");
     return typeId < 0 ? nullptr : engine->singletonInstance<Overlays *>(typeId);
 }
 

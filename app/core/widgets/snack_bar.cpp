@@ -13,7 +13,7 @@ SnackBar *SnackBar::of(const QObject *qmlObject)
     QQmlEngine *engine = qmlObject ? qmlEngine(qmlObject) : nullptr;
     if (!engine)
         return nullptr;
-    const int typeId = qmlTypeId("Zuvo", 1, 0, "SnackBar");
+    const int typeId = qmlTypeId("Zuvo.Base", 1, 0, "SnackBar");
     return typeId < 0 ? nullptr : engine->singletonInstance<SnackBar *>(typeId);
 }
 

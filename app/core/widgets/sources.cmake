@@ -14,6 +14,10 @@ list(APPEND ZUVO_SOURCES
     core/widgets/image_cache.cpp
     core/widgets/cached_image_provider.h
     core/widgets/cached_image_provider.cpp
+    core/widgets/image_disk_cache.h
+    core/widgets/image_disk_cache.cpp
+    core/widgets/picture_decoder.h
+    core/widgets/picture_decoder.cpp
 )
 list(APPEND ZUVO_QML_FILES
     core/widgets/ZuvoDialog.qml

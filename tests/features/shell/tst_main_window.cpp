@@ -1,8 +1,8 @@
 #include "core/compliance/compliance_service.h"
-#include "core/entry/window_setup.h"
 #include "core/storage/safe_storage.h"
 #include "core/theme/zuvo_theme.h"
 #include "core/widgets/overlays.h"
+#include "entry/window_setup.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
 

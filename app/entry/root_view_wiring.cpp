@@ -1,4 +1,4 @@
-#include "core/entry/root_view_wiring.h"
+#include "entry/root_view_wiring.h"
 
 #include "core/api/stoat_client.h"
 #include "features/shell/root_view_state.h"

@@ -1,5 +1,5 @@
-#include "core/entry/app_entry.h"
 #include "core/widgets/image_cache.h"
+#include "entry/app_entry.h"
 #include "features/auth/login_page_state.h"
 #include "features/shell/root_view_state.h"
 #include "quick_test_utils.h"

@@ -1,6 +1,6 @@
 #include "core/compliance/compliance_service.h"
-#include "core/entry/root_view_wiring.h"
 #include "core/theme/zuvo_theme.h"
+#include "entry/root_view_wiring.h"
 #include "features/shell/root_view_state.h"
 #include "standin_demo.h"
 #include "standin_demo_signin.h"

@@ -11,7 +11,7 @@ namespace zuvo {
 // with 1.
 int startApplication(const QStringList &arguments);
 
-// The qrc folder that holds the "Zuvo" QML module; engines add it as an
+// The qrc folder that holds the "Zuvo" QML modules; engines add it as an
 // import path.
 inline constexpr auto qmlImportPath = "qrc:/qt/qml";
 

@@ -1,4 +1,4 @@
-#include "core/entry/window_setup.h"
+#include "entry/window_setup.h"
 
 #include <QScreen>
 #include <QWindow>

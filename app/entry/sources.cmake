@@ -1,0 +1,9 @@
+# Files of this area, relative to app/.
+list(APPEND ZUVO_SOURCES
+    entry/app_entry.h
+    entry/app_entry.cpp
+    entry/window_setup.h
+    entry/window_setup.cpp
+    entry/root_view_wiring.h
+    entry/root_view_wiring.cpp
+)
