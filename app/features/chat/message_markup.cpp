@@ -125,9 +125,19 @@ MarkupBlock blockWithSpans(markup::BlockKind kind, QStringView text, const Menti
     return block;
 }
 
-// Where the span that starts at `from` ends, or 0 when none starts there.
-// The kinds are tried in a fixed order and the first one that fits wins.
-qsizetype inlineMatchEnd(QStringView line, qsizetype from)
+// A styled span found in a line: its kind, where it ends and how many
+// marker characters surround its text on each side.
+struct InlineMatch
+{
+    markup::SpanKind kind = markup::PlainSpan;
+    qsizetype end = 0;
+    qsizetype markerSize = 0;
+};
+
+// The styled span that starts at `from`, if any (its kind is PlainSpan when
+// none does). The kinds are tried in a fixed order and the first that fits
+// wins.
+InlineMatch inlineMatchAt(QStringView line, qsizetype from)
 {
     const qsizetype size = line.size();
     const auto at = [&](qsizetype i, char16_t c) {
@@ -145,76 +155,66 @@ qsizetype inlineMatchEnd(QStringView line, qsizetype from)
         if (at(from + 1, u'*')) {
             const qsizetype close = runUntil(from + 2, u'*', false);
             if (close > from + 2 && at(close, u'*') && at(close + 1, u'*'))
-                return close + 2;
+                return { markup::BoldSpan, close + 2, 2 };
         }
         const qsizetype close = runUntil(from + 1, u'*', true);
         if (close > from + 1 && at(close, u'*'))
-            return close + 1;
-        return 0;
+            return { markup::ItalicSpan, close + 1, 1 };
+        return {};
     }
     case u'~': {
         if (!at(from + 1, u'~'))
-            return 0;
+            return {};
         const qsizetype close = runUntil(from + 2, u'~', false);
         if (close > from + 2 && at(close, u'~') && at(close + 1, u'~'))
-            return close + 2;
-        return 0;
+            return { markup::StrikeSpan, close + 2, 2 };
+        return {};
     }
     case u'`': {
         const qsizetype close = runUntil(from + 1, u'`', true);
         if (close > from + 1 && at(close, u'`'))
-            return close + 1;
-        return 0;
+            return { markup::CodeSpan, close + 1, 1 };
+        return {};
     }
     case u'<': {
         if (!at(from + 1, u'@'))
-            return 0;
+            return {};
         qsizetype close = from + 2;
         while (close < size && isAsciiLetterOrDigit(line[close]))
             ++close;
         if (close > from + 2 && at(close, u'>'))
-            return close + 1;
-        return 0;
+            return { markup::UserMentionSpan, close + 1, 0 };
+        return {};
     }
     case u'@': {
         const QStringView rest = line.mid(from);
         if (rest.startsWith(u"@everyone"))
-            return from + 9;
+            return { markup::GroupMentionSpan, from + 9, 0 };
         if (rest.startsWith(u"@here"))
-            return from + 5;
-        return 0;
+            return { markup::GroupMentionSpan, from + 5, 0 };
+        return {};
     }
     default:
-        return 0;
+        return {};
     }
 }
 
-MarkupSpan spanOfMatch(QStringView match, const MentionContext &context)
+MarkupSpan spanOfMatch(const InlineMatch &found, QStringView match, const MentionContext &context)
 {
     MarkupSpan span;
-    if (match.startsWith(u"**")) {
-        span.kind = markup::BoldSpan;
-        span.text = match.mid(2, match.size() - 4).toString();
-    } else if (match.startsWith(u'*')) {
-        span.kind = markup::ItalicSpan;
-        span.text = match.mid(1, match.size() - 2).toString();
-    } else if (match.startsWith(u"~~")) {
-        span.kind = markup::StrikeSpan;
-        span.text = match.mid(2, match.size() - 4).toString();
-    } else if (match.startsWith(u'`')) {
-        span.kind = markup::CodeSpan;
-        span.text = match.mid(1, match.size() - 2).toString();
-    } else if (match.startsWith(u'@')) {
-        span.kind = markup::GroupMentionSpan;
-        span.text = match.toString();
-    } else {
-        span.kind = markup::UserMentionSpan;
+    span.kind = found.kind;
+    if (found.kind == markup::UserMentionSpan) {
         span.userId = match.mid(2, match.size() - 3).toString();
         std::optional<QString> name;
         if (context.userName)
             name = context.userName(span.userId);
-        span.text = QLatin1Char('@') + name.value_or(span.userId);
+        const QString &shown = name ? *name : span.userId;
+        span.text.reserve(shown.size() + 1);
+        span.text += u'@';
+        span.text += shown;
         span.mentionsSelf = !context.selfId.isEmpty() && span.userId == context.selfId;
+    } else {
+        span.text = match.mid(found.markerSize, match.size() - 2 * found.markerSize).toString();
     }
     return span;
 }
@@ -243,15 +243,15 @@ QList<MarkupSpan> markupInlineSpans(QStringView line, const MentionContext &cont
     qsizetype plainFrom = 0;
     qsizetype from = 0;
     while (from < line.size()) {
-        const qsizetype end = inlineMatchEnd(line, from);
-        if (end == 0) {
+        const InlineMatch found = inlineMatchAt(line, from);
+        if (found.kind == markup::PlainSpan) {
             ++from;
             continue;
         }
         if (from > plainFrom)
             spans.append(plainSpan(line.mid(plainFrom, from - plainFrom)));
-        spans.append(spanOfMatch(line.mid(from, end - from), context));
-        from = plainFrom = end;
+        spans.append(spanOfMatch(found, line.mid(from, found.end - from), context));
+        from = plainFrom = found.end;
     }
     if (plainFrom < line.size())
         spans.append(plainSpan(line.mid(plainFrom)));
