@@ -4,6 +4,7 @@
 #include <QLatin1String>
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
 
 // Settings chosen by the deployment. Everything the client takes as given
 // about its service lives here, under one name each.
@@ -34,6 +35,15 @@ inline constexpr int hostProbeReceiveTimeoutMs = 3000;
 // registration number.
 inline constexpr QStringView legalRightsNotice = u"© 2025 ZUVONelu 版权所有";
 inline constexpr QStringView legalRegistrationNumber = u"ICP备案号：待公布";
+
+// The application's font family, chosen per platform so that Chinese text
+// takes the Simplified Chinese face: left to fontconfig, a family such as
+// Noto Sans CJK resolves to its Japanese face.
+#ifdef Q_OS_WIN
+inline constexpr QLatin1String applicationFontFamily("Microsoft YaHei UI");
+#else
+inline constexpr QLatin1String applicationFontFamily("Noto Sans CJK SC");
+#endif
 
 // The default host in effect. A development build may take it from the
 // environment variable ZUVO_HOST; release builds ignore the environment.

@@ -1,24 +1,23 @@
 #include "entry/app_entry.h"
 
+#include "config/built_in_settings.h"
 #include "config/instance_resolver.h"
 #include "core/compliance/compliance_service.h"
 #include "core/storage/safe_storage.h"
 #include "core/widgets/image_cache.h"
-#include "entry/root_view_wiring.h"
 #include "entry/window_setup.h"
-#include "features/shell/root_view_state.h"
 #include "state/app_state.h"
 #include "state/network_factory.h"
 
-#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDebug>
+#include <QFont>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QUrl>
-#include <QVariantMap>
 
 namespace zuvo {
 
@@ -26,12 +25,12 @@ namespace {
 
 const QUrl mainViewUrl(QStringLiteral("qrc:/qt/qml/Zuvo/features/shell/Main.qml"));
 
-// Steps 4 and 5 of the start: the instance first, then the one session
-// scope and the view inside it.
-QCoro::Task<void> startView(QPointer<QQmlApplicationEngine> engine)
+// The instance first, then the one session scope; the window, shown
+// meanwhile, then builds the root view inside it.
+QCoro::Task<void> startSession(QPointer<QObject> window)
 {
     const InstanceConfig config = co_await InstanceResolver().resolve();
-    if (!engine)
+    if (!window)
         co_return;
 
     auto *appState = new AppState(config, SafeStorage(), NetworkFactory::standard(), {},
@@ -46,23 +45,7 @@ QCoro::Task<void> startView(QPointer<QQmlApplicationEngine> engine)
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
                          sessionObject, &QObject::deleteLater);
 
-    // The view's restore waits until the switch is wired to the session.
-    engine->setInitialProperties({ { QStringLiteral("restoreOnStart"), false } });
-    engine->load(mainViewUrl);
-    if (engine->rootObjects().isEmpty()) {
-        qCritical("the root view could not be created");
-        QCoreApplication::exit(1);
-        co_return;
-    }
-    auto *view = engine->rootObjects().constFirst()->findChild<RootViewState *>(
-        QStringLiteral("rootViewState"));
-    if (!view) {
-        qCritical("the root view has no view switch");
-        QCoreApplication::exit(1);
-        co_return;
-    }
-    wireRootView(*view, *appState);
-    view->startRestore(compliance);
+    window->setProperty("sessionReady", true);
 }
 
 } // namespace
@@ -76,6 +59,10 @@ int startApplication(const QStringList &arguments)
     QCoreApplication::setOrganizationName(QStringLiteral("ZUVONelu"));
     QCoreApplication::setApplicationName(QStringLiteral("ZUVONelu"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // Before the first text is laid out.
+    QFont font = QGuiApplication::font();
+    font.setFamilies({ settings::applicationFontFamily });
+    QGuiApplication::setFont(font);
 
     // Decoded pictures: 300 at most and 64 MiB at most.
     ImageCache::shared()->setLimits(ImageCache::defaultMaxPictures, ImageCache::defaultMaxBytes);
@@ -88,8 +75,8 @@ int startApplication(const QStringList &arguments)
                      &QObject::deleteLater);
     engine->addImportPath(QLatin1String(qmlImportPath));
 
-    // The window set-up runs on its own once the window exists; nobody
-    // waits for it.
+    // The window set-up runs on its own once the window exists, beside the
+    // instance resolution; nobody waits for it.
     QObject::connect(
         engine, &QQmlApplicationEngine::objectCreated, engine,
         [](QObject *object, const QUrl &url) {
@@ -98,7 +85,12 @@ int startApplication(const QStringList &arguments)
         },
         Qt::SingleShotConnection);
 
-    startView(engine);
+    engine->load(mainViewUrl);
+    if (engine->rootObjects().isEmpty()) {
+        qCritical("the root view could not be created");
+        return 1;
+    }
+    startSession(engine->rootObjects().constFirst());
     return 0;
 }
 

@@ -5,10 +5,10 @@
 namespace zuvo {
 
 // Starts the application inside the running QGuiApplication: limits the
-// image cache, builds the QML engine, resolves the server instance and then
-// shows the root view inside one session scope. Returns 0 once the start is
-// under way; a root view that cannot be created later ends the event loop
-// with 1.
+// image cache, sets the application font, builds the QML engine and shows
+// the window at once, then resolves the server instance and builds the root
+// view inside one session scope. Returns 0 once the start is under way, 1
+// when the window cannot be created.
 int startApplication(const QStringList &arguments);
 
 // The qrc folder that holds the "Zuvo" QML modules; engines add it as an

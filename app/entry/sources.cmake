@@ -4,6 +4,4 @@ list(APPEND ZUVO_SOURCES
     entry/app_entry.cpp
     entry/window_setup.h
     entry/window_setup.cpp
-    entry/root_view_wiring.h
-    entry/root_view_wiring.cpp
 )

@@ -1,2 +1,1 @@
-zuvo_add_test(tst_root_view_wiring entry/tst_root_view_wiring.cpp)
 zuvo_add_test(tst_app_entry entry/tst_app_entry.cpp)

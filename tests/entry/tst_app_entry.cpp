@@ -1,3 +1,4 @@
+#include "config/built_in_settings.h"
 #include "core/widgets/image_cache.h"
 #include "entry/app_entry.h"
 #include "features/auth/login_page_state.h"
@@ -66,22 +67,29 @@ private slots:
         QCOMPARE(zuvo::ImageCache::shared()->maxPictures(), 300);
         QCOMPARE(zuvo::ImageCache::shared()->maxBytes(), 64 * 1024 * 1024);
 
-        QTRY_VERIFY(rootWindow());
+        // The window shows before the instance is resolved.
         QQuickWindow *window = rootWindow();
-        QTRY_VERIFY(window->isVisible());
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QVERIFY(!zuvo::AppState::instance());
+        QVERIFY(findItem(window, QStringLiteral("startingProgress")));
         QCOMPARE(window->title(), QStringLiteral("ZUVONelu"));
         QCOMPARE(window->size(), QSize(1100, 720));
-        QVERIFY(zuvo::AppState::instance());
+        QTRY_VERIFY(zuvo::AppState::instance());
         QCOMPARE(zuvo::AppState::instance()->instanceConfig().host(), m_server.host());
         QVERIFY(QTest::qWaitForWindowExposed(window));
 
         QTRY_VERIFY(findItem(window, QStringLiteral("complianceGate")));
         QVERIFY(clickItem(findItem(window, QStringLiteral("acceptButton"))));
         QTRY_VERIFY(findItem(window, QStringLiteral("loginPage")));
-        QCOMPARE(findItem(window, QStringLiteral("loginHostLine"))->property("text").toString(),
+        QQuickItem *hostLine = findItem(window, QStringLiteral("loginHostLine"));
+        QCOMPARE(hostLine->property("text").toString(),
                  QStringLiteral("登录到 ") + m_server.host());
+        // Chinese text in the Simplified Chinese face of the platform.
+        QCOMPARE(hostLine->property("font").value<QFont>().families().value(0),
+                 QString(zuvo::settings::applicationFontFamily));
         QTRY_COMPARE(window->findChild<zuvo::LoginPageState *>()->qrState(),
-                     QStringLiteral("pending"));
+                     zuvo::LoginPageState::QrState::Pending);
 
         auto *page = window->findChild<zuvo::LoginPageState *>();
         const auto demo = zuvo::testing::demoCredentials();

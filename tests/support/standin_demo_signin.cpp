@@ -32,6 +32,7 @@ struct DemoSignInState
 {
     DemoSignInOptions options;
     QHash<QString, QElapsedTimer> tickets; // ticket -> time since creation
+    QHash<QString, QString> toldStatus; // ticket -> the status last printed
     std::optional<json::object> phoneSession; // what the demo phone hands over on confirming
 };
 
@@ -101,6 +102,7 @@ void seedDemoSignIn(StandinServer &server, const DemoSignInOptions &options)
         QElapsedTimer created;
         created.start();
         state->tickets.insert(ticket, created);
+        state->toldStatus.insert(ticket, QStringLiteral("pending"));
         say(QStringLiteral("QR ticket %1: scanned in %2 s, confirmed in %3 s")
                 .arg(ticket)
                 .arg(state->options.qrScannedAfterMs / 1000.0)
@@ -113,15 +115,26 @@ void seedDemoSignIn(StandinServer &server, const DemoSignInOptions &options)
             const QString ticket
                 = request.query.queryItemValue(QStringLiteral("ticket"), QUrl::FullyDecoded);
             const auto found = state->tickets.constFind(ticket);
-            if (found == state->tickets.constEnd()
-                || found->elapsed() >= qrLifetimeSeconds * 1000LL)
+            if (found == state->tickets.constEnd())
                 return StandinReply::json({ { "status", "expired" } });
             const qint64 age = found->elapsed();
-            if (age < state->options.qrScannedAfterMs)
-                return StandinReply::json({ { "status", "pending" } });
-            if (age < state->options.qrConfirmedAfterMs || !state->phoneSession)
-                return StandinReply::json({ { "status", "scanned" } });
-            state->tickets.remove(ticket); // one sign-in per ticket
+            const char *status = "pending";
+            if (age >= qrLifetimeSeconds * 1000LL)
+                status = "expired";
+            else if (age >= state->options.qrConfirmedAfterMs && state->phoneSession)
+                status = "confirmed";
+            else if (age >= state->options.qrScannedAfterMs)
+                status = "scanned";
+            // Each change once, as the client learns it.
+            if (state->toldStatus.value(ticket) != QLatin1String(status)) {
+                state->toldStatus.insert(ticket, QLatin1String(status));
+                say(QStringLiteral("QR ticket %1: %2").arg(ticket, QLatin1String(status)));
+            }
+            if (qstrcmp(status, "confirmed") != 0)
+                return StandinReply::json({ { "status", status } });
+            // One sign-in per ticket.
+            state->tickets.remove(ticket);
+            state->toldStatus.remove(ticket);
             return StandinReply::json(
                 { { "status", "confirmed" }, { "session", *state->phoneSession } });
         });

@@ -10,15 +10,22 @@ ZuvoPage {
     id: page
     objectName: "loginPage"
 
+    // The session scope to sign in to.
+    required property AppState session
     // Off when a test scripts the state before starting it.
     property bool autoStart: true
     readonly property alias loginState: loginState
     // Smaller logo and gaps when the height is short.
     readonly property bool compact: height < 760
+    // Room kept free under the last line for a notice of the snack bar (its
+    // 48 px and its 16 px margin, and a gap), so it never covers the legal
+    // lines.
+    readonly property int snackBarRoom: 80
 
     LoginPageState {
         id: loginState
         objectName: "loginPageState"
+        session: page.session
         onNotice: text => SnackBar.show(text)
     }
 
@@ -27,9 +34,16 @@ ZuvoPage {
             loginState.start()
     }
 
-    // Takes the keyboard focus away from the fields.
+    // Takes the keyboard focus away from the fields. The page is a focus
+    // scope that would hand it back to the field it last gave it to, so it
+    // goes to an item that takes no keys.
     function clearFocus() {
-        page.forceActiveFocus()
+        focusRest.forceActiveFocus()
+    }
+
+    Item {
+        id: focusRest
+        objectName: "loginFocusRest"
     }
 
     Flickable {
@@ -38,7 +52,7 @@ ZuvoPage {
         anchors.fill: parent
         clip: true
         contentWidth: width
-        contentHeight: Math.max(height, column.implicitHeight + 2 * column.margin)
+        contentHeight: Math.max(height, column.implicitHeight + column.margin + page.snackBarRoom)
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ZuvoScrollBar {}
 
@@ -47,7 +61,7 @@ ZuvoPage {
             readonly property int margin: page.compact ? 16 : 32
             width: Math.min(flick.width - 48, 400)
             anchors.horizontalCenter: parent.horizontalCenter
-            y: Math.max(margin, (flick.contentHeight - implicitHeight) / 2)
+            y: Math.max(column.margin, (flick.contentHeight - page.snackBarRoom - implicitHeight) / 2)
             spacing: page.compact ? 12 : 20
 
             // Header.
@@ -126,7 +140,7 @@ ZuvoPage {
                     BusyIndicator {
                         objectName: "qrLoading"
                         anchors.centerIn: parent
-                        visible: loginState.qrTicket.length === 0 && loginState.qrState === "loading"
+                        visible: loginState.qrTicket.length === 0 && loginState.qrState === LoginPageState.Loading
                         running: visible
                     }
                     Rectangle {
@@ -147,8 +161,8 @@ ZuvoPage {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 width: 44
                                 height: 44
-                                name: loginState.qrState === "scanned" ? "check_circle" : "refresh"
-                                color: loginState.qrState === "scanned" ? "#FFC107" : ZuvoTheme.onSurfaceVariant
+                                name: loginState.qrState === LoginPageState.Scanned ? "check_circle" : "refresh"
+                                color: loginState.qrState === LoginPageState.Scanned ? "#FFC107" : ZuvoTheme.onSurfaceVariant
                             }
                             // The card stays white in both themes: dark texts.
                             Label {
@@ -167,7 +181,9 @@ ZuvoPage {
                                 horizontalAlignment: Text.AlignHCenter
                                 wrapMode: Text.Wrap
                                 textFormat: Text.PlainText
-                                text: loginState.qrOverlaySubtitle
+                                // A new line after each comma: Chinese text
+                                // would otherwise break inside a phrase.
+                                text: loginState.qrOverlaySubtitle.replace(/，/g, "，\n")
                                 font.pixelSize: 13 * ZuvoTheme.fontScale
                                 color: "#68707C"
                             }
@@ -192,7 +208,7 @@ ZuvoPage {
                 Label {
                     objectName: "qrMessage"
                     width: parent.width
-                    visible: loginState.qrMessage.length > 0 && loginState.qrState !== "error"
+                    visible: loginState.qrMessage.length > 0 && loginState.qrState !== LoginPageState.Error
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText

@@ -13,11 +13,7 @@ namespace zuvo {
 
 namespace {
 
-const QString qrLoading = QStringLiteral("loading");
-const QString qrPending = QStringLiteral("pending");
-const QString qrScanned = QStringLiteral("scanned");
-const QString qrExpired = QStringLiteral("expired");
-const QString qrError = QStringLiteral("error");
+using QrState = LoginPageState::QrState;
 
 // A ticket answer without a ticket or with a lifetime that is already over.
 class MalformedTicket : public std::runtime_error
@@ -56,15 +52,25 @@ void LoginPageState::setOperations(LoginOperations operations)
     m_operations = std::move(operations);
 }
 
-void LoginPageState::bindTo(AppState *appState)
+AppState *LoginPageState::session() const
 {
-    m_operations = LoginOperations::forAppState(appState);
-    if (appState && appState->auth()) {
-        AuthController *auth = appState->auth();
+    return m_session;
+}
+
+void LoginPageState::setSession(AppState *session)
+{
+    if (m_session == session)
+        return;
+    disconnect(m_authConnection);
+    m_session = session;
+    m_operations = session ? LoginOperations::forAppState(session) : LoginOperations();
+    if (session && session->auth()) {
+        AuthController *auth = session->auth();
         setAuthState(auth->state());
-        connect(auth, &AuthController::stateChanged, this,
-                [this, auth] { setAuthState(auth->state()); });
+        m_authConnection = connect(auth, &AuthController::stateChanged, this,
+                                   [this, auth] { setAuthState(auth->state()); });
     }
+    emit sessionChanged();
 }
 
 void LoginPageState::setAuthState(const AuthState &state)
@@ -83,8 +89,6 @@ void LoginPageState::start()
     if (m_started)
         return;
     m_started = true;
-    if (!m_operations.createQrTicket)
-        bindTo(AppState::instance());
     if (m_operations.currentHost)
         setInstanceText(m_operations.currentHost());
     refreshQrTicket();
@@ -172,7 +176,7 @@ QString LoginPageState::qrPayload() const
 
 QString LoginPageState::qrInstruction() const
 {
-    if (m_qrState != qrPending)
+    if (m_qrState != QrState::Pending)
         return QStringLiteral("打开 ZUVONelu App 扫一扫登录");
     const int minutes = m_qrSecondsLeft / 60;
     const int seconds = m_qrSecondsLeft % 60;
@@ -183,31 +187,31 @@ QString LoginPageState::qrInstruction() const
 
 QString LoginPageState::qrOverlayTitle() const
 {
-    if (m_qrState == qrScanned)
+    if (m_qrState == QrState::Scanned)
         return QStringLiteral("扫码成功");
-    if (m_qrState == qrExpired)
+    if (m_qrState == QrState::Expired)
         return QStringLiteral("二维码已过期");
-    if (m_qrState == qrError)
+    if (m_qrState == QrState::Error)
         return QStringLiteral("无法加载二维码");
     return {};
 }
 
 QString LoginPageState::qrOverlaySubtitle() const
 {
-    if (m_qrState == qrScanned)
+    if (m_qrState == QrState::Scanned)
         return QStringLiteral("请在手机上确认登录");
-    if (m_qrState == qrExpired)
+    if (m_qrState == QrState::Expired)
         return QStringLiteral("点击下方按钮刷新");
-    if (m_qrState == qrError)
+    if (m_qrState == QrState::Error)
         return m_qrMessage.isEmpty() ? QStringLiteral("请稍后重试") : m_qrMessage;
     return {};
 }
 
 QString LoginPageState::qrOverlayButton() const
 {
-    if (m_qrState == qrExpired)
+    if (m_qrState == QrState::Expired)
         return QStringLiteral("刷新二维码");
-    if (m_qrState == qrError)
+    if (m_qrState == QrState::Error)
         return QStringLiteral("重试");
     return {};
 }
@@ -274,10 +278,10 @@ QString LoginPageState::qrFailureMessage(std::exception_ptr failure)
 
 bool LoginPageState::qrActive() const
 {
-    return m_qrState == qrPending || m_qrState == qrScanned;
+    return m_qrState == QrState::Pending || m_qrState == QrState::Scanned;
 }
 
-void LoginPageState::setQrState(const QString &state)
+void LoginPageState::setQrState(QrState state)
 {
     if (m_qrState == state)
         return;
@@ -300,7 +304,7 @@ QCoro::Task<void> LoginPageState::refreshTask()
 {
     const int generation = ++m_qrGeneration;
     stopQrTimers();
-    m_qrState = qrLoading;
+    m_qrState = QrState::Loading;
     m_qrTicket.clear();
     m_qrMessage.clear();
     emit qrChanged();
@@ -322,13 +326,13 @@ QCoro::Task<void> LoginPageState::refreshTask()
         co_return;
 
     if (failure) {
-        self->m_qrState = qrError;
+        self->m_qrState = QrState::Error;
         self->m_qrMessage = qrFailureMessage(failure);
         emit self->qrChanged();
         co_return;
     }
     self->m_qrTicket = answer.ticket;
-    self->m_qrState = qrPending;
+    self->m_qrState = QrState::Pending;
     self->m_qrSecondsLeft = answer.expiresIn;
     self->m_pollTimerTicket = answer.ticket;
     emit self->qrChanged();
@@ -344,7 +348,7 @@ void LoginPageState::countdownTick()
         return;
     }
     stopQrTimers();
-    setQrState(qrExpired);
+    setQrState(QrState::Expired);
 }
 
 void LoginPageState::pollTick()
@@ -408,10 +412,10 @@ QCoro::Task<void> LoginPageState::pollTask(QString ticket)
     }
 
     if (status == QLatin1String("scanned")) {
-        self->setQrState(qrScanned);
+        self->setQrState(QrState::Scanned);
     } else if (status == QLatin1String("expired")) {
         self->stopQrTimers();
-        self->setQrState(qrExpired);
+        self->setQrState(QrState::Expired);
     } else if (status == QLatin1String("confirmed")) {
         self->stopQrTimers();
         const boost::json::value *session = json::field(answer, "session");
@@ -425,12 +429,12 @@ QCoro::Task<void> LoginPageState::pollTask(QString ticket)
                 signedIn = false;
             }
             if (!signedIn && self && self->m_qrGeneration == generation) {
-                self->m_qrState = qrError;
+                self->m_qrState = QrState::Error;
                 self->m_qrMessage = QStringLiteral("登录未完成，请重新扫码");
                 emit self->qrChanged();
             }
         } else {
-            self->m_qrState = qrError;
+            self->m_qrState = QrState::Error;
             self->m_qrMessage = QStringLiteral("登录响应异常，请重新扫码");
             emit self->qrChanged();
         }
@@ -452,7 +456,7 @@ void LoginPageState::showQrSection()
         m_smsMode = false;
         emit smsModeChanged();
     }
-    if (m_qrState == qrExpired || m_qrState == qrError)
+    if (m_qrState == QrState::Expired || m_qrState == QrState::Error)
         refreshQrTicket();
 }
 

@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+Q_MOC_INCLUDE("state/app_state.h")
+
 namespace zuvo {
 
 class AppState;
@@ -55,6 +57,7 @@ class LoginPageState : public QObject
     Q_OBJECT
     QML_ELEMENT
 
+    Q_PROPERTY(zuvo::AppState *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
     Q_PROPERTY(
         QString instanceText READ instanceText WRITE setInstanceText NOTIFY instanceTextChanged)
     Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY phoneChanged)
@@ -69,7 +72,7 @@ class LoginPageState : public QObject
     Q_PROPERTY(int resendSeconds READ resendSeconds NOTIFY resendSecondsChanged)
 
     Q_PROPERTY(QString qrTicket READ qrTicket NOTIFY qrChanged)
-    Q_PROPERTY(QString qrState READ qrState NOTIFY qrChanged)
+    Q_PROPERTY(QrState qrState READ qrState NOTIFY qrChanged)
     Q_PROPERTY(QString qrMessage READ qrMessage NOTIFY qrChanged)
     Q_PROPERTY(int qrGeneration READ qrGeneration NOTIFY qrChanged)
     Q_PROPERTY(int qrSecondsLeft READ qrSecondsLeft NOTIFY qrChanged)
@@ -94,6 +97,11 @@ class LoginPageState : public QObject
     Q_PROPERTY(QString authError READ authError NOTIFY authChanged)
 
 public:
+    // The QR ticket's life: being fetched, waiting for a scan, scanned and
+    // waiting for the phone's confirmation, out of time, or failed.
+    enum class QrState { Loading, Pending, Scanned, Expired, Error };
+    Q_ENUM(QrState)
+
     // How often the timers tick. Tests stretch them and tick by hand.
     struct Timing
     {
@@ -108,11 +116,12 @@ public:
     explicit LoginPageState(QObject *parent = nullptr);
     ~LoginPageState() override;
 
-    // Set before start(); without them start() binds to AppState's instance.
+    // The session scope to sign in to: its operations, and its session's
+    // busy flag and error text. Without one, nothing is asked of anyone.
+    AppState *session() const;
+    void setSession(AppState *session);
+    // In place of the session's operations; set before start().
     void setOperations(LoginOperations operations);
-    // The operations of the session scope, and its session's busy flag and
-    // error text.
-    void bindTo(AppState *appState);
     void setTiming(Timing timing) { m_timing = timing; }
     // Follows the busy flag and the error text of the session's state.
     void setAuthState(const AuthState &state);
@@ -140,7 +149,7 @@ public:
     int resendSeconds() const { return m_resendSeconds; }
 
     QString qrTicket() const { return m_qrTicket; }
-    QString qrState() const { return m_qrState; }
+    QrState qrState() const { return m_qrState; }
     QString qrMessage() const { return m_qrMessage; }
     int qrGeneration() const { return m_qrGeneration; }
     int qrSecondsLeft() const { return m_qrSecondsLeft; }
@@ -187,6 +196,7 @@ public:
     static bool isSmsCode(const QString &text);
 
 signals:
+    void sessionChanged();
     void instanceTextChanged();
     void phoneChanged();
     void codeChanged();
@@ -210,12 +220,14 @@ private:
     QCoro::Task<void> signInTask(bool byPhone, QString host, QString first, QString second);
 
     void stopQrTimers();
-    void setQrState(const QString &state);
+    void setQrState(QrState state);
     void setResendSeconds(int seconds);
     void updateCanSendCode();
     bool qrActive() const;
     QString trimmedHost() const { return m_instanceText.trimmed(); }
 
+    QPointer<AppState> m_session;
+    QMetaObject::Connection m_authConnection;
     LoginOperations m_operations;
     Timing m_timing;
     bool m_started = false;
@@ -232,7 +244,7 @@ private:
     int m_resendSeconds = 0;
 
     QString m_qrTicket;
-    QString m_qrState = QStringLiteral("loading");
+    QrState m_qrState = QrState::Loading;
     QString m_qrMessage;
     int m_qrGeneration = 0;
     QString m_pollingTicket;

@@ -9,9 +9,13 @@ ZuvoPage {
     id: page
     objectName: "homePage"
 
+    // The signed-in session scope.
+    required property AppState session
+
     HomePageState {
         id: homeState
         objectName: "homePageState"
+        session: page.session
     }
 
     BusyIndicator {

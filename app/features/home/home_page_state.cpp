@@ -7,28 +7,33 @@
 
 namespace zuvo {
 
-HomePageState::HomePageState(QObject *parent) : QObject(parent)
+HomePageState::HomePageState(QObject *parent) : QObject(parent) { }
+
+AppState *HomePageState::session() const
 {
-    setAppState(AppState::instance());
+    return m_session;
 }
 
-void HomePageState::setAppState(AppState *appState)
+void HomePageState::setSession(AppState *session)
 {
+    if (m_session == session)
+        return;
     disconnect(m_readyConnection);
-    m_appState = appState;
-    if (appState) {
+    m_session = session;
+    if (session) {
         m_readyConnection
-            = connect(appState, &AppState::readyChanged, this, &HomePageState::readyChanged);
+            = connect(session, &AppState::readyChanged, this, &HomePageState::readyChanged);
         // The signed-in screen is what keeps the snapshot following the
         // server's change events; the first call starts the sync.
-        appState->readySync();
+        session->readySync();
     }
+    emit sessionChanged();
     emit readyChanged();
 }
 
 bool HomePageState::ready() const
 {
-    return m_appState && m_appState->hasReady();
+    return m_session && m_session->hasReady();
 }
 
 void HomePageState::watchFirstFrame(QQuickItem *page)
@@ -66,8 +71,8 @@ void HomePageState::onFirstFrame()
 void HomePageState::startOfflineQueueFlush()
 {
     // Not awaited; a failure goes to the debug log.
-    if (m_appState)
-        m_appState->flushPendingMessages();
+    if (m_session)
+        m_session->flushPendingMessages();
     emit flushStarted();
 }
 

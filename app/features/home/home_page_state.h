@@ -7,6 +7,8 @@
 
 class QQuickWindow;
 
+Q_MOC_INCLUDE("state/app_state.h")
+
 namespace zuvo {
 
 class AppState;
@@ -18,15 +20,17 @@ class HomePageState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(zuvo::AppState *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(bool firstFrameShown READ firstFrameShown NOTIFY firstFrameShownChanged)
 
 public:
     explicit HomePageState(QObject *parent = nullptr);
 
-    // Defaults to AppState's instance; set before the page is shown. Starts
-    // the Ready snapshot's sync with the server's events.
-    void setAppState(AppState *appState);
+    // The session the page shows; set before the page is shown. Starts the
+    // Ready snapshot's sync with the server's events.
+    AppState *session() const;
+    void setSession(AppState *session);
 
     bool ready() const;
     bool firstFrameShown() const { return m_firstFrameShown; }
@@ -36,6 +40,7 @@ public:
     Q_INVOKABLE void watchFirstFrame(QQuickItem *page);
 
 signals:
+    void sessionChanged();
     void readyChanged();
     void firstFrameShownChanged();
     // The offline queue's flush was started.
@@ -46,7 +51,7 @@ private:
     void onFirstFrame();
     void startOfflineQueueFlush();
 
-    QPointer<AppState> m_appState;
+    QPointer<AppState> m_session;
     QMetaObject::Connection m_readyConnection;
     bool m_watching = false;
     bool m_firstFrameShown = false;

@@ -10,15 +10,15 @@ Item {
     id: root
     objectName: "rootView"
 
+    // The session scope every page works in.
+    required property AppState session
     readonly property alias viewState: viewState
     readonly property alias navigator: navigator
-    // Restores at once when true; a view that wires the state itself turns
-    // this off.
-    property bool restoreOnStart: true
 
     RootViewState {
         id: viewState
         objectName: "rootViewState"
+        session: root.session
     }
 
     DesktopTitleBar {
@@ -110,16 +110,19 @@ Item {
     }
     Component {
         id: signInPage
-        LoginPage {}
+        LoginPage {
+            session: root.session
+        }
     }
     Component {
         id: homePage
-        HomePage {}
+        HomePage {
+            session: root.session
+        }
     }
 
     Component.onCompleted: {
         Overlays.dialogParent = dialogLayer
-        if (restoreOnStart)
-            viewState.startRestore(Compliance)
+        viewState.startRestore(Compliance)
     }
 }

@@ -3,6 +3,8 @@
 #include "core/app_version.h"
 #include "core/compliance/compliance_service.h"
 #include "core/platform/web_address.h"
+#include "features/shell/session_restore.h"
+#include "state/app_state.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDebug>
@@ -15,6 +17,38 @@
 namespace zuvo {
 
 RootViewState::RootViewState(QObject *parent) : QObject(parent) { }
+
+AppState *RootViewState::session() const
+{
+    return m_session;
+}
+
+void RootViewState::setSession(AppState *session)
+{
+    if (m_session == session)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_sessionConnections))
+        disconnect(connection);
+    m_sessionConnections.clear();
+    m_session = session;
+    if (session) {
+        const auto showHost = [this, session] {
+            setInstanceHost(session->instanceConfig().host());
+        };
+        showHost();
+        m_sessionConnections.append(
+            connect(session, &AppState::instanceConfigChanged, this, showHost));
+
+        AuthController *auth = session->auth();
+        const auto showSignedIn = [this, auth] {
+            setHasSession(auth->state().signedIn());
+        };
+        showSignedIn();
+        m_sessionConnections.append(
+            connect(auth, &AuthController::stateChanged, this, showSignedIn));
+    }
+    emit sessionChanged();
+}
 
 void RootViewState::setRestoreStatus(RestoreStatus status)
 {
@@ -193,11 +227,18 @@ QCoro::Task<void> RootViewState::restore(ComplianceService *compliance)
     };
 
     // Started together; each reports its own failure as it happens.
+    std::vector<RestoreStep> steps = m_restoreSteps;
+    MinVersionFetch fetch = m_minVersionFetch;
+    if (m_session) {
+        for (RestoreStep &step : sessionRestoreSteps(m_session))
+            steps.push_back(std::move(step));
+        if (!fetch)
+            fetch = sessionMinVersionFetch(m_session);
+    }
     std::vector<QCoro::Task<bool>> running;
     running.push_back(runStep(self, std::move(consentStep)));
-    for (const RestoreStep &step : m_restoreSteps)
+    for (const RestoreStep &step : steps)
         running.push_back(runStep(self, step));
-    const MinVersionFetch fetch = m_minVersionFetch;
     const int timeoutMs = m_versionCheckTimeoutMs;
 
     bool ok = true;

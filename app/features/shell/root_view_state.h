@@ -3,6 +3,7 @@
 #include "core/compliance/compliance_service.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -11,7 +12,11 @@
 #include <optional>
 #include <vector>
 
+Q_MOC_INCLUDE("state/app_state.h")
+
 namespace zuvo {
+
+class AppState;
 
 // Which screen the root view shows, from the start-up restore, the version
 // check, the consent and the session. The first rule that applies wins:
@@ -20,6 +25,7 @@ class RootViewState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(zuvo::AppState *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
     Q_PROPERTY(RestoreStatus restoreStatus READ restoreStatus WRITE setRestoreStatus NOTIFY
                    restoreStatusChanged)
     Q_PROPERTY(QString forceUpdateVersion READ forceUpdateVersion WRITE setForceUpdateVersion NOTIFY
@@ -39,6 +45,13 @@ public:
     Q_ENUM(View)
 
     explicit RootViewState(QObject *parent = nullptr);
+
+    // The session scope the switch follows: its host and whether it is
+    // signed in; the restore also brings back its stored session, theme mode
+    // and font scale, and checks the version on its HTTP client. Without
+    // one the restore reads the consent and runs the added steps only.
+    AppState *session() const;
+    void setSession(AppState *session);
 
     RestoreStatus restoreStatus() const { return m_restoreStatus; }
     void setRestoreStatus(RestoreStatus status);
@@ -71,7 +84,8 @@ public:
     // The server's minimum version of this build, or none.
     using MinVersionFetch = std::function<QCoro::Task<std::optional<QString>>()>;
 
-    // Set up before the restore starts.
+    // Set up before the restore starts; a fetch set here replaces the
+    // session's.
     void addRestoreStep(RestoreStep step);
     void setMinVersionFetch(MinVersionFetch fetch);
     void setVersionCheckTimeoutMs(int ms) { m_versionCheckTimeoutMs = ms; }
@@ -89,6 +103,7 @@ public:
     Q_INVOKABLE void acceptConsent();
 
 signals:
+    void sessionChanged();
     void restoreStatusChanged();
     void forceUpdateVersionChanged();
     void agreedChanged();
@@ -109,6 +124,8 @@ private:
     static QCoro::Task<std::optional<QString>> fetchMinVersion(MinVersionFetch fetch,
                                                                int timeoutMs);
 
+    QPointer<AppState> m_session;
+    QList<QMetaObject::Connection> m_sessionConnections;
     RestoreStatus m_restoreStatus = RestoreStatus::Running;
     QString m_forceUpdateVersion;
     bool m_agreed = true;

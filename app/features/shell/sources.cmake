@@ -2,6 +2,8 @@
 list(APPEND ZUVO_SOURCES
     features/shell/root_view_state.h
     features/shell/root_view_state.cpp
+    features/shell/session_restore.h
+    features/shell/session_restore.cpp
     features/shell/window_control.h
     features/shell/window_control.cpp
 )

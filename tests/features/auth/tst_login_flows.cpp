@@ -37,7 +37,7 @@ class TestLoginFlows : public QObject
             InstanceConfig(host.isEmpty() ? m_server->host() : host), zuvo::SafeStorage::inMemory(),
             zuvo::NetworkFactory::pinned(StandinServer::certificateSha256()), sessionOptions());
         m_page = std::make_unique<LoginPageState>();
-        m_page->bindTo(m_app.get());
+        m_page->setSession(m_app.get());
         m_page->setTiming({ 1h, 30ms, 1h });
         m_page->start();
         return *m_page;
@@ -78,10 +78,10 @@ private slots:
     {
         LoginPageState &page = startPage();
         QCOMPARE(page.headerHost(), m_server->host());
-        QTRY_COMPARE(page.qrState(), QStringLiteral("pending"));
+        QTRY_COMPARE(page.qrState(), LoginPageState::QrState::Pending);
         QCOMPARE(page.qrSecondsLeft(), 300);
         QVERIFY(page.qrPayload().startsWith(QStringLiteral("zuvo://qr-login?ticket=")));
-        QTRY_COMPARE(page.qrState(), QStringLiteral("scanned"));
+        QTRY_COMPARE(page.qrState(), LoginPageState::QrState::Scanned);
         QTRY_VERIFY(signedIn());
         QVERIFY(!page.pollRunning());
         QCOMPARE(m_app->auth()->state().user()->id(), zuvo::testing::demoCredentials().userId);
@@ -108,7 +108,7 @@ private slots:
                         sent.append(clock.elapsed());
                 });
         LoginPageState &page = startPage();
-        QTRY_COMPARE(page.qrState(), QStringLiteral("pending"));
+        QTRY_COMPARE(page.qrState(), LoginPageState::QrState::Pending);
         QTRY_VERIFY_WITH_TIMEOUT(sent.size() >= 4, 10000); // some 40 ticks of 30 ms
         for (qsizetype i = 1; i < sent.size(); ++i)
             QVERIFY2(sent[i] - sent[i - 1] >= answerMs - 20,
@@ -121,25 +121,25 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("state");
+        QTest::addColumn<LoginPageState::QrState>("state");
         QTest::addColumn<QString>("text");
-        QTest::newRow("500") << 500 << QByteArray() << QStringLiteral("error")
+        QTest::newRow("500") << 500 << QByteArray() << LoginPageState::QrState::Error
                              << QStringLiteral("登录服务暂不可用（HTTP 500）");
-        QTest::newRow("404: no QR service") << 404 << QByteArray() << QStringLiteral("error")
+        QTest::newRow("404: no QR service") << 404 << QByteArray() << LoginPageState::QrState::Error
                                             << QStringLiteral("二维码加载失败，请稍后重试");
-        QTest::newRow("501: no QR service") << 501 << QByteArray() << QStringLiteral("error")
+        QTest::newRow("501: no QR service") << 501 << QByteArray() << LoginPageState::QrState::Error
                                             << QStringLiteral("二维码加载失败，请稍后重试");
         QTest::newRow("no lifetime: 5:00")
-            << 200 << QByteArray(R"({"ticket":"abc"})") << QStringLiteral("pending")
+            << 200 << QByteArray(R"({"ticket":"abc"})") << LoginPageState::QrState::Pending
             << QStringLiteral("打开 ZUVONelu App 扫一扫登录（5:00 后过期）");
         QTest::newRow("lifetime 0")
-            << 200 << QByteArray(R"({"ticket":"abc","expires_in":0})") << QStringLiteral("error")
-            << QStringLiteral("登录响应异常，请稍后重试");
+            << 200 << QByteArray(R"({"ticket":"abc","expires_in":0})")
+            << LoginPageState::QrState::Error << QStringLiteral("登录响应异常，请稍后重试");
         QTest::newRow("ticket not text")
-            << 200 << QByteArray(R"({"ticket":7})") << QStringLiteral("error")
+            << 200 << QByteArray(R"({"ticket":7})") << LoginPageState::QrState::Error
             << QStringLiteral("登录响应异常，请稍后重试");
         QTest::newRow("empty ticket")
-            << 200 << QByteArray(R"({"ticket":""})") << QStringLiteral("error")
+            << 200 << QByteArray(R"({"ticket":""})") << LoginPageState::QrState::Error
             << QStringLiteral("登录响应异常，请稍后重试");
     }
 
@@ -147,7 +147,7 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        QFETCH(QString, state);
+        QFETCH(LoginPageState::QrState, state);
         QFETCH(QString, text);
         m_server->respond("POST", QStringLiteral("/zuvo/auth/qr/create"),
                           body.isEmpty() ? StandinReply::error(status, "Failed")
@@ -156,7 +156,8 @@ private slots:
                           StandinReply::json({ { "status", "pending" } }));
         LoginPageState &page = startPage();
         QTRY_COMPARE(page.qrState(), state);
-        QCOMPARE(state == QLatin1String("error") ? page.qrMessage() : page.qrInstruction(), text);
+        QCOMPARE(state == LoginPageState::QrState::Error ? page.qrMessage() : page.qrInstruction(),
+                 text);
     }
 
     void unreachableServerAsksToCheckTheNetwork()
@@ -164,7 +165,7 @@ private slots:
         const QString host = m_server->host();
         m_server.reset(); // nothing listens there any more
         LoginPageState &page = startPage(host);
-        QTRY_COMPARE(page.qrState(), QStringLiteral("error"));
+        QTRY_COMPARE(page.qrState(), LoginPageState::QrState::Error);
         QCOMPARE(page.qrMessage(), QStringLiteral("无法连接登录服务，请检查网络后重试"));
     }
 

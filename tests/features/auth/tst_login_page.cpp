@@ -30,7 +30,7 @@ import Zuvo
 ApplicationWindow {
     width: 1100; height: 684; visible: true
     color: ZuvoTheme.surface
-    LoginPage { objectName: "page"; anchors.fill: parent; autoStart: false }
+    LoginPage { objectName: "page"; anchors.fill: parent; autoStart: false; session: null }
     SnackBarHost { anchors.fill: parent }
 }
 )";
@@ -111,7 +111,8 @@ private slots:
         m_script->tickets.last().reject(std::runtime_error("no QR service"));
         QTRY_VERIFY(item("qrOverlay")->isVisible());
         QCOMPARE(text(item("qrOverlayTitle")), QStringLiteral("无法加载二维码"));
-        QCOMPARE(text(item("qrOverlaySubtitle")), QStringLiteral("二维码加载失败，请稍后重试"));
+        // One line per phrase: never a break inside one.
+        QCOMPARE(text(item("qrOverlaySubtitle")), QStringLiteral("二维码加载失败，\n请稍后重试"));
         QVERIFY(!item("qrMessage")->isVisible()); // the card says it already
         QCOMPARE(text(item("qrRefreshButton")), QStringLiteral("重试"));
         QVERIFY(clickItem(item("qrRefreshButton")));
@@ -187,10 +188,61 @@ private slots:
 
         // "扫码登录" goes back; an ended ticket is fetched again.
         m_script->tickets.last().reject(std::runtime_error("down"));
-        QTRY_COMPARE(m_state->qrState(), QStringLiteral("error"));
+        QTRY_COMPARE(m_state->qrState(), LoginPageState::QrState::Error);
         QVERIFY(clickItem(item("qrModeButton")));
         QTRY_VERIFY(item("qrSection")->isVisible());
         QCOMPARE(m_script->tickets.size(), 2);
+    }
+
+    // Enter in the last field of either form submits it and leaves no field
+    // with the keyboard focus.
+    void enterReleasesTheFocus_data()
+    {
+        QTest::addColumn<bool>("passwordMode");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("SMS code") << false << QStringLiteral("login-code");
+        QTest::newRow("password") << true << QStringLiteral("login-password");
+    }
+
+    void enterReleasesTheFocus()
+    {
+        QFETCH(bool, passwordMode);
+        QFETCH(QString, field);
+        m_state->showSmsSection();
+        m_state->setPasswordMode(passwordMode);
+        m_state->setPhone(QStringLiteral("13812345678"));
+        m_state->setAccount(QStringLiteral("demo@zuvo.cn"));
+        QQuickItem *input = findItem(m_window, field);
+        QTRY_VERIFY(input->isVisible());
+        QVERIFY(clickItem(input));
+        QTRY_VERIFY(input->hasActiveFocus());
+        for (const char digit : { '1', '2', '3', '4', '5', '6' })
+            QTest::keyClick(m_window, digit);
+
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QCOMPARE(m_script->signInCalls.size(), 1);
+        QVERIFY(!input->hasActiveFocus());
+        QQuickItem *focused = m_window->activeFocusItem();
+        QVERIFY(!focused || !focused->inherits("QQuickTextInput"));
+    }
+
+    // Scrolled to its end under a notice, the page keeps its legal lines
+    // clear of the snack bar.
+    void snackBarLeavesTheLegalLinesFree()
+    {
+        m_state->showSmsSection();
+        zuvo::SnackBar::of(item("page"))->show(QStringLiteral("请输入正确的手机号"));
+        QQuickItem *bar = item("snackBar");
+        QTRY_COMPARE(bar->opacity(), 1.0);
+        QQuickItem *scroll = item("loginScroll");
+        const qreal end = scroll->property("contentHeight").toReal() - scroll->height();
+        scroll->setProperty("contentY", std::max(0.0, end));
+        QQuickItem *legal = item("legalNotice");
+        const qreal legalBottom = legal->mapToScene(QPointF(0, legal->height())).y();
+        QVERIFY2(legalBottom <= bar->mapToScene(QPointF()).y(),
+                 qPrintable(QStringLiteral("legal lines end at %1, the bar starts at %2")
+                                .arg(legalBottom)
+                                .arg(bar->mapToScene(QPointF()).y())));
     }
 
     // Texts from outside are never read as markup.

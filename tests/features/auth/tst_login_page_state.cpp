@@ -50,7 +50,7 @@ class TestLoginPageState : public QObject
         started();
         m_script->tickets.last().resolve(QrTicket { ticket, lifetime });
         [&] {
-            QTRY_COMPARE(m_state->qrState(), QStringLiteral("pending"));
+            QTRY_COMPARE(m_state->qrState(), LoginPageState::QrState::Pending);
         }();
         return *m_state;
     }
@@ -76,19 +76,39 @@ private slots:
         m_script.reset();
     }
 
+    // A page without a session asks nobody and signs nobody in: the card
+    // offers a retry, the forms refuse quietly.
+    void withoutASessionNothingIsAsked()
+    {
+        LoginPageState state;
+        state.setSession(nullptr);
+        QSignalSpy notices(&state, &LoginPageState::notice);
+        state.start();
+        QTRY_COMPARE(state.qrState(), LoginPageState::QrState::Error);
+        QCOMPARE(state.qrOverlayButton(), QStringLiteral("重试"));
+        state.setPhone(QStringLiteral("13812345678"));
+        state.setCode(QStringLiteral("123456"));
+        state.sendCode();
+        QTRY_COMPARE(notices.size(), 1);
+        QCOMPARE(notices.last().at(0).toString(), QStringLiteral("发送失败，请稍后重试"));
+        state.smsSubmit();
+        QVERIFY(!state.busy());
+        QCOMPARE(notices.size(), 1);
+    }
+
     // ---- QR ticket ----
 
     void ticketStartsLoadingThenPending()
     {
         LoginPageState &state = started();
         QCOMPARE(state.instanceText(), QStringLiteral("chat.example.cn"));
-        QCOMPARE(state.qrState(), QStringLiteral("loading"));
+        QCOMPARE(state.qrState(), LoginPageState::QrState::Loading);
         QCOMPARE(state.qrGeneration(), 1);
         QCOMPARE(m_script->tickets.size(), 1);
         QVERIFY(!state.countdownRunning());
 
         m_script->tickets.last().resolve(QrTicket { QStringLiteral("a+b/c=="), 300 });
-        QTRY_COMPARE(state.qrState(), QStringLiteral("pending"));
+        QTRY_COMPARE(state.qrState(), LoginPageState::QrState::Pending);
         QCOMPARE(state.qrTicket(), QStringLiteral("a+b/c=="));
         // The ticket goes into the payload exactly as received.
         QCOMPARE(state.qrPayload(), QStringLiteral("zuvo://qr-login?ticket=a+b/c=="));
@@ -119,12 +139,12 @@ private slots:
 
         for (int tick = 1; tick < lifetime; ++tick) {
             state.countdownTick();
-            QCOMPARE(state.qrState(), QStringLiteral("pending"));
+            QCOMPARE(state.qrState(), LoginPageState::QrState::Pending);
             QCOMPARE(state.qrSecondsLeft(), lifetime - tick);
         }
         QCOMPARE(state.qrSecondsLeft(), 1); // 0:00 is never shown
         state.countdownTick();
-        QCOMPARE(state.qrState(), QStringLiteral("expired"));
+        QCOMPARE(state.qrState(), LoginPageState::QrState::Expired);
         QVERIFY(!state.countdownRunning());
         QVERIFY(!state.pollRunning());
         QCOMPARE(state.qrInstruction(), QStringLiteral("打开 ZUVONelu App 扫一扫登录"));
@@ -182,7 +202,7 @@ private slots:
             m_script->tickets.last().reject(failure);
         else
             m_script->tickets.last().resolve(QrTicket { ticket, lifetime });
-        QTRY_COMPARE(state.qrState(), QStringLiteral("error"));
+        QTRY_COMPARE(state.qrState(), LoginPageState::QrState::Error);
         QCOMPARE(state.qrMessage(), message);
         QVERIFY(state.qrTicket().isEmpty());
         QVERIFY(!state.countdownRunning());
@@ -192,7 +212,7 @@ private slots:
 
         // "重试" asks again.
         state.refreshQrTicket();
-        QCOMPARE(state.qrState(), QStringLiteral("loading"));
+        QCOMPARE(state.qrState(), LoginPageState::QrState::Loading);
         QVERIFY(state.qrMessage().isEmpty());
         QCOMPARE(m_script->tickets.size(), 2);
     }
@@ -204,11 +224,11 @@ private slots:
         state.pollTick();
         QCOMPARE(m_script->statusTickets, QStringList { QStringLiteral("t1") });
         answerStatus({}); // no status: still pending
-        QCOMPARE(state.qrState(), QStringLiteral("pending"));
+        QCOMPARE(state.qrState(), LoginPageState::QrState::Pending);
 
         state.pollTick();
         answerStatus({ { "status", "scanned" } });
-        QCOMPARE(state.qrState(), QStringLiteral("scanned"));
+        QCOMPARE(state.qrState(), LoginPageState::QrState::Scanned);
         QCOMPARE(state.qrOverlayTitle(), QStringLiteral("扫码成功"));
         QCOMPARE(state.qrOverlaySubtitle(), QStringLiteral("请在手机上确认登录"));
         QVERIFY(state.qrOverlayButton().isEmpty());
@@ -216,7 +236,7 @@ private slots:
 
         state.pollTick();
         answerStatus({ { "status", "something new" } });
-        QCOMPARE(state.qrState(), QStringLiteral("scanned"));
+        QCOMPARE(state.qrState(), LoginPageState::QrState::Scanned);
         QVERIFY(state.pollRunning());
 
         // A lost poll shows a notice and polling goes on; the next answer
@@ -225,7 +245,7 @@ private slots:
         m_script->statuses.last().reject(std::runtime_error("offline"));
         QTRY_COMPARE(state.qrMessage(), QStringLiteral("连接暂时中断，正在重试"));
         QTRY_VERIFY(state.pollingTicket().isEmpty());
-        QCOMPARE(state.qrState(), QStringLiteral("scanned"));
+        QCOMPARE(state.qrState(), LoginPageState::QrState::Scanned);
         QVERIFY(state.pollRunning());
         state.pollTick();
         answerStatus({ { "status", "scanned" } });
@@ -233,7 +253,7 @@ private slots:
 
         state.pollTick();
         answerStatus({ { "status", "expired" } });
-        QCOMPARE(state.qrState(), QStringLiteral("expired"));
+        QCOMPARE(state.qrState(), LoginPageState::QrState::Expired);
         QVERIFY(!state.pollRunning());
         QVERIFY(!state.countdownRunning());
 
@@ -256,12 +276,12 @@ private slots:
         QCOMPARE(m_script->signInCalls[0].host, QStringLiteral("chat.example.cn"));
         QCOMPARE(m_script->signInCalls[0].first, QString::fromStdString(json::serialize(session)));
         // While the sign-in runs the card stays as it was, timers stopped.
-        QCOMPARE(state.qrState(), QStringLiteral("pending"));
+        QCOMPARE(state.qrState(), LoginPageState::QrState::Pending);
         QVERIFY(!state.pollRunning());
         QVERIFY(!state.countdownRunning());
 
         m_script->signIns.last().resolve(false);
-        QTRY_COMPARE(state.qrState(), QStringLiteral("error"));
+        QTRY_COMPARE(state.qrState(), LoginPageState::QrState::Error);
         QCOMPARE(state.qrMessage(), QStringLiteral("登录未完成，请重新扫码"));
         QVERIFY(state.pollingTicket().isEmpty());
     }
@@ -280,7 +300,7 @@ private slots:
         LoginPageState &state = withTicket();
         state.pollTick();
         answerStatus(json::parse(answer.toStdString()).as_object());
-        QCOMPARE(state.qrState(), QStringLiteral("error"));
+        QCOMPARE(state.qrState(), LoginPageState::QrState::Error);
         QCOMPARE(state.qrMessage(), QStringLiteral("登录响应异常，请重新扫码"));
         QVERIFY(m_script->signInCalls.isEmpty());
         QVERIFY(!state.pollRunning());
@@ -320,7 +340,7 @@ private slots:
         slowTicket.resolve(QrTicket { QStringLiteral("stale"), 300 });
         QTest::qWait(20);
         QCOMPARE(state.qrTicket(), QStringLiteral("new"));
-        QCOMPARE(state.qrState(), QStringLiteral("pending"));
+        QCOMPARE(state.qrState(), LoginPageState::QrState::Pending);
         QCOMPARE(state.qrSecondsLeft(), 120);
         QVERIFY(m_script->signInCalls.isEmpty());
         QVERIFY(state.pollingTicket().isEmpty());
@@ -360,7 +380,7 @@ private slots:
         state.showSmsSection();
         state.showQrSection();
         QCOMPARE(m_script->tickets.size(), 2);
-        QCOMPARE(state.qrState(), QStringLiteral("loading"));
+        QCOMPARE(state.qrState(), LoginPageState::QrState::Loading);
     }
 
     // ---- SMS code ----

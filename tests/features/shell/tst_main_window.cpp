@@ -5,13 +5,17 @@
 #include "entry/window_setup.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
+#include "state/app_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStyleHints>
+#include <QTemporaryDir>
 #include <QTest>
 
+using zuvo::AppState;
 using zuvo::ComplianceService;
 using zuvo::SafeStorage;
 using zuvo::ZuvoTheme;
@@ -30,12 +34,23 @@ private slots:
         m_storage = SafeStorage::inMemory();
         m_service = std::make_unique<ComplianceService>(m_storage);
         ComplianceService::setShared(m_service.get());
-        m_harness = std::make_unique<QmlHarness>();
-        m_window = qobject_cast<QQuickWindow *>(
-            m_harness->load(QmlHarness::moduleUrl(QStringLiteral("features/shell/Main.qml"))));
+        // A session whose host refuses every connection: the version check
+        // fails at once and leaves the version unchecked.
+        zuvo::SessionOptions options;
+        options.readyCacheFolder = m_cache.path();
+        m_session
+            = std::make_unique<AppState>(zuvo::InstanceConfig(QStringLiteral("127.0.0.1:9")),
+                                         m_storage, zuvo::NetworkFactory::standard(), options);
+        AppState::setInstance(m_session.get());
+        loadWindow();
         QVERIFY(m_window);
         zuvo::setUpWindow(m_window);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        // The root view replaces the progress and is laid out in the next frame.
+        QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
+        m_window->setProperty("sessionReady", true);
+        QTRY_VERIFY(!findItem(m_window, QStringLiteral("startingProgress")));
+        QTRY_VERIFY(!frames.isEmpty());
     }
 
     void cleanup()
@@ -43,8 +58,28 @@ private slots:
         ZUVO_VERIFY_NO_QML_WARNINGS(*m_harness);
         ZuvoTheme::instance()->setFontScale(1.0);
         m_harness.reset();
+        AppState::setInstance(nullptr);
+        m_session.reset();
         ComplianceService::setShared(nullptr);
         m_service.reset();
+    }
+
+    // Until the session scope exists the window shows a progress below the
+    // caption bar, then the root view takes its place.
+    void progressUntilTheSessionExists()
+    {
+        m_harness.reset();
+        loadWindow();
+        zuvo::setUpWindow(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QQuickItem *progress = findItem(m_window, QStringLiteral("startingProgress"));
+        QVERIFY(progress && progress->isVisible());
+        QVERIFY(findItem(m_window, QStringLiteral("desktopTitleBar"))->isVisible());
+        QVERIFY(!findNamed(m_window, QStringLiteral("rootView")));
+
+        m_window->setProperty("sessionReady", true);
+        QTRY_VERIFY(findItem(m_window, QStringLiteral("complianceGate")));
+        QVERIFY(!findItem(m_window, QStringLiteral("startingProgress")));
     }
 
     void windowIsSetUpFramelessSizedAndCentred()
@@ -141,10 +176,9 @@ private slots:
         m_harness.reset();
         QCoro::waitFor(
             m_storage.write(QStringLiteral("compliance_agreed_ugc_v2"), QStringLiteral("1")));
-        m_harness = std::make_unique<QmlHarness>();
-        m_window = qobject_cast<QQuickWindow *>(
-            m_harness->load(QmlHarness::moduleUrl(QStringLiteral("features/shell/Main.qml"))));
+        loadWindow();
         QVERIFY(m_window);
+        m_window->setProperty("sessionReady", true);
         QTRY_VERIFY(findItem(m_window, QStringLiteral("loginPage")));
         QVERIFY(!findItem(m_window, QStringLiteral("complianceGate")));
     }
@@ -232,13 +266,22 @@ private slots:
     }
 
 private:
+    void loadWindow()
+    {
+        m_harness = std::make_unique<QmlHarness>();
+        m_window = qobject_cast<QQuickWindow *>(
+            m_harness->load(QmlHarness::moduleUrl(QStringLiteral("features/shell/Main.qml"))));
+    }
+
     std::optional<QString> consentFlag()
     {
         return QCoro::waitFor(m_storage.read(QStringLiteral("compliance_agreed_ugc_v2")));
     }
 
     SafeStorage m_storage = SafeStorage::inMemory();
+    QTemporaryDir m_cache;
     std::unique_ptr<ComplianceService> m_service;
+    std::unique_ptr<AppState> m_session;
     std::unique_ptr<QmlHarness> m_harness;
     QQuickWindow *m_window = nullptr;
 };

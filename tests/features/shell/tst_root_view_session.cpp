@@ -1,6 +1,5 @@
 #include "core/compliance/compliance_service.h"
 #include "core/theme/zuvo_theme.h"
-#include "entry/root_view_wiring.h"
 #include "features/shell/root_view_state.h"
 #include "standin_demo.h"
 #include "standin_demo_signin.h"
@@ -17,8 +16,8 @@ using zuvo::RootViewState;
 using zuvo::SafeStorage;
 using zuvo::testing::StandinServer;
 
-// The root view's switch as the entry wires it, over the demo server.
-class TestRootViewWiring : public QObject
+// The root view's switch following a session scope, over the demo server.
+class TestRootViewSession : public QObject
 {
     Q_OBJECT
 
@@ -58,7 +57,7 @@ private slots:
         startServer(false);
         RootViewState view;
         view.setHasSession(true); // whatever it held before, the session decides
-        zuvo::wireRootView(view, *m_app);
+        view.setSession(m_app.get());
         QCOMPARE(view.instanceHost(), m_server->host());
         QVERIFY(!view.hasSession());
 
@@ -100,7 +99,7 @@ private slots:
         zuvo::ZuvoTheme *theme = zuvo::ZuvoTheme::instance();
         zuvo::ComplianceService compliance(m_storage);
         RootViewState view;
-        zuvo::wireRootView(view, *m_app);
+        view.setSession(m_app.get());
         QCOMPARE(theme->mode(), zuvo::ZuvoTheme::Mode::Dark);
 
         view.startRestore(&compliance);
@@ -122,5 +121,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRootViewWiring)
-#include "tst_root_view_wiring.moc"
+QTEST_GUILESS_MAIN(TestRootViewSession)
+#include "tst_root_view_session.moc"
