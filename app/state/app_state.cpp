@@ -24,6 +24,7 @@ AppState::AppState(InstanceConfig config, SafeStorage storage, NetworkFactory ne
         [this](QString address) { return m_stoatClient->fetchEmbed(std::move(address)); });
     connect(m_derived, &DerivedState::readyChanged, this, &AppState::readyChanged);
     buildClients();
+    buildReadySync();
     m_auth = new AuthController(*this, m_storage, m_options, this);
     connect(m_auth, &AuthController::stateChanged, m_derived, [this] {
         const std::optional<StoatUser> &user = m_auth->state().user();
@@ -88,21 +89,18 @@ void AppState::setReady(std::optional<ReadyData> ready)
               : std::nullopt);
 }
 
-ReadySync *AppState::readySync()
+void AppState::buildReadySync()
 {
-    if (!m_readySync) {
-        // Each fetch goes to the client that is current when it starts.
-        ReadySync::Fetchers fetchers;
-        fetchers.serverMembersRaw = [this](QString serverId) {
-            return m_stoatClient->fetchServerMembersRaw(std::move(serverId));
-        };
-        fetchers.user = [this](QString userId) {
-            return m_stoatClient->fetchUser(std::move(userId));
-        };
-        m_readySync = new ReadySync(*m_derived, std::move(fetchers), m_derived);
-        connect(m_events, &EventRouter::snapshotEvent, m_readySync, &ReadySync::applyEvent);
-    }
-    return m_readySync;
+    // Each fetch goes to the client that is current when it starts.
+    ReadySync::Fetchers fetchers;
+    fetchers.serverMembersRaw = [this](QString serverId) {
+        return m_stoatClient->fetchServerMembersRaw(std::move(serverId));
+    };
+    fetchers.user = [this](QString userId) {
+        return m_stoatClient->fetchUser(std::move(userId));
+    };
+    m_readySync = new ReadySync(*m_derived, std::move(fetchers), m_derived);
+    connect(m_events, &EventRouter::snapshotEvent, m_readySync, &ReadySync::applyEvent);
 }
 
 void AppState::setConnectionState(WsStatus state)

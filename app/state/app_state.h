@@ -122,8 +122,9 @@ public:
     // The providers derived from the snapshot, the user cache and the
     // selections.
     DerivedState *derived() const { return m_derived; }
-    // readySyncProvider: the first call starts the sync.
-    ReadySync *readySync();
+    // readySyncProvider: built with the session scope, so that it applies
+    // every event whatever the screens show.
+    ReadySync *readySync() const { return m_readySync; }
     // embedProvider.
     EmbedProvider *embeds() const { return m_embeds; }
 
@@ -169,6 +170,7 @@ signals:
 
 private:
     void buildClients();
+    void buildReadySync();
 
     static QPointer<AppState> s_instance;
 

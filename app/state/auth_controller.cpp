@@ -5,8 +5,10 @@
 #include "core/api/login_resilience.h"
 #include "core/api/stoat_client.h"
 #include "core/async/one_shot.h"
+#include "core/async/worker.h"
 #include "state/app_state.h"
 #include "state/fire_and_forget.h"
+#include "state/ready_loader.h"
 #include "state/reconnect_backoff.h"
 
 #include <QDebug>
@@ -107,6 +109,7 @@ AuthController::AuthController(AppState &appState, SafeStorage storage, SessionO
       m_options(std::move(options)),
       m_readyCache(m_options.readyCacheFolder)
 {
+    m_cacheWriter.setMaxThreadCount(1);
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &AuthController::onRetryTimer);
     connect(appState.events(), &EventRouter::loggedOut, this,
@@ -337,9 +340,11 @@ QCoro::Task<StoatUser> AuthController::fetchSelf(StoatClient *stoat, SafeStorage
 
 QCoro::Task<void> AuthController::loadReadyCache(QString userId)
 {
-    if (std::optional<ReadyData> cached = m_readyCache.load(userId))
-        m_appState.setReady(std::move(cached));
-    co_return;
+    QPointer<AuthController> self(this);
+    std::optional<PreparedReady> cached
+        = co_await prepareCachedReady(m_readyCache, userId, m_appState.derived()->base());
+    if (self && cached)
+        m_appState.derived()->setReady(std::move(cached->snapshot), std::move(cached->maps));
 }
 
 std::optional<StoatUser> AuthController::selfFromReadyCache(const QString &userId) const
@@ -382,10 +387,12 @@ QCoro::Task<void> AuthController::connectOnce()
     EventClient *eventLink = link();
 
     // Subscribed before the wait: frames that follow Ready at once arrive
-    // before this coroutine resumes, and must not be lost.
+    // before this coroutine resumes. They are held until the snapshot of
+    // that Ready is published, then passed on in order.
     QObject::disconnect(m_eventsSubscription);
-    m_eventsSubscription
-        = connect(eventLink, &EventClient::events, m_appState.events(), &EventRouter::route);
+    m_heldEvents.clear();
+    m_holdingEvents = true;
+    m_eventsSubscription = connect(eventLink, &EventClient::events, this, &AuthController::onEvent);
 
     const auto sameSession = [this, &token] {
         return !m_stopped && sessionToken() == token;
@@ -395,15 +402,18 @@ QCoro::Task<void> AuthController::connectOnce()
         ReadyData ready = co_await eventLink->connect(token);
         if (!self)
             co_return;
+        const bool cacheable = ReadyCache::isCacheableUserId(userId);
+        PreparedReady prepared
+            = co_await prepareReady(std::move(ready), m_appState.derived()->base(), cacheable);
+        if (!self)
+            co_return;
         if (sameSession()) {
             m_retryAttempt = 0;
-            // The cache's text is taken first so that the frame can be
-            // moved into the snapshot rather than copied object by object.
-            const std::string cacheText
-                = ReadyCache::isCacheableUserId(userId) ? ReadyCache::textOf(ready) : std::string();
-            m_appState.setReady(std::move(ready));
+            m_appState.derived()->setReady(std::move(prepared.snapshot), std::move(prepared.maps));
             m_appState.setConnectionState(eventLink->currentStatus());
-            m_readyCache.save(userId, cacheText);
+            releaseHeldEvents();
+            if (cacheable)
+                saveReadyCache(userId, std::move(prepared.cacheText));
 
             std::optional<StoatUser> user = selfFromReadyCache(userId);
             if (!user) {
@@ -426,6 +436,10 @@ QCoro::Task<void> AuthController::connectOnce()
     }
     if (!self)
         co_return;
+    // Events of an attempt whose snapshot was not published have nothing
+    // to apply to.
+    m_holdingEvents = false;
+    m_heldEvents.clear();
     if (failed && sameSession())
         m_appState.setConnectionState(WsStatus::disconnected);
 
@@ -464,6 +478,33 @@ void AuthController::onSocketDown()
         return;
     m_appState.setConnectionState(WsStatus::disconnected);
     scheduleRetry();
+}
+
+void AuthController::onEvent(const boost::json::object &event)
+{
+    if (m_holdingEvents) {
+        m_heldEvents.append(event);
+        return;
+    }
+    m_appState.events()->route(event);
+}
+
+void AuthController::releaseHeldEvents()
+{
+    m_holdingEvents = false;
+    const QList<boost::json::object> held = std::exchange(m_heldEvents, {});
+    for (const boost::json::object &event : held) {
+        if (m_stopped)
+            return;
+        onEvent(event);
+    }
+}
+
+void AuthController::saveReadyCache(const QString &userId, std::string text)
+{
+    // One writer thread: saves land in order and the last one stays.
+    m_cacheWriter.start(
+        [cache = m_readyCache, userId, text = std::move(text)] { cache.save(userId, text); });
 }
 
 QCoro::Task<void> AuthController::refreshReady()
@@ -532,8 +573,12 @@ QCoro::Task<void> AuthController::signOut(bool atServer)
         co_return;
     m_appState.setReady(std::nullopt);
     m_appState.setConnectionState(WsStatus::disconnected);
-    if (m_state.session())
-        m_readyCache.remove(m_state.session()->userId());
+    if (m_state.session()) {
+        // Now, and again after any save still on its way.
+        const QString userId = m_state.session()->userId();
+        m_readyCache.remove(userId);
+        m_cacheWriter.start([cache = m_readyCache, userId] { cache.remove(userId); });
+    }
     publish(AuthState());
 }
 

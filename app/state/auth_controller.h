@@ -9,16 +9,19 @@
 #include "state/session_options.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <boost/json/object.hpp>
 #include <exception>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace zuvo {
 
@@ -112,6 +115,9 @@ private:
     void scheduleRetry();
     void onRetryTimer();
     void onSocketDown();
+    void onEvent(const boost::json::object &event);
+    void releaseHeldEvents();
+    void saveReadyCache(const QString &userId, std::string text);
 
     StoatClient *client() const;
     EventClient *link() const;
@@ -125,6 +131,10 @@ private:
     AuthState m_state;
 
     QMetaObject::Connection m_eventsSubscription;
+    // Events that came while the Ready before them was being built.
+    bool m_holdingEvents = false;
+    QList<boost::json::object> m_heldEvents;
+    QThreadPool m_cacheWriter;
     QMetaObject::Connection m_statusSubscription;
     QTimer m_retryTimer;
     int m_retryWaitSeconds = 0; // of the pending retry

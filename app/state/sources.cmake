@@ -12,6 +12,8 @@ list(APPEND ZUVO_SOURCES
     state/network_factory.cpp
     state/ready_cache.h
     state/ready_cache.cpp
+    state/ready_loader.h
+    state/ready_loader.cpp
     state/reconnect_backoff.h
     state/session_options.h
     state/ws_status_qml.h

@@ -48,6 +48,21 @@ inline QQuickItem *findItem(QObject *root, const QString &name)
     return window ? findVisualItem(window->contentItem(), name) : nullptr;
 }
 
+// The visible items of that name below root in the item tree, in tree
+// order; it also reaches delegates that views and repeaters create, which
+// are no QObject children.
+inline QList<QQuickItem *> findVisibleItems(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    if (!root || !root->isVisible())
+        return found;
+    if (root->objectName() == name)
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        found.append(findVisibleItems(child, name));
+    return found;
+}
+
 // A real left click at the centre of a visible item.
 inline bool clickItem(QQuickItem *item)
 {

@@ -80,6 +80,8 @@ StandinEventLink::StandinEventLink(StandinServer &server) : m_server(&server)
             }
             socket->sendTextMessage(frameText(typed("Authenticated")));
             socket->sendTextMessage(frameText(readyFrame));
+            for (const json::object &event : std::as_const(afterReady))
+                socket->sendTextMessage(frameText(event));
         } else if (hasType(frame, "Ping") && answerPings) {
             json::object pong = typed("Pong");
             if (const json::value *data = frame.if_contains("data"))

@@ -33,6 +33,9 @@ public:
     // with an "Error" frame.
     QString acceptedToken;
     boost::json::object readyFrame = sampleReadyFrame();
+    // Sent right behind readyFrame, in the same turn, so that the client
+    // reads them together with it.
+    QList<boost::json::object> afterReady;
     // Answer "Ping" with "Pong".
     bool answerPings = true;
 

@@ -203,7 +203,7 @@ public:
     // PUT "/safety/users/{id}/block", with session: the blocked user.
     QCoro::Task<StoatUser> blockUser(QString userId);
     // POST "/safety/report", with session: none when accepted, else the text
-    // to show (also for 404 and 501).
+    // to show (also for 404 and 501); without an answer it throws.
     QCoro::Task<std::optional<QString>> submitSafetyReport(SafetyReport report);
     // GET "/safety/reports/mine?offset=&limit=20", with session: the answer
     // object, an empty one for an empty answer.

@@ -73,6 +73,10 @@ QCoro::Task<std::optional<QString>> StoatClient::submitSafetyReport(SafetyReport
     try {
         co_await http().post(url, boost::json::value(std::move(body)), auth());
     } catch (const HttpError &error) {
+        // Only the server's refusal is an answer; no answer at all is a
+        // failure of its own that the caller tells apart.
+        if (!error.response())
+            throw;
         co_return answers::detailText(error).value_or(u"提交失败，请稍后重试"_s);
     }
     co_return std::nullopt;

@@ -1,4 +1,5 @@
 list(APPEND ZUVO_SOURCES
     core/async/one_shot.h
     core/async/one_shot.cpp
+    core/async/worker.h
 )

@@ -2,14 +2,17 @@ import QtQuick
 import QtQuick.Controls
 import Zuvo.Base
 
-// The outlined, pill-shaped button: a thin outline and primary text.
+// The outlined, pill-shaped button: a thin outline, primary text and an
+// optional leading icon.
 AbstractButton {
     id: control
 
     property color foregroundColor: ZuvoTheme.primary
+    property string iconName: ""
+    property color outlineColor: ZuvoTheme.outline
 
     implicitHeight: 40
-    implicitWidth: Math.max(64, label.implicitWidth + leftPadding + rightPadding)
+    implicitWidth: Math.max(64, contentItem.implicitWidth + leftPadding + rightPadding)
     leftPadding: 20
     rightPadding: 20
     font.pixelSize: 14 * ZuvoTheme.fontScale
@@ -21,7 +24,7 @@ AbstractButton {
         radius: height / 2
         color: "transparent"
         border.width: 1
-        border.color: control.enabled ? ZuvoTheme.outline : Qt.alpha(ZuvoTheme.onSurface, 0.12)
+        border.color: control.enabled ? control.outlineColor : Qt.alpha(ZuvoTheme.onSurface, 0.12)
 
         Rectangle {
             anchors.fill: parent
@@ -31,13 +34,31 @@ AbstractButton {
         }
     }
 
-    contentItem: Label {
-        id: label
-        text: control.text
-        textFormat: Text.PlainText
-        font: control.font
-        color: control.enabled ? control.foregroundColor : Qt.alpha(ZuvoTheme.onSurface, 0.38)
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
+    contentItem: Item {
+        implicitWidth: row.implicitWidth
+        implicitHeight: row.implicitHeight
+
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 8
+
+            ZuvoIcon {
+                visible: control.iconName.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                width: 18
+                height: 18
+                name: control.iconName
+                color: label.color
+            }
+            Label {
+                id: label
+                anchors.verticalCenter: parent.verticalCenter
+                text: control.text
+                textFormat: Text.PlainText
+                font: control.font
+                color: control.enabled ? control.foregroundColor : Qt.alpha(ZuvoTheme.onSurface, 0.38)
+            }
+        }
     }
 }

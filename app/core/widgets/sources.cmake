@@ -32,3 +32,27 @@ list(APPEND ZUVO_QML_FILES
     core/widgets/CachedImage.qml
     core/widgets/ZuvoOutlinedButton.qml
 )
+list(APPEND ZUVO_SOURCES
+    core/widgets/context_menu_placement.h
+    core/widgets/context_menu_placement.cpp
+    core/widgets/avatar_look.h
+    core/widgets/avatar_look.cpp
+    core/widgets/emoji_table.h
+    core/widgets/emoji_table.cpp
+    core/widgets/emoji_model.h
+    core/widgets/emoji_model.cpp
+    core/widgets/emoji_picker.h
+    core/widgets/emoji_picker.cpp
+    core/widgets/ios_sheet.h
+    core/widgets/ios_sheet.cpp
+)
+list(APPEND ZUVO_QML_FILES
+    core/widgets/IosBlurPanel.qml
+    core/widgets/IosPressable.qml
+    core/widgets/IosContextAction.qml
+    core/widgets/IosContextMenu.qml
+    core/widgets/IosSearchBar.qml
+    core/widgets/IosSheet.qml
+    core/widgets/UserAvatar.qml
+    core/widgets/EmojiPickerSheet.qml
+)

@@ -1,14 +1,16 @@
 #include "core/ws/event_client.h"
 
+#include "core/async/worker.h"
 #include "core/models/json_reader.h"
 #include "core/net/certificate_pin.h"
-#include "core/ws/event_frame.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QPointer>
+#include <QStringDecoder>
 #include <QWebSocket>
 #include <algorithm>
+#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <limits>
 #include <utility>
@@ -59,6 +61,27 @@ bool hasType(const boost::json::object &frame, std::string_view type)
     return value && value->is_string() && value->get_string() == type;
 }
 
+void logDroppedFrame(const QString &reason)
+{
+    qDebug().noquote() << QStringLiteral("[WS] 丢弃无法解析的帧: ") + reason;
+}
+
+// Parses one frame's JSON text; an object, or the reason it was dropped.
+std::optional<boost::json::object> parseFrame(std::string_view text, QString &dropReason)
+{
+    boost::system::error_code error;
+    boost::json::value value = boost::json::parse(text, error);
+    if (error) {
+        dropReason = QString::fromStdString(error.message());
+        return std::nullopt;
+    }
+    if (!value.is_object()) {
+        dropReason = QStringLiteral("not a JSON object");
+        return std::nullopt;
+    }
+    return std::move(value.get_object());
+}
+
 qint64 steadyMillis()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -97,6 +120,41 @@ bool operator==(const ReadyData &a, const ReadyData &b)
           };
     return equal(a.users, b.users) && equal(a.servers, b.servers) && equal(a.channels, b.channels)
         && equal(a.members, b.members);
+}
+
+EventClient::DecodedFrame EventClient::decode(const RawFrame &raw, bool readReady)
+{
+    DecodedFrame decoded;
+    QByteArray utf8;
+    if (raw.binary) {
+        // Stateless, so a sequence cut off at the end is an error too.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(raw.bytes);
+        if (decoder.hasError()) {
+            decoded.dropReason = QStringLiteral("malformed UTF-8");
+            return decoded;
+        }
+        utf8 = text.toUtf8();
+    } else {
+        utf8 = raw.text.toUtf8();
+    }
+    std::optional<boost::json::object> frame = parseFrame(
+        std::string_view(utf8.constData(), std::size_t(utf8.size())), decoded.dropReason);
+    if (!frame)
+        return decoded;
+    if (!readReady || !hasType(*frame, "Ready")) {
+        decoded.event = std::move(frame);
+        return decoded;
+    }
+    decoded.readyLine = QStringLiteral("[WS] Ready: servers=%1 channels=%2 users=%3")
+                            .arg(arrayLength(*frame, "servers"), arrayLength(*frame, "channels"),
+                                 arrayLength(*frame, "users"));
+    try {
+        decoded.ready = ReadyData::fromJson(std::move(*frame));
+    } catch (const std::exception &error) {
+        decoded.readyError = QString::fromUtf8(error.what());
+    }
+    return decoded;
 }
 
 EventLinkError::EventLinkError(Kind kind, const QString &message)
@@ -148,9 +206,13 @@ QCoro::Task<ReadyData> EventClient::connect(QString token)
     QObject::connect(socket, &QWebSocket::connected, this,
                      [this, socketId, token] { onConnected(socketId, token); });
     QObject::connect(socket, &QWebSocket::textMessageReceived, this,
-                     [this, socketId](const QString &text) { onTextFrame(socketId, text); });
+                     [this, socketId](const QString &text) {
+                         onRawFrame(socketId, RawFrame { text, {}, false });
+                     });
     QObject::connect(socket, &QWebSocket::binaryMessageReceived, this,
-                     [this, socketId](const QByteArray &bytes) { onBinaryFrame(socketId, bytes); });
+                     [this, socketId](const QByteArray &bytes) {
+                         onRawFrame(socketId, RawFrame { {}, bytes, true });
+                     });
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
                      [this, socketId](QAbstractSocket::SocketError) { onSocketError(socketId); });
     // Qt reports a refused connection as closed first and as an error right
@@ -224,6 +286,7 @@ void EventClient::dropSocket()
 {
     QWebSocket *socket = std::exchange(m_socket, nullptr);
     m_socketId = 0;
+    m_backlog.clear();
     std::optional<OneShot<ReadyData>> readyWait = std::exchange(m_readyCompleter, std::nullopt);
     stopHeartbeat();
     if (readyWait)
@@ -267,23 +330,88 @@ void EventClient::onConnected(quint64 socketId, const QString &token)
     sendFrame(authenticate);
 }
 
-void EventClient::onTextFrame(quint64 socketId, const QString &text)
+void EventClient::onRawFrame(quint64 socketId, RawFrame raw)
 {
     if (!isCurrent(socketId))
         return;
     // Any frame is a sign of life, even one that cannot be read.
     m_lastFrameAt = now();
-    if (auto frame = decodeTextFrame(text))
-        onFrame(socketId, std::move(*frame));
+    if (m_backlog.isEmpty() && m_drainingSocketId != socketId && !readyPending()) {
+        handle(socketId, decode(raw, false));
+        return;
+    }
+    m_backlog.enqueue(std::move(raw));
+    // It runs on by itself and throws nothing.
+    if (m_drainingSocketId != socketId)
+        drainBacklog(socketId);
 }
 
-void EventClient::onBinaryFrame(quint64 socketId, const QByteArray &bytes)
+QCoro::Task<void> EventClient::drainBacklog(quint64 socketId)
 {
+    // While the Ready wait is pending, frames are read on a worker thread:
+    // the Ready of a large account is tens of megabytes of JSON. Frames
+    // after it wait their turn, so that they keep their order.
+    QPointer<EventClient> self(this);
+    m_drainingSocketId = socketId;
+    while (isCurrent(socketId) && !m_backlog.isEmpty()) {
+        RawFrame raw = m_backlog.dequeue();
+        if (!readyPending()) {
+            handle(socketId, decode(raw, false));
+            continue;
+        }
+        DecodedFrame decoded;
+        try {
+            auto read = [raw = std::move(raw)] {
+                return decode(raw, true);
+            };
+            // Started apart from the co_await: GCC 12 destroys a closure
+            // argument twice when the call is the co_await's operand.
+            QCoro::Task<DecodedFrame> reading = onWorker(std::move(read));
+            decoded = co_await std::move(reading);
+        } catch (const std::exception &error) {
+            decoded.dropReason = QString::fromUtf8(error.what());
+        }
+        if (!self)
+            co_return;
+        if (!isCurrent(socketId))
+            break;
+        handle(socketId, std::move(decoded));
+    }
+    if (m_drainingSocketId == socketId)
+        m_drainingSocketId = 0;
+}
+
+void EventClient::handle(quint64 socketId, DecodedFrame decoded)
+{
+    if (!decoded.dropReason.isEmpty()) {
+        logDroppedFrame(decoded.dropReason);
+        return;
+    }
+    if (decoded.event) {
+        onFrame(socketId, std::move(*decoded.event));
+        return;
+    }
+    // A Ready read on the worker, whose wait is still pending: frames are
+    // handled one at a time in order, and only this socket's frames settle
+    // it.
+    if (!readyPending())
+        return;
+    qDebug().noquote() << decoded.readyLine;
+    OneShot<ReadyData> readyWait = *m_readyCompleter;
+    if (!decoded.ready) {
+        readyWait.reject(EventLinkError(EventLinkError::Kind::badReady, decoded.readyError));
+        return;
+    }
+    // Listeners of the state change may already start or end another
+    // attempt; then this socket is no longer ours.
+    setStatus(WsStatus::connected);
     if (!isCurrent(socketId))
         return;
-    m_lastFrameAt = now();
-    if (auto frame = decodeBinaryFrame(bytes))
-        onFrame(socketId, std::move(*frame));
+    startHeartbeat();
+    // The frame's objects became the snapshot: it is not offered as an
+    // event (the session subscribes to events only once it has the
+    // snapshot).
+    readyWait.resolve(std::move(*decoded.ready));
 }
 
 void EventClient::onFrame(quint64 socketId, boost::json::object frame)
@@ -295,27 +423,6 @@ void EventClient::onFrame(quint64 socketId, boost::json::object frame)
     if (hasType(frame, "Error") && readyPending()) {
         m_readyCompleter->reject(EventLinkError(EventLinkError::Kind::refused, kRefused));
         return;
-    }
-    if (hasType(frame, "Ready") && readyPending()) {
-        qDebug().noquote() << QStringLiteral("[WS] Ready: servers=%1 channels=%2 users=%3")
-                                  .arg(arrayLength(frame, "servers"),
-                                       arrayLength(frame, "channels"), arrayLength(frame, "users"));
-        OneShot<ReadyData> readyWait = *m_readyCompleter;
-        ReadyData ready;
-        try {
-            ready = ReadyData::fromJson(std::move(frame));
-        } catch (const std::exception &error) {
-            readyWait.reject(
-                EventLinkError(EventLinkError::Kind::badReady, QString::fromUtf8(error.what())));
-            return;
-        }
-        // Listeners of the state change may already start or end another
-        // attempt; then this socket is no longer ours.
-        setStatus(WsStatus::connected);
-        if (!isCurrent(socketId))
-            return;
-        startHeartbeat();
-        readyWait.resolve(std::move(ready));
     }
     if (m_currentStatus == WsStatus::connected && isCurrent(socketId))
         emit events(frame);

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QObject>
+#include <QQueue>
 #include <QString>
 #include <QTimer>
 #include <boost/json/object.hpp>
@@ -128,6 +129,26 @@ public:
 
     WsStatus currentStatus() const { return m_currentStatus; }
 
+    // One frame as the socket gave it.
+    struct RawFrame
+    {
+        QString text;
+        QByteArray bytes;
+        bool binary = false;
+    };
+    // One frame read: an event, a Ready read into its snapshot (when asked
+    // for), or the reason it was dropped.
+    struct DecodedFrame
+    {
+        std::optional<boost::json::object> event;
+        std::optional<ReadyData> ready;
+        QString readyLine; // the debug line of a Ready
+        QString readyError; // why a Ready's lists could not be read
+        QString dropReason;
+    };
+    // Pure, so that it runs on a worker thread.
+    static DecodedFrame decode(const RawFrame &raw, bool readReady);
+
 signals:
     // Every decoded event while connected, in arrival order; equal events
     // are delivered each time.
@@ -147,8 +168,9 @@ private:
     bool sendFrame(const boost::json::object &frame);
 
     void onConnected(quint64 socketId, const QString &token);
-    void onTextFrame(quint64 socketId, const QString &text);
-    void onBinaryFrame(quint64 socketId, const QByteArray &bytes);
+    void onRawFrame(quint64 socketId, RawFrame raw);
+    QCoro::Task<void> drainBacklog(quint64 socketId);
+    void handle(quint64 socketId, DecodedFrame decoded);
     void onFrame(quint64 socketId, boost::json::object frame);
     void onSocketError(quint64 socketId);
     void onSocketClosed(quint64 socketId);
@@ -167,6 +189,9 @@ private:
     quint64 m_socketId = 0; // identity of m_socket; pointers can be reused
     quint64 m_lastSocketId = 0;
     std::optional<OneShot<ReadyData>> m_readyCompleter;
+    // Frames of the current socket waiting for the one read on a worker.
+    QQueue<RawFrame> m_backlog;
+    quint64 m_drainingSocketId = 0; // the socket whose backlog is being read
     QTimer m_heartbeatTimer;
     QTimer m_pongTimer;
     qint64 m_lastFrameAt;

@@ -1,6 +1,4 @@
 list(APPEND ZUVO_SOURCES
     core/ws/event_client.h
     core/ws/event_client.cpp
-    core/ws/event_frame.h
-    core/ws/event_frame.cpp
 )

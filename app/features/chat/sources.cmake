@@ -18,3 +18,15 @@ list(APPEND ZUVO_QML_FILES
     features/chat/MessageRow.qml
     features/chat/TypingDots.qml
 )
+# Message text markup, system lines and link-preview colours.
+list(APPEND ZUVO_SOURCES
+    features/chat/user_name_lookup.h
+    features/chat/markup_block.h
+    features/chat/markup_block.cpp
+    features/chat/message_markup.h
+    features/chat/message_markup.cpp
+    features/chat/system_line.h
+    features/chat/system_line.cpp
+    features/chat/parse_color.h
+    features/chat/parse_color.cpp
+)

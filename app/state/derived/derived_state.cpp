@@ -1,5 +1,6 @@
 #include "state/derived/derived_state.h"
 
+#include "core/async/worker.h"
 #include "core/permissions/channel_permissions.h"
 #include "state/derived/member_display.h"
 
@@ -46,31 +47,57 @@ template<typename Model> bool sameEntries(const KeyedMap<Model> &a, const KeyedM
     return true;
 }
 
-// Rebuilds `map` from `objects` in their order. The value object of an
-// object equal to the previous snapshot's object under the same key is
-// kept, so unchanged entries keep their identity. True when the map
-// changed.
+// The map of `objects` in their order. The value object of an object equal
+// to the previous snapshot's object under the same key is taken from
+// `before`, so unchanged entries keep their identity.
 template<typename Model>
-bool rebuildMap(KeyedMap<Model> &map, const ReadySnapshot::Objects *objects,
-                const ReadySnapshot::Objects *previous)
+KeyedMap<Model> freshMap(const ReadySnapshot::Objects *objects,
+                         const ReadySnapshot::Objects *previous, const KeyedMap<Model> &before)
 {
-    KeyedMap<Model> fresh;
-    if (objects) {
-        fresh = objects->mapValues<Model>(
-            [&](const QString &key, const JsonObjectPtr &object) -> std::optional<Model> {
-                if (previous) {
-                    const JsonObjectPtr *before = previous->find(key);
-                    const Model *model = map.find(key);
-                    if (before && model && (*before == object || **before == *object))
-                        return *model;
-                }
-                return read<Model>(*object);
-            });
-    }
-    if (sameEntries(fresh, map))
+    if (!objects)
+        return {};
+    return objects->mapValues<Model>(
+        [&](const QString &key, const JsonObjectPtr &object) -> std::optional<Model> {
+            if (previous) {
+                const JsonObjectPtr *was = previous->find(key);
+                const Model *model = before.find(key);
+                if (was && model && (*was == object || **was == *object))
+                    return *model;
+            }
+            return read<Model>(*object);
+        });
+}
+
+// `fresh`, or `before` itself when it holds the same entries: a map that
+// did not change stays the same map, so publishing can tell at once.
+template<typename Model>
+KeyedMap<Model> unlessSame(KeyedMap<Model> fresh, const KeyedMap<Model> &before)
+{
+    return sameEntries(fresh, before) ? before : fresh;
+}
+
+// Takes `fresh`, derived against a base (see derive()). A map the base
+// shared with `map` and that did not change is `map` itself; anything else
+// is a change. True when the map changed; the replaced one goes to
+// `replaced`.
+template<typename Model>
+bool assignMap(KeyedMap<Model> &map, KeyedMap<Model> fresh, KeyedMap<Model> &replaced)
+{
+    if (fresh.isSharedWith(map))
         return false;
-    map = std::move(fresh);
+    replaced = std::exchange(map, std::move(fresh));
     return true;
+}
+
+// The cache with the snapshot's users over it.
+UserMap mergedUsers(const UserMap &cache, const UserMap &users)
+{
+    if (cache.isEmpty())
+        return users;
+    UserMap all = cache;
+    for (auto it = users.begin(); it != users.end(); ++it)
+        all.insert(it.key(), it.value());
+    return all;
 }
 
 enum class EntryUpdate { none, entry, whole };
@@ -126,42 +153,81 @@ DerivedState::~DerivedState() = default;
 
 void DerivedState::setReady(std::optional<ReadySnapshot> snapshot)
 {
-    apply(std::move(snapshot), ReadyChange::everything());
+    if (snapshot) {
+        Maps maps = derive(*snapshot, base());
+        replace(std::move(snapshot), std::move(maps));
+        return;
+    }
+    Maps none;
+    none.userCache = m_userCache;
+    none.allUsers = m_userCache;
+    replace(std::nullopt, std::move(none));
+}
+
+DerivedState::Base DerivedState::base() const
+{
+    return Base { m_ready,
+                  Maps { m_users, m_channels, m_servers, m_members, m_allUsers, m_userCache } };
+}
+
+DerivedState::Maps DerivedState::derive(const ReadySnapshot &next, const Base &base)
+{
+    const ReadySnapshot *before = base.ready ? &*base.ready : nullptr;
+    Maps maps;
+    maps.users
+        = unlessSame(freshMap(&next.users(), before ? &before->users() : nullptr, base.maps.users),
+                     base.maps.users);
+    maps.channels = unlessSame(
+        freshMap(&next.channels(), before ? &before->channels() : nullptr, base.maps.channels),
+        base.maps.channels);
+    maps.servers = unlessSame(
+        freshMap(&next.servers(), before ? &before->servers() : nullptr, base.maps.servers),
+        base.maps.servers);
+    maps.members = unlessSame(
+        freshMap(&next.members(), before ? &before->members() : nullptr, base.maps.members),
+        base.maps.members);
+    maps.userCache = base.maps.userCache;
+    maps.allUsers = unlessSame(mergedUsers(maps.userCache, maps.users), base.maps.allUsers);
+    return maps;
+}
+
+void DerivedState::setReady(ReadySnapshot snapshot, Maps maps)
+{
+    replace(std::move(snapshot), std::move(maps));
+}
+
+void DerivedState::replace(std::optional<ReadySnapshot> snapshot, Maps maps)
+{
+    Base replaced;
+    replaced.ready = std::exchange(m_ready, std::move(snapshot));
+    Pending pending;
+    pending.users = assignMap(m_users, std::move(maps.users), replaced.maps.users);
+    pending.channels = assignMap(m_channels, std::move(maps.channels), replaced.maps.channels);
+    pending.servers = assignMap(m_servers, std::move(maps.servers), replaced.maps.servers);
+    pending.members = assignMap(m_members, std::move(maps.members), replaced.maps.members);
+    if (maps.userCache.isSharedWith(m_userCache)) {
+        pending.allUsers = assignMap(m_allUsers, std::move(maps.allUsers), replaced.maps.allUsers);
+    } else if (pending.users) {
+        // The cache changed while the maps were derived.
+        rebuildAllUsers(pending);
+    }
+    refreshAllFamilies(pending);
+    releaseOnWorker(std::move(replaced));
+    const ReadyChange change = ReadyChange::everything();
+    emitPending(pending, &change);
 }
 
 void DerivedState::publish(const ReadyEdit &edit)
 {
-    apply(edit.snapshot(), edit.change());
-}
-
-void DerivedState::apply(std::optional<ReadySnapshot> next, const ReadyChange &change)
-{
-    std::optional<ReadySnapshot> previous = std::move(m_ready);
-    m_ready = std::move(next);
+    if (!m_ready || edit.change().whole) {
+        setReady(edit.snapshot());
+        return;
+    }
+    m_ready = edit.snapshot();
     Pending pending;
-    if (change.whole || !previous || !m_ready)
-        rebuild(previous, pending);
-    else
-        update(change, pending);
-    refreshFamilies(change.whole || !previous || !m_ready ? ReadyChange::everything() : change,
-                    pending);
-    emitPending(pending, &change);
-}
-
-void DerivedState::rebuild(const std::optional<ReadySnapshot> &previous, Pending &pending)
-{
-    const ReadySnapshot *now = m_ready ? &*m_ready : nullptr;
-    const ReadySnapshot *before = previous ? &*previous : nullptr;
-    pending.users
-        = rebuildMap(m_users, now ? &now->users() : nullptr, before ? &before->users() : nullptr);
-    pending.channels = rebuildMap(m_channels, now ? &now->channels() : nullptr,
-                                  before ? &before->channels() : nullptr);
-    pending.servers = rebuildMap(m_servers, now ? &now->servers() : nullptr,
-                                 before ? &before->servers() : nullptr);
-    pending.members = rebuildMap(m_members, now ? &now->members() : nullptr,
-                                 before ? &before->members() : nullptr);
-    if (pending.users)
-        rebuildAllUsers(pending);
+    update(edit.change(), pending);
+    refreshFamilies(edit.change(), pending);
+    emitPending(pending, &edit.change());
 }
 
 void DerivedState::update(const ReadyChange &change, Pending &pending)
@@ -197,9 +263,7 @@ void DerivedState::rebuildAllUsers(Pending &pending)
         }
         return;
     }
-    UserMap all = m_userCache;
-    for (auto it = m_users.begin(); it != m_users.end(); ++it)
-        all.insert(it.key(), it.value());
+    UserMap all = mergedUsers(m_userCache, m_users);
     if (sameEntries(all, m_allUsers))
         return;
     m_allUsers = std::move(all);

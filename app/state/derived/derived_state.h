@@ -51,10 +51,37 @@ public:
     explicit DerivedState(QObject *parent = nullptr);
     ~DerivedState() override;
 
+    // The maps derived from one snapshot.
+    struct Maps
+    {
+        UserMap users;
+        ChannelMap channels;
+        ServerMap servers;
+        MemberMap members;
+        UserMap allUsers;
+        UserMap userCache; // what allUsers was built with
+    };
+    // What a whole new snapshot is derived against: the current snapshot
+    // and maps, whose value objects are kept for objects that did not
+    // change (so nothing on screen is rebuilt for them).
+    struct Base
+    {
+        std::optional<ReadySnapshot> ready;
+        Maps maps;
+    };
+    Base base() const;
+    // The maps of `next`; a map with the same entries as the base's is the
+    // base's own. Touches only its arguments, so it runs on a worker thread
+    // while the state goes on changing its own copies.
+    static Maps derive(const ReadySnapshot &next, const Base &base);
+
     // readyProvider: none until the first snapshot.
     const std::optional<ReadySnapshot> &ready() const { return m_ready; }
-    // A whole new snapshot, or none at sign-out.
+    // A whole new snapshot, or none at sign-out. The replaced snapshot and
+    // maps are freed on a worker thread.
     void setReady(std::optional<ReadySnapshot> snapshot);
+    // A whole new snapshot with its maps derived ahead (derive()).
+    void setReady(ReadySnapshot snapshot, Maps maps);
     // An edit of the current snapshot; publishes even when the edit changed
     // nothing (readyChanged alone goes out then).
     void publish(const ReadyEdit &edit);
@@ -134,8 +161,7 @@ signals:
 private:
     struct Pending;
 
-    void apply(std::optional<ReadySnapshot> next, const ReadyChange &change);
-    void rebuild(const std::optional<ReadySnapshot> &previous, Pending &pending);
+    void replace(std::optional<ReadySnapshot> snapshot, Maps maps);
     void update(const ReadyChange &change, Pending &pending);
     void rebuildAllUsers(Pending &pending);
     void updateAllUsers(const QString &id, Pending &pending);

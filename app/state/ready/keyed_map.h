@@ -468,8 +468,9 @@ private:
 // value semantics and structural sharing: a copy costs a few pointers, and a
 // write to a copy costs O(log n) however many entries the map holds, never a
 // copy of the whole map. Writing a key that is present keeps its position;
-// a new key goes to the end. Not thread-safe (everything runs on the UI
-// thread).
+// a new key goes to the end. One map is used by one thread; a copy may be
+// read on a worker thread while the original is written, because a write
+// copies every node that another map still holds.
 template<typename V> class KeyedMap
 {
     struct Slot

@@ -22,6 +22,15 @@ std::optional<QString> textAt(const boost::json::object &object, std::string_vie
     return json::textOf(*value);
 }
 
+// Role events name the role "roleId" or, as the server's published schema
+// does, "role_id".
+std::optional<QString> roleIdOf(const boost::json::object &event)
+{
+    if (std::optional<QString> id = textAt(event, "roleId"))
+        return id;
+    return textAt(event, "role_id");
+}
+
 std::string keyOf(const QString &text)
 {
     return text.toStdString();
@@ -567,7 +576,7 @@ bool ReadySync::memberUpdate(ReadyEdit &edit, const boost::json::object &event)
 bool ReadySync::roleUpdate(ReadyEdit &edit, const boost::json::object &event)
 {
     const std::optional<QString> serverId = textAt(event, "id");
-    const std::optional<QString> roleId = textAt(event, "roleId");
+    const std::optional<QString> roleId = roleIdOf(event);
     const boost::json::object *server = serverId ? edit.snapshot().server(*serverId) : nullptr;
     if (!server || !roleId)
         return false;
@@ -580,7 +589,7 @@ bool ReadySync::roleUpdate(ReadyEdit &edit, const boost::json::object &event)
 bool ReadySync::roleDelete(ReadyEdit &edit, const boost::json::object &event)
 {
     const std::optional<QString> serverId = textAt(event, "id");
-    const std::optional<QString> roleId = textAt(event, "roleId");
+    const std::optional<QString> roleId = roleIdOf(event);
     const boost::json::object *server = serverId ? edit.snapshot().server(*serverId) : nullptr;
     if (!server || !roleId)
         return false;

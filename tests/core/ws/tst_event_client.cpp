@@ -156,9 +156,10 @@ private slots:
 
         QCOMPARE(statuses(status), (QList<WsStatus> { WsStatus::connecting, WsStatus::connected }));
         QCOMPARE(client.currentStatus(), WsStatus::connected);
-        // "Authenticated" came before Ready and was dropped; Ready itself is
-        // offered as an event too.
-        QTRY_COMPARE(typesOf(eventsOf(events)), QStringList { QStringLiteral("Ready") });
+        // "Authenticated" came before Ready and was dropped; the Ready became
+        // the snapshot and is not offered as an event. The next frame is.
+        m_link->send({ { "type", "UserUpdate" }, { "id", "u1" } });
+        QTRY_COMPARE(typesOf(eventsOf(events)), QStringList { QStringLiteral("UserUpdate") });
     }
 
     void readyFrameVariants_data()

@@ -4,3 +4,6 @@ zuvo_add_test(tst_chat_timeline_model features/chat/tst_chat_timeline_model.cpp
 zuvo_add_test(tst_chat_view_state features/chat/tst_chat_view_state.cpp
     features/chat/chat_test_messages.h)
 zuvo_add_test(tst_chat_view features/chat/tst_chat_view.cpp)
+zuvo_add_test(tst_message_markup features/chat/tst_message_markup.cpp)
+zuvo_add_test(tst_system_line features/chat/tst_system_line.cpp)
+zuvo_add_test(tst_parse_color features/chat/tst_parse_color.cpp)

@@ -11,7 +11,7 @@ using zuvo::testing::readyFixture;
 using zuvo::testing::StandinServer;
 
 // The session scope carries the snapshot through the derived state, and
-// the sync, once started, applies the events it publishes.
+// its sync applies the events it publishes.
 class TestReadyWiring : public QObject
 {
     Q_OBJECT
@@ -24,9 +24,9 @@ private slots:
         QSignalSpy ready(&state, &AppState::readyChanged);
         QSignalSpy users(state.derived(), &DerivedState::usersChanged);
 
-        // Before the sync starts, events leave the snapshot alone.
+        // The sync exists with the scope, before any screen asks for it.
+        QVERIFY(state.readySync());
         state.setReady(readyFixture());
-        state.events()->route(jsonObject(R"({"type":"Presence","id":"u2","online":true})"));
         QCOMPARE(ready.count(), 1);
         QCOMPARE(users.count(), 1);
         QVERIFY(state.hasReady());
@@ -35,8 +35,6 @@ private slots:
             (QStringList { QStringLiteral("u1"), QStringLiteral("u2"), QStringLiteral("u3") }));
         QVERIFY(!state.derived()->users().value(QStringLiteral("u2")).online());
 
-        ReadySync *sync = state.readySync();
-        QCOMPARE(state.readySync(), sync);
         state.events()->route(jsonObject(R"({"type":"Presence","id":"u2","online":true})"));
         QCOMPARE(ready.count(), 2);
         QVERIFY(state.derived()->users().value(QStringLiteral("u2")).online());

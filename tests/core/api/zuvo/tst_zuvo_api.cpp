@@ -640,7 +640,6 @@ private slots:
         QTest::newRow("404") << StandinReply::error(404, "NotFound") << failed;
         QTest::newRow("501") << StandinReply::error(501, "NotImplemented") << failed;
         QTest::newRow("500") << StandinReply::error(500, "Internal") << failed;
-        QTest::newRow("no answer") << StandinReply::dropped() << failed;
     }
 
     void safetyReportTexts()
@@ -654,6 +653,19 @@ private slots:
             = awaitTask(stoat->submitSafetyReport({ u"user"_s, u"u1"_s, u"spam"_s, QString() }));
         QCOMPARE(result.value_or(QString()), text);
         QCOMPARE(result.has_value(), !text.isEmpty());
+    }
+
+    // Without an answer there is nothing the server refused: the failure
+    // goes to the caller, which tells the user to check the network.
+    void safetyReportWithoutAnswerThrows()
+    {
+        m_server->respond("POST", u"/zuvo/safety/report"_s, StandinReply::dropped());
+        auto stoat = client();
+        stoat->setToken(u"tok"_s);
+        const auto error = failureOf<HttpError>(
+            stoat->submitSafetyReport({ u"user"_s, u"u1"_s, u"spam"_s, QString() }));
+        QVERIFY(error);
+        QVERIFY(!error->response());
     }
 
     void myReportsPageThroughTheStandin()

@@ -1,0 +1,115 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvo.Base
+
+// A modal bottom sheet: a translucent, blurred panel with a drag handle
+// over a dimmed backdrop, raised above an on-screen keyboard. Its height is
+// `panelHeight` when set, else `heightRatio` of the view, never more than
+// the view. Close it with done(value); finished(value) follows once, with
+// undefined when it was dismissed (a tap on the backdrop, Escape, or
+// dragging the panel down).
+Popup {
+    id: sheet
+
+    property real panelHeight: 0
+    property real heightRatio: 0.62
+    default property alias content: slot.data
+
+    property var _result: undefined
+    signal finished(var result)
+
+    function done(value) {
+        _result = value
+        close()
+    }
+
+    parent: Overlays.dialogParent ? Overlays.dialogParent : Overlay.overlay
+    x: 0
+    y: 0
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
+    padding: 0
+    modal: false
+    dim: false
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    onClosed: finished(_result)
+
+    // 0 while hidden, 1 when fully shown.
+    property real shown: 0
+    enter: Transition {
+        NumberAnimation { property: "shown"; from: 0; to: 1; duration: 250; easing.type: Easing.OutCubic }
+    }
+    exit: Transition {
+        NumberAnimation { property: "shown"; to: 0; duration: 200; easing.type: Easing.InCubic }
+    }
+
+    background: Rectangle {
+        objectName: "sheetBarrier"
+        color: "#8A000000"
+        opacity: sheet.shown
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: sheet.close()
+        }
+    }
+
+    contentItem: Item {
+        id: area
+
+        readonly property real keyboardInset: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
+        property real dragOffset: 0
+
+        IosBlurPanel {
+            id: panel
+            objectName: "sheetPanel"
+            width: area.width
+            height: Math.min(sheet.panelHeight > 0 ? sheet.panelHeight : area.height * sheet.heightRatio,
+                             area.height - area.keyboardInset)
+            y: area.height - area.keyboardInset - height * sheet.shown + area.dragOffset
+            radius: 16
+            squareBottom: true
+            tint: ZuvoTheme.dark ? "#E61C1C1E" : "#F0F2F2F7"
+
+            // Takes taps on the panel so they do not reach the backdrop.
+            MouseArea {
+                anchors.fill: parent
+            }
+
+            DragHandler {
+                target: null
+                xAxis.enabled: false
+                // Scrolling content and buttons keep their presses.
+                grabPermissions: PointerHandler.TakeOverForbidden
+                onTranslationChanged: area.dragOffset = Math.max(0, translation.y)
+                onActiveChanged: {
+                    if (active)
+                        return
+                    if (area.dragOffset > panel.height / 4)
+                        sheet.close()
+                    else
+                        area.dragOffset = 0
+                }
+            }
+
+            Rectangle {
+                objectName: "sheetHandle"
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 8
+                width: 36
+                height: 5
+                radius: 2.5
+                color: ZuvoTheme.outlineVariant
+            }
+
+            Item {
+                id: slot
+                objectName: "sheetContent"
+                y: 21
+                width: parent.width
+                height: parent.height - y
+            }
+        }
+    }
+}

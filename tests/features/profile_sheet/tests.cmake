@@ -1,0 +1,2 @@
+zuvo_add_test(tst_user_profile_sheet features/profile_sheet/tst_user_profile_sheet.cpp)
+zuvo_add_test(tst_sheet_renders features/profile_sheet/tst_sheet_renders.cpp)
