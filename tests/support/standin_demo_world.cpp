@@ -259,6 +259,10 @@ DemoWorld demoWorld(const QDateTime &now)
         const Line &line = chatter[i % qint64(std::size(chatter))];
         history.add(lounge, speakers[line.speaker], line.text, minutesAgo);
     }
+    history.add(lounge, lin,
+                "**本周活动安排**\n- 周六 14:00 线上读书分享\n- 周日晚上 `#打卡` 接龙\n"
+                "> 名额有限，*先到先得*",
+                20);
     const std::string question
         = history.add(lounge, lin, mention(self) + " 你们读书会还收人吗？我也想加入", 15,
                       { { "mentions", json::array { self } } });

@@ -9,7 +9,8 @@ Item {
     id: row
 
     required property ChatComposer composer
-    required property string readableContent
+    required property var blocks
+    required property string systemText
     required property string messageId
     required property string authorName
     required property string timeText
@@ -100,7 +101,7 @@ Item {
                 spacing: 2
 
                 RowLayout {
-                    visible: !row.grouped
+                    visible: !row.grouped && !row.system
                     spacing: 8
 
                     Label {
@@ -123,12 +124,25 @@ Item {
 
                     Label {
                         Layout.fillWidth: true
-                        text: row.readableContent + (row.edited ? "（已编辑）" : "")
+                        visible: row.system
+                        horizontalAlignment: Text.AlignHCenter
+                        text: row.systemText
                         textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: ZuvoTheme.onSurface
-                        opacity: row.pending ? 0.55 : 1
-                        font.pixelSize: 15 * ZuvoTheme.fontScale
+                        color: ZuvoTheme.onSurfaceVariant
+                        font.pixelSize: 13 * ZuvoTheme.fontScale
+                    }
+                    MessageContent {
+                        Layout.fillWidth: true
+                        visible: !row.system
+                        blocks: row.blocks
+                        dimmed: row.pending
+                    }
+                    Label {
+                        visible: row.edited && !row.system
+                        Layout.alignment: Qt.AlignBottom
+                        text: "（已编辑）"
+                        color: ZuvoTheme.onSurfaceVariant
+                        font.pixelSize: 11 * ZuvoTheme.fontScale
                     }
                     ToolButton {
                         objectName: "retryButton"

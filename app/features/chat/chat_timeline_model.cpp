@@ -1,6 +1,8 @@
 #include "features/chat/chat_timeline_model.h"
 
 #include "features/chat/mention_codec.h"
+#include "features/chat/message_markup.h"
+#include "features/chat/system_line.h"
 
 #include <QRegularExpression>
 
@@ -75,6 +77,8 @@ QHash<int, QByteArray> ChatTimelineModel::roleNames() const
         { ReplyTargetIdRole, "replyTargetId" },
         { OwnRole, "own" },
         { SystemRole, "system" },
+        { SystemTextRole, "systemText" },
+        { BlocksRole, "blocks" },
     };
 }
 
@@ -125,6 +129,15 @@ QVariant ChatTimelineModel::roleValue(int row, int role) const
         return !m_selfId.isEmpty() && message.authorId() == m_selfId;
     case SystemRole:
         return message.systemType().has_value();
+    case SystemTextRole:
+        return message.systemType() ? systemLineText(message, m_names) : QString();
+    case BlocksRole: {
+        QVariantList blocks;
+        for (const MarkupBlock &block :
+             buildMarkupBlocks(message.content(), MentionContext { m_names, m_selfId }))
+            blocks.append(QVariant::fromValue(block));
+        return blocks;
+    }
     }
     return {};
 }
@@ -211,7 +224,7 @@ void ChatTimelineModel::setSelfId(const QString &selfId)
     if (selfId == m_selfId)
         return;
     m_selfId = selfId;
-    refreshAllRows({ HiddenRole, OwnRole });
+    refreshAllRows({ HiddenRole, OwnRole, BlocksRole });
 }
 
 void ChatTimelineModel::setNameLookup(NameLookup lookup)
@@ -250,7 +263,7 @@ void ChatTimelineModel::setHighlightId(const QString &id)
 
 void ChatTimelineModel::refreshAuthorNames()
 {
-    refreshAllRows({ AuthorNameRole, ReadableContentRole });
+    refreshAllRows({ AuthorNameRole, ReadableContentRole, SystemTextRole, BlocksRole });
 }
 
 void ChatTimelineModel::refreshAllRows(const QList<int> &roles)

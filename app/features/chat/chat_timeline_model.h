@@ -45,6 +45,8 @@ public:
         ReplyTargetIdRole, // the loaded, visible message it replies to
         OwnRole, // written by the signed-in user
         SystemRole, // a system line (joins, renames, …), not a user's text
+        SystemTextRole, // what a system line says, e.g. "林小雨 加入了空间"
+        BlocksRole, // the content's markup blocks, top to bottom
     };
     Q_ENUM(Role)
 

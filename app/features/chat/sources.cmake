@@ -2,6 +2,8 @@
 list(APPEND ZUVO_SOURCES
     features/chat/mention_codec.h
     features/chat/mention_codec.cpp
+    features/chat/markup_html.h
+    features/chat/markup_html.cpp
     features/chat/mention_suggestions_model.h
     features/chat/mention_suggestions_model.cpp
     features/chat/chat_timeline_model.h
@@ -16,6 +18,7 @@ list(APPEND ZUVO_QML_FILES
     features/chat/ChatInputBar.qml
     features/chat/MentionPopup.qml
     features/chat/MessageRow.qml
+    features/chat/MessageContent.qml
     features/chat/TypingDots.qml
 )
 # Message text markup, system lines and link-preview colours.

@@ -1,4 +1,5 @@
 #include "core/theme/zuvo_theme.h"
+#include "demo_session.h"
 #include "features/chat/chat_view_state.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
@@ -10,7 +11,6 @@
 #include <QCoro/QCoroTask>
 #include <QQmlComponent>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zuvo;
@@ -33,25 +33,11 @@ private slots:
     void readsAndSends()
     {
         QFETCH(bool, dark);
-        StandinServer server;
-        QVERIFY(server.start());
-        DemoServer &demo = seedDemoData(server);
-        QTemporaryDir cache;
-        SessionOptions options;
-        options.readyCacheFolder = cache.path();
-        AppState session(InstanceConfig(server.host()), SafeStorage::inMemory(),
-                         NetworkFactory::pinned(StandinServer::certificateSha256()), options);
-        AppState::setInstance(&session);
+        DemoSession demoSession;
+        StandinServer &server = demoSession.server();
+        AppState::setInstance(&demoSession.state());
         ZuvoTheme::instance()->setMode(dark ? ZuvoTheme::Mode::Dark : ZuvoTheme::Mode::Light);
-        const DemoCredentials credentials = demoCredentials();
-        QVERIFY(QCoro::waitFor(
-            session.auth()->login(server.host(), credentials.email, credentials.password)));
-        QTRY_VERIFY(session.hasReady());
-        QString lounge;
-        for (const boost::json::object &channel : demo.world().channels) {
-            if (channel.contains("name") && channel.at("name").as_string() == "闲聊")
-                lounge = QString::fromUtf8(channel.at("_id").as_string().c_str());
-        }
+        const QString lounge = demoSession.channelNamed("闲聊");
 
         QmlHarness harness;
         QQmlComponent component(&harness.engine());

@@ -1,4 +1,5 @@
 #include "chat_test_messages.h"
+#include "demo_session.h"
 #include "features/chat/chat_composer.h"
 #include "features/chat/chat_view_state.h"
 #include "standin_chat.h"
@@ -10,7 +11,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <boost/json.hpp>
 
@@ -20,44 +20,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString channelNamed(const DemoWorld &world, const char *name)
-{
-    for (const boost::json::object &channel : world.channels) {
-        if (channel.contains("name") && channel.at("name").as_string() == name)
-            return QString::fromStdString(std::string(channel.at("_id").as_string()));
-    }
-    return {};
-}
-
-// The demo account signed in against the demo stand-in, with a chat view
-// state on one of its channels.
+// The demo account signed in against the demo stand-in, with chat views
+// on its channels.
 struct SignedInChat
 {
-    SignedInChat()
-    {
-        if (!server.start())
-            qFatal("stand-in server cannot listen");
-        demo = &seedDemoData(server);
-        SessionOptions options;
-        options.readyCacheFolder = cache.path();
-        session = std::make_unique<AppState>(
-            InstanceConfig(server.host()), SafeStorage::inMemory(),
-            NetworkFactory::pinned(StandinServer::certificateSha256()), options);
-        const DemoCredentials credentials = demoCredentials();
-        if (!QCoro::waitFor(
-                session->auth()->login(server.host(), credentials.email, credentials.password)))
-            qFatal("the demo account cannot sign in");
-        if (!QTest::qWaitFor([this] { return session->hasReady(); }, 5000))
-            qFatal("no Ready snapshot");
-        lounge = channelNamed(demo->world(), "闲聊");
-        feedback = channelNamed(demo->world(), "意见反馈");
-    }
+    DemoSession demoSession;
+    StandinServer &server = demoSession.server();
+    DemoServer *demo = &demoSession.demo();
+    AppState *session = &demoSession.state();
+    const QString lounge = demoSession.channelNamed("闲聊");
+    const QString feedback = demoSession.channelNamed("意见反馈");
 
     // A chat view of the channel whose first page has arrived.
     std::unique_ptr<ChatViewState> open(const QString &channelId)
     {
         auto view = std::make_unique<ChatViewState>();
-        view->setSession(session.get());
+        view->setSession(session);
         view->setChannelId(channelId);
         if (!QTest::qWaitFor([&] { return !view->loading(); }, 5000))
             qFatal("the first page did not arrive");
@@ -86,13 +64,6 @@ struct SignedInChat
         return int(
             server.requestsTo("GET", u"/api/channels/"_s + channelId + u"/messages"_s).size());
     }
-
-    StandinServer server;
-    DemoServer *demo = nullptr;
-    QTemporaryDir cache;
-    std::unique_ptr<AppState> session;
-    QString lounge;
-    QString feedback;
 };
 
 } // namespace
@@ -170,7 +141,7 @@ private slots:
                               return reply;
                           });
         ChatViewState view;
-        view.setSession(chat.session.get());
+        view.setSession(chat.session);
         view.setChannelId(slow);
         view.setChannelId(chat.lounge);
         QTRY_VERIFY(!view.loading());

@@ -1,3 +1,4 @@
+#include "demo_session.h"
 #include "features/chat/chat_view_state.h"
 #include "features/home/home_page_state.h"
 #include "qml_harness.h"
@@ -10,7 +11,6 @@
 #include <QQmlComponent>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <boost/json.hpp>
 
@@ -44,15 +44,9 @@ private slots:
     // queued message goes out once.
     void waitsForTheFirstSnapshot()
     {
-        StandinServer server;
-        QVERIFY(server.start());
-        zuvo::testing::seedDemoData(server);
-        QTemporaryDir cache;
-        zuvo::SessionOptions options;
-        options.readyCacheFolder = cache.path();
-        AppState appState(zuvo::InstanceConfig(server.host()), zuvo::SafeStorage::inMemory(),
-                          zuvo::NetworkFactory::pinned(StandinServer::certificateSha256()),
-                          options);
+        zuvo::testing::DemoSession demoSession(zuvo::testing::DemoSession::Start::signedOut);
+        StandinServer &server = demoSession.server();
+        AppState &appState = demoSession.state();
         AppState::setInstance(&appState);
 
         // Signed in, with a message that could not be sent last time; the
@@ -116,19 +110,9 @@ private slots:
     // spaces' text channels; choosing one opens that channel's chat.
     void aChosenChannelOpensItsChat()
     {
-        StandinServer server;
-        QVERIFY(server.start());
-        zuvo::testing::seedDemoData(server);
-        QTemporaryDir cache;
-        zuvo::SessionOptions options;
-        options.readyCacheFolder = cache.path();
-        AppState appState(zuvo::InstanceConfig(server.host()), zuvo::SafeStorage::inMemory(),
-                          zuvo::NetworkFactory::pinned(StandinServer::certificateSha256()),
-                          options);
-        AppState::setInstance(&appState);
-        const auto demo = zuvo::testing::demoCredentials();
-        QVERIFY(QCoro::waitFor(appState.auth()->login(server.host(), demo.email, demo.password)));
-        QTRY_VERIFY(appState.hasReady());
+        zuvo::testing::DemoSession demoSession;
+        AppState::setInstance(&demoSession.state());
+        AppState &appState = demoSession.state();
 
         QmlHarness harness;
         QQmlComponent component(&harness.engine());
@@ -137,8 +121,7 @@ private slots:
         QVERIFY2(window, qPrintable(component.errorString()));
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
-        const QString lounge = QString::fromStdString(std::string(
-            zuvo::testing::demoReadyFrame().at("channels").at(1).at("_id").as_string()));
+        const QString lounge = demoSession.channelNamed("闲聊");
         QTRY_VERIFY(
             zuvo::testing::clickItem(findItem(window.get(), QStringLiteral("channel_") + lounge)));
         QCOMPARE(appState.derived()->property("selectedChannelId").toString(), lounge);

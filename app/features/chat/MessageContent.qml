@@ -1,0 +1,101 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvo
+
+// A message's text as its markup blocks: code in a monospace box, quotes
+// with a bar, headings, list items and paragraphs. Tapping a user chip asks
+// for that user's profile.
+Column {
+    id: content
+
+    required property var blocks
+    property bool dimmed: false
+
+    signal userTapped(string userId)
+
+    spacing: 2
+    opacity: dimmed ? 0.55 : 1
+
+    Repeater {
+        model: content.blocks
+
+        Item {
+            id: block
+
+            required property var modelData
+            readonly property int kind: modelData.kind
+
+            width: content.width
+            implicitHeight: kind === Markup.GapBlock ? 8
+                            : kind === Markup.CodeBlock ? code.implicitHeight + 12
+                                                        : line.implicitHeight
+
+            Rectangle {
+                visible: block.kind === Markup.CodeBlock
+                anchors.fill: parent
+                radius: 6
+                color: ZuvoTheme.surfaceContainerHigh
+
+                Text {
+                    id: code
+                    x: 8
+                    y: 6
+                    width: parent.width - 16
+                    text: block.kind === Markup.CodeBlock ? block.modelData.text : ""
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WrapAnywhere
+                    font.family: "monospace"
+                    font.pixelSize: 13 * ZuvoTheme.fontScale
+                    color: ZuvoTheme.onSurface
+                }
+            }
+
+            Rectangle {
+                visible: block.kind === Markup.QuoteBlock
+                width: 3
+                height: parent.height
+                radius: 1.5
+                color: ZuvoTheme.outline
+            }
+
+            Text {
+                id: marker
+                visible: block.kind === Markup.ListItemBlock
+                text: visible ? block.modelData.marker : ""
+                textFormat: Text.PlainText
+                color: ZuvoTheme.onSurfaceVariant
+                font.pixelSize: 15 * ZuvoTheme.fontScale
+            }
+
+            Text {
+                id: line
+                visible: block.kind !== Markup.CodeBlock && block.kind !== Markup.GapBlock
+                x: block.kind === Markup.QuoteBlock ? 10
+                   : block.kind === Markup.ListItemBlock ? marker.implicitWidth + 6 : 0
+                width: parent.width - x
+                wrapMode: Text.Wrap
+                // Our own markup: every text inside is escaped first.
+                textFormat: Text.RichText
+                text: visible ? MarkupHtml.blockHtml(block.modelData, ZuvoTheme.primary,
+                                                     ZuvoTheme.primaryContainer,
+                                                     ZuvoTheme.surfaceContainerHigh)
+                              : ""
+                color: block.kind === Markup.QuoteBlock ? ZuvoTheme.onSurfaceVariant
+                                                        : ZuvoTheme.onSurface
+                font.bold: block.kind === Markup.HeadingBlock
+                font.pixelSize: (block.kind !== Markup.HeadingBlock ? 15
+                                 : block.modelData.level === 1 ? 20
+                                 : block.modelData.level === 2 ? 17 : 15) * ZuvoTheme.fontScale
+                onLinkActivated: link => {
+                    if (link.startsWith("user:"))
+                        content.userTapped(decodeURIComponent(link.substring(5)));
+                }
+
+                HoverHandler {
+                    cursorShape: line.hoveredLink.length > 0 ? Qt.PointingHandCursor
+                                                             : Qt.ArrowCursor
+                }
+            }
+        }
+    }
+}
