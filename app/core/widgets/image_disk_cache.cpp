@@ -1,11 +1,12 @@
 #include "core/widgets/image_disk_cache.h"
 
+#include "core/storage/file_saver.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace zuvo {
@@ -13,21 +14,6 @@ namespace zuvo {
 namespace {
 
 constexpr int fileNameLength = 64; // hex SHA-256
-
-// QSaveFile::commit() may report success after a failed buffered write, so
-// the flush and the device's error are checked before committing.
-bool saveChecked(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size() || !file.flush()
-        || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
 
 } // namespace
 
@@ -67,7 +53,7 @@ bool ImageDiskCache::write(const QString &url, const QByteArray &bytes)
     if (bytes.isEmpty() || bytes.size() > m_maxBytes)
         return false;
     const QMutexLocker lock(&m_writing);
-    if (!QDir().mkpath(m_folder) || !saveChecked(filePath(url), bytes))
+    if (!QDir().mkpath(m_folder) || !saveFile(filePath(url), bytes))
         return false;
     trim();
     return true;
