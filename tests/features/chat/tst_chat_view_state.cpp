@@ -156,9 +156,13 @@ private slots:
         SignedInChat chat;
         const auto view = chat.open(chat.feedback);
         const int before = view->timeline()->rowCount();
+        const QString replied = view->timeline()->messages().at(1).id();
+        view->composer()->startReply(replied);
         view->composer()->textEdited(u"  你好 @林小雨\uFEFF"_s, 10);
         QCoro::waitFor(view->composer()->sendNow());
         QCOMPARE(view->composer()->input(), QString());
+        QCOMPARE(view->composer()->mode(), ChatComposer::Mode::Normal);
+        QCOMPARE(view->timeline()->messages().constFirst().replies(), QStringList { replied });
 
         const auto posts
             = chat.server.requestsTo("POST", u"/api/channels/"_s + chat.feedback + u"/messages"_s);
@@ -168,10 +172,12 @@ private slots:
         const QString lin = chat.demo->world().peerId;
         QCOMPARE(QString::fromStdString(std::string(body.at("content").as_string())),
                  u"你好 <@"_s + lin + u">"_s);
+        QCOMPARE(
+            body.at("replies"),
+            boost::json::parse(R"([{"id":")" + replied.toStdString() + R"(","mention":false}])"));
         // The stand-in echoes it on the event link, and it takes the copy's place.
         QTRY_VERIFY(!view->timeline()->messages().constFirst().pending());
         QCOMPARE(view->timeline()->rowCount(), before + 1);
-        QVERIFY(!view->timeline()->messages().constFirst().pending());
         QVERIFY(!view->timeline()->messages().constFirst().id().startsWith(u"local-"_s));
     }
 
