@@ -118,6 +118,8 @@ Item {
                 delegate: MessageRow {
                     width: ListView.view.width
                     composer: chat.composer
+                    session: view.session
+                    onJumpRequested: messageId => chat.jumpTo(messageId)
                 }
                 footer: Item {
                     width: ListView.view.width

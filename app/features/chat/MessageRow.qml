@@ -9,6 +9,14 @@ Item {
     id: row
 
     required property ChatComposer composer
+    required property var session
+    required property string authorId
+    required property color authorColor
+    required property string authorAvatarId
+    required property var reactions
+    required property string replyTargetId
+    required property string replyAuthor
+    required property string replyPreview
     required property var blocks
     required property string systemText
     required property string messageId
@@ -25,6 +33,9 @@ Item {
     required property bool highlighted
     required property bool own
     required property bool system
+
+    // A reply quote asks the view to bring its message into sight.
+    signal jumpRequested(string messageId)
 
     implicitHeight: hidden ? 0 : body.implicitHeight
     height: implicitHeight
@@ -85,6 +96,7 @@ Item {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: message.implicitHeight + (row.grouped ? 4 : 12)
+                            + (chips.visible ? chips.implicitHeight + 4 : 0)
             color: row.highlighted ? Qt.rgba(ZuvoTheme.primary.r, ZuvoTheme.primary.g,
                                              ZuvoTheme.primary.b, 0.12)
                                    : hover.hovered ? ZuvoTheme.surfaceContainerLow : "transparent"
@@ -93,12 +105,51 @@ Item {
                 id: hover
             }
 
+            UserAvatar {
+                x: 16
+                y: message.y + 2
+                visible: !row.grouped && !row.system
+                session: row.session
+                userId: row.authorId
+                username: row.authorName
+                avatarId: row.authorAvatarId
+                radius: 18
+            }
+
             ColumnLayout {
                 id: message
-                x: 16
+                x: row.system ? 16 : 64
                 y: row.grouped ? 2 : 8
-                width: parent.width - 32
+                width: parent.width - x - 16
                 spacing: 2
+
+                Rectangle {
+                    objectName: "replyQuote"
+                    Layout.fillWidth: true
+                    visible: row.replyTargetId.length > 0 && !row.system
+                    implicitHeight: quote.implicitHeight + 6
+                    color: "transparent"
+
+                    Rectangle {
+                        width: 2
+                        height: parent.height
+                        color: ZuvoTheme.outline
+                    }
+                    Label {
+                        id: quote
+                        x: 8
+                        y: 3
+                        width: parent.width - 8
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                        text: "@" + row.replyAuthor + "：" + row.replyPreview
+                        color: ZuvoTheme.onSurfaceVariant
+                        font.pixelSize: 12 * ZuvoTheme.fontScale
+                    }
+                    TapHandler {
+                        onTapped: row.jumpRequested(row.replyTargetId)
+                    }
+                }
 
                 RowLayout {
                     visible: !row.grouped && !row.system
@@ -107,7 +158,7 @@ Item {
                     Label {
                         text: row.authorName
                         textFormat: Text.PlainText
-                        color: ZuvoTheme.onSurface
+                        color: row.authorColor.valid ? row.authorColor : ZuvoTheme.onSurface
                         font.pixelSize: 14 * ZuvoTheme.fontScale
                         font.bold: true
                     }
@@ -153,6 +204,41 @@ Item {
                         contentItem: ZuvoIcon {
                             name: "error"
                             color: ZuvoTheme.error
+                        }
+                    }
+                }
+            }
+
+            Flow {
+                id: chips
+                objectName: "reactionChips"
+                anchors.left: message.left
+                anchors.right: message.right
+                anchors.top: message.bottom
+                anchors.topMargin: 4
+                visible: row.reactions.length > 0
+                spacing: 6
+
+                Repeater {
+                    model: row.reactions
+
+                    Rectangle {
+                        required property var modelData
+
+                        implicitWidth: chip.implicitWidth + 16
+                        implicitHeight: 24
+                        radius: 12
+                        color: modelData.mine ? ZuvoTheme.primaryContainer
+                                              : ZuvoTheme.surfaceContainerHigh
+                        border.color: modelData.mine ? ZuvoTheme.primary : "transparent"
+
+                        Label {
+                            id: chip
+                            anchors.centerIn: parent
+                            text: parent.modelData.emoji + " " + parent.modelData.count
+                            textFormat: Text.PlainText
+                            color: ZuvoTheme.onSurface
+                            font.pixelSize: 12 * ZuvoTheme.fontScale
                         }
                     }
                 }

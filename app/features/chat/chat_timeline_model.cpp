@@ -79,6 +79,11 @@ QHash<int, QByteArray> ChatTimelineModel::roleNames() const
         { SystemRole, "system" },
         { SystemTextRole, "systemText" },
         { BlocksRole, "blocks" },
+        { AuthorColorRole, "authorColor" },
+        { AuthorAvatarIdRole, "authorAvatarId" },
+        { ReactionsRole, "reactions" },
+        { ReplyAuthorRole, "replyAuthor" },
+        { ReplyPreviewRole, "replyPreview" },
     };
 }
 
@@ -97,9 +102,29 @@ QVariant ChatTimelineModel::roleValue(int row, int role) const
     case AuthorIdRole:
         return message.authorId();
     case AuthorNameRole: {
-        const std::optional<QString> name
-            = m_names ? m_names(message.authorId()) : std::optional<QString>();
-        return name.value_or(message.authorId());
+        const std::optional<Author> found = author(message.authorId());
+        return found ? found->name : message.authorId();
+    }
+    case AuthorColorRole: {
+        const std::optional<Author> found = author(message.authorId());
+        return found ? found->color : QColor();
+    }
+    case AuthorAvatarIdRole: {
+        const std::optional<Author> found = author(message.authorId());
+        return found ? found->avatarId : QString();
+    }
+    case ReactionsRole:
+        return reactions(message);
+    case ReplyAuthorRole: {
+        const StoatMessage *target = replyTarget(message);
+        if (!target)
+            return QString();
+        const std::optional<Author> found = author(target->authorId());
+        return found ? found->name : target->authorId();
+    }
+    case ReplyPreviewRole: {
+        const StoatMessage *target = replyTarget(message);
+        return target ? readableContent(*target).simplified() : QString();
     }
     case TimeTextRole: {
         const std::optional<QDateTime> time = message.sentAt();
@@ -191,16 +216,44 @@ bool ChatTimelineModel::isGrouped(int row) const
     return time && olderTime && qAbs(time->msecsTo(*olderTime)) < groupWindowMs;
 }
 
-QString ChatTimelineModel::replyTargetId(const StoatMessage &message) const
+const StoatMessage *ChatTimelineModel::replyTarget(const StoatMessage &message) const
 {
     if (message.replies().isEmpty())
-        return {};
-    const QString &target = message.replies().constFirst();
-    for (const StoatMessage &loaded : m_messages) {
-        if (loaded.id() == target && !m_blocked.contains(loaded.authorId()))
-            return target;
+        return nullptr;
+    const int row = indexOfId(message.replies().constFirst());
+    if (row < 0 || m_blocked.contains(m_messages.at(row).authorId()))
+        return nullptr;
+    return &m_messages.at(row);
+}
+
+QString ChatTimelineModel::replyTargetId(const StoatMessage &message) const
+{
+    const StoatMessage *target = replyTarget(message);
+    return target ? target->id() : QString();
+}
+
+std::optional<ChatTimelineModel::Author> ChatTimelineModel::author(const QString &userId) const
+{
+    if (m_authors)
+        return m_authors(userId);
+    if (const std::optional<QString> name = m_names ? m_names(userId) : std::nullopt)
+        return Author { *name, {}, {} };
+    return std::nullopt;
+}
+
+QVariantList ChatTimelineModel::reactions(const StoatMessage &message) const
+{
+    QVariantList chips;
+    const StoatReactions &reactions = message.reactions();
+    for (const QString &emoji : reactions.keys()) {
+        const QStringList users = reactions.value(emoji);
+        if (users.isEmpty())
+            continue;
+        chips.append(QVariantMap { { QStringLiteral("emoji"), emoji },
+                                   { QStringLiteral("count"), users.size() },
+                                   { QStringLiteral("mine"), users.contains(m_selfId) } });
     }
-    return {};
+    return chips;
 }
 
 QString ChatTimelineModel::readableContent(const StoatMessage &message) const
@@ -224,7 +277,13 @@ void ChatTimelineModel::setSelfId(const QString &selfId)
     if (selfId == m_selfId)
         return;
     m_selfId = selfId;
-    refreshAllRows({ HiddenRole, OwnRole, BlocksRole });
+    refreshAllRows({ HiddenRole, OwnRole, BlocksRole, ReactionsRole });
+}
+
+void ChatTimelineModel::setAuthorLookup(AuthorLookup lookup)
+{
+    m_authors = std::move(lookup);
+    refreshAuthorNames();
 }
 
 void ChatTimelineModel::setNameLookup(NameLookup lookup)
@@ -238,7 +297,7 @@ void ChatTimelineModel::setBlockedUsers(const QSet<QString> &blocked)
     if (blocked == m_blocked)
         return;
     m_blocked = blocked;
-    refreshAllRows({ HiddenRole, ReplyTargetIdRole });
+    refreshAllRows({ HiddenRole, ReplyTargetIdRole, ReplyAuthorRole, ReplyPreviewRole });
 }
 
 void ChatTimelineModel::setUnreadBoundary(std::optional<QDateTime> boundary)
@@ -263,7 +322,8 @@ void ChatTimelineModel::setHighlightId(const QString &id)
 
 void ChatTimelineModel::refreshAuthorNames()
 {
-    refreshAllRows({ AuthorNameRole, ReadableContentRole, SystemTextRole, BlocksRole });
+    refreshAllRows({ AuthorNameRole, AuthorColorRole, AuthorAvatarIdRole, ReadableContentRole,
+                     SystemTextRole, BlocksRole, ReplyAuthorRole, ReplyPreviewRole });
 }
 
 void ChatTimelineModel::refreshAllRows(const QList<int> &roles)
@@ -302,7 +362,7 @@ int ChatTimelineModel::appendOlder(const QList<StoatMessage> &page)
     endInsertRows();
     refreshNeighbourOf(first);
     // A reply may now find its target among the older rows.
-    refreshAllRows({ ReplyTargetIdRole });
+    refreshAllRows({ ReplyTargetIdRole, ReplyAuthorRole, ReplyPreviewRole });
     return int(added.size());
 }
 
@@ -445,7 +505,7 @@ void ChatTimelineModel::removeAt(int row)
     // The row that was above now sits at row - 1 and has a new neighbour;
     // replies to the removed message lose their target.
     refreshNeighbourOf(row);
-    refreshAllRows({ ReplyTargetIdRole });
+    refreshAllRows({ ReplyTargetIdRole, ReplyAuthorRole, ReplyPreviewRole });
 }
 
 void ChatTimelineModel::forgetId(const QString &id)

@@ -4,6 +4,7 @@
 #include "state/events/event_router.h"
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QDateTime>
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
@@ -47,6 +48,11 @@ public:
         SystemRole, // a system line (joins, renames, …), not a user's text
         SystemTextRole, // what a system line says, e.g. "林小雨 加入了空间"
         BlocksRole, // the content's markup blocks, top to bottom
+        AuthorColorRole, // the author's role colour in the space; invalid for none
+        AuthorAvatarIdRole, // the author's avatar file id; empty for none
+        ReactionsRole, // [{emoji, count, mine}] in the message's order
+        ReplyAuthorRole, // the name over the reply quote
+        ReplyPreviewRole, // the replied text, mentions readable, on one line
     };
     Q_ENUM(Role)
 
@@ -66,6 +72,16 @@ public:
     // Inputs of the derived roles.
     void setSelfId(const QString &selfId);
     void setNameLookup(NameLookup lookup);
+    // How an author is shown in this channel: the space's nickname and role
+    // colour, and the avatar; unknown authors show their raw id.
+    struct Author
+    {
+        QString name;
+        QColor color;
+        QString avatarId;
+    };
+    using AuthorLookup = std::function<std::optional<Author>(const QString &userId)>;
+    void setAuthorLookup(AuthorLookup lookup);
     void setBlockedUsers(const QSet<QString> &blocked);
     void setUnreadBoundary(std::optional<QDateTime> boundary);
     void setHighlightId(const QString &id);
@@ -104,6 +120,9 @@ private:
     bool isGrouped(int row) const;
     QString replyTargetId(const StoatMessage &message) const;
     QString readableContent(const StoatMessage &message) const;
+    std::optional<Author> author(const QString &userId) const;
+    QVariantList reactions(const StoatMessage &message) const;
+    const StoatMessage *replyTarget(const StoatMessage &message) const;
 
     void replaceAt(int row, const StoatMessage &message);
     void removeAt(int row);
@@ -117,6 +136,7 @@ private:
     QHash<QString, int> m_loadedIds;
     QString m_selfId;
     NameLookup m_names;
+    AuthorLookup m_authors;
     QSet<QString> m_blocked;
     std::optional<QDateTime> m_unreadBoundary;
     QString m_highlightId;

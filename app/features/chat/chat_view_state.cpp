@@ -96,6 +96,8 @@ void ChatViewState::connectSession()
     m_sessionConnections = {
         connect(derived, &DerivedState::allUsersChanged, m_timeline,
                 &ChatTimelineModel::refreshAuthorNames),
+        connect(derived, &DerivedState::membersChanged, m_timeline,
+                &ChatTimelineModel::refreshAuthorNames),
         // The hint names the channel; sending depends on roles and timeouts.
         connect(derived, &DerivedState::channelsChanged, m_composer,
                 &ChatComposer::refreshPermissions),
@@ -127,6 +129,23 @@ void ChatViewState::start()
 
 void ChatViewState::openChannel()
 {
+    // Authors show as members of the channel's space: nickname, role colour.
+    DerivedState *derived = m_session->derived();
+    const StoatChannel *channel = derived->channels().find(m_channelId);
+    const QString spaceId = channel && channel->serverId() ? *channel->serverId() : QString();
+    m_timeline->setAuthorLookup(
+        [derived, spaceId](const QString &userId) -> std::optional<ChatTimelineModel::Author> {
+            const StoatUser *user = derived->allUsers().find(userId);
+            if (!user)
+                return std::nullopt;
+            if (spaceId.isEmpty())
+                return ChatTimelineModel::Author { user->username(),
+                                                   {},
+                                                   user->avatarId().value_or(QString()) };
+            return ChatTimelineModel::Author { derived->displayName(spaceId, userId),
+                                               derived->roleColor(spaceId, userId),
+                                               user->avatarId().value_or(QString()) };
+        });
     UnreadController *unread = m_session->unread();
     m_timeline->setUnreadBoundary(unread->boundary(m_channelId));
     // Marked read after the boundary was taken, as the next turn of the loop.
