@@ -1,10 +1,12 @@
 #include "qml_harness.h"
 
+#include "core/widgets/cached_image_provider.h"
 #include "entry/app_entry.h"
 
 #include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlError>
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(ZuvoBasePlugin)
@@ -24,7 +26,12 @@ QmlHarness::QmlHarness()
                      });
 }
 
-QmlHarness::~QmlHarness() = default;
+QmlHarness::~QmlHarness()
+{
+    // Pictures still on their way would be handed to a loader that is gone.
+    if (!QTest::qWaitFor([] { return CachedImageProvider::unfinishedCount() == 0; }, 5000))
+        qWarning("pictures still loading when the engine goes");
+}
 
 QUrl QmlHarness::moduleUrl(const QString &relativePath)
 {

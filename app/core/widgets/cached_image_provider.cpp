@@ -17,6 +17,7 @@
 #include <QThreadPool>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 
 namespace zuvo {
 
@@ -81,6 +82,8 @@ template<typename Work> QFuture<DecodedPicture> runOn(QThreadPool *pool, Work wo
     return future;
 }
 
+std::atomic<int> unfinishedResponses = 0;
+
 class CachedImageResponse : public QQuickImageResponse
 {
     Q_OBJECT
@@ -97,7 +100,14 @@ public:
 
     CachedImageResponse(QString url, QSize requestedSize, Services services)
         : m_url(std::move(url)), m_requestedSize(requestedSize), m_services(std::move(services))
-    { }
+    {
+        ++unfinishedResponses;
+    }
+    ~CachedImageResponse() override
+    {
+        if (!m_finished)
+            --unfinishedResponses;
+    }
 
     QQuickTextureFactory *textureFactory() const override
     {
@@ -207,6 +217,8 @@ private:
         m_error = m_image.isNull() ? std::move(picture.error) : QString();
         if (m_image.isNull() && m_error.isEmpty())
             m_error = QStringLiteral("the picture cannot be read");
+        if (!std::exchange(m_finished, true))
+            --unfinishedResponses;
         emit finished();
     }
 
@@ -215,6 +227,7 @@ private:
     Services m_services;
     QImage m_image;
     QString m_error;
+    bool m_finished = false;
 };
 
 } // namespace
@@ -248,6 +261,11 @@ QQuickImageResponse *CachedImageProvider::requestImageResponse(const QString &id
     response->moveToThread(QCoreApplication::instance()->thread());
     QMetaObject::invokeMethod(response, &CachedImageResponse::start, Qt::QueuedConnection);
     return response;
+}
+
+int CachedImageProvider::unfinishedCount()
+{
+    return unfinishedResponses;
 }
 
 QString CachedImageProvider::cacheKey(const QString &url, const QSize &requestedSize)

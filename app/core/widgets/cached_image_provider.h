@@ -38,6 +38,11 @@ public:
     // The cache key of a picture at a requested size.
     static QString cacheKey(const QString &url, const QSize &requestedSize);
 
+    // Pictures asked for and not yet handed over. Qt Quick 6.4 can crash
+    // when its engine goes while one is still on its way, so whoever tears
+    // an engine down early (tests) lets them finish first.
+    static int unfinishedCount();
+
 private:
     QPointer<ImageCache> m_cache;
     std::shared_ptr<ImageDiskCache> m_diskCache;
