@@ -119,6 +119,7 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
     // The spaces' own "self" gives way to the demo account.
     m_spaces->users.clear();
     m_spaces->selfId = m_world.selfId;
+    m_spaces->embeds = m_world.embeds;
     for (const json::object &user : std::as_const(m_world.users))
         m_spaces->users[textOf(user, "_id").toStdString()] = user;
     for (const json::object &space : std::as_const(m_world.servers))

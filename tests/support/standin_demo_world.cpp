@@ -259,6 +259,16 @@ DemoWorld demoWorld(const QDateTime &now)
         const Line &line = chatter[i % qint64(std::size(chatter))];
         history.add(lounge, speakers[line.speaker], line.text, minutesAgo);
     }
+    const std::string clubPage = "https://zuvo.test/reading-club";
+    world.embeds[clubPage] = json::object {
+        { "type", "Website" },
+        { "url", clubPage },
+        { "site_name", "ZUVO 读书会" },
+        { "title", "本周书目：余华《活着》" },
+        { "description", "周六下午两点线上分享，欢迎带上你最有感触的一段。" },
+        { "colour", "#4CAF50" },
+    };
+    history.add(lounge, chen, "读书会的页面在这里 " + clubPage, 25);
     history.add(lounge, lin,
                 "**本周活动安排**\n- 周六 14:00 线上读书分享\n- 周日晚上 `#打卡` 接龙\n"
                 "> 名额有限，*先到先得*",

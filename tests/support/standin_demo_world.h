@@ -27,6 +27,8 @@ struct DemoWorld
     QList<boost::json::object> members;
     // Grouped by channel, each channel's oldest first.
     QList<boost::json::object> messages;
+    // Link previews of the addresses the messages hold: address → embed.
+    boost::json::object embeds;
 };
 
 // Message ids carry times of the last days before `now`, so messages sent

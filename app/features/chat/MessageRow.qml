@@ -17,6 +17,7 @@ Item {
     required property string replyTargetId
     required property string replyAuthor
     required property string replyPreview
+    required property string linkUrl
     required property var blocks
     required property string systemText
     required property string messageId
@@ -206,6 +207,13 @@ Item {
                             color: ZuvoTheme.error
                         }
                     }
+                }
+
+                LinkPreviewCard {
+                    Layout.preferredWidth: Math.min(420, message.width)
+                    Layout.topMargin: visible ? 4 : 0
+                    session: row.session
+                    url: row.linkUrl
                 }
             }
 

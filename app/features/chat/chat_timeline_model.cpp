@@ -84,6 +84,7 @@ QHash<int, QByteArray> ChatTimelineModel::roleNames() const
         { ReactionsRole, "reactions" },
         { ReplyAuthorRole, "replyAuthor" },
         { ReplyPreviewRole, "replyPreview" },
+        { LinkUrlRole, "linkUrl" },
     };
 }
 
@@ -122,6 +123,8 @@ QVariant ChatTimelineModel::roleValue(int row, int role) const
         const std::optional<Author> found = author(target->authorId());
         return found ? found->name : target->authorId();
     }
+    case LinkUrlRole:
+        return firstWebAddress(message.content());
     case ReplyPreviewRole: {
         const StoatMessage *target = replyTarget(message);
         return target ? readableContent(*target).simplified() : QString();

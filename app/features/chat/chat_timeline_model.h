@@ -53,6 +53,7 @@ public:
         ReactionsRole, // [{emoji, count, mine}] in the message's order
         ReplyAuthorRole, // the name over the reply quote
         ReplyPreviewRole, // the replied text, mentions readable, on one line
+        LinkUrlRole, // the first web address in the content, for its preview
     };
     Q_ENUM(Role)
 

@@ -3,6 +3,8 @@ list(APPEND ZUVO_SOURCES
     features/chat/mention_codec.h
     features/chat/mention_codec.cpp
     features/chat/markup_html.h
+    features/chat/link_preview.h
+    features/chat/link_preview.cpp
     features/chat/markup_html.cpp
     features/chat/mention_suggestions_model.h
     features/chat/mention_suggestions_model.cpp
@@ -19,6 +21,7 @@ list(APPEND ZUVO_QML_FILES
     features/chat/MentionPopup.qml
     features/chat/MessageRow.qml
     features/chat/MessageContent.qml
+    features/chat/LinkPreviewCard.qml
     features/chat/TypingDots.qml
 )
 # Message text markup, system lines and link-preview colours.

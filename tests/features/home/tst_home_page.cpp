@@ -132,7 +132,7 @@ private slots:
         QTRY_VERIFY(chat->timeline()->rowCount() > 5);
 
         if (const QString folder = qEnvironmentVariable("ZUVO_PNG_DIR"); !folder.isEmpty()) {
-            QTest::qWait(100);
+            QTest::qWait(800); // link previews and avatars arrive
             window->grabWindow().save(folder + QStringLiteral("/home_chat.png"));
         }
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
