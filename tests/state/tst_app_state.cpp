@@ -1,5 +1,5 @@
+#include "offline_session.h"
 #include "qml_harness.h"
-#include "standin_server.h"
 #include "state/app_state.h"
 
 #include <QQmlComponent>
@@ -15,7 +15,6 @@ using zuvo::ReadyData;
 using zuvo::SafeStorage;
 using zuvo::WsStatus;
 using zuvo::testing::QmlHarness;
-using zuvo::testing::StandinServer;
 namespace json = boost::json;
 
 class TestAppState : public QObject
@@ -24,9 +23,7 @@ class TestAppState : public QObject
 
     std::unique_ptr<AppState> makeState(const QString &host = QStringLiteral("127.0.0.1:1"))
     {
-        return std::make_unique<AppState>(
-            InstanceConfig(host), SafeStorage::inMemory(),
-            NetworkFactory::pinned(StandinServer::certificateSha256()));
+        return zuvo::testing::offlineSession(SafeStorage::inMemory(), host);
     }
 
 private slots:

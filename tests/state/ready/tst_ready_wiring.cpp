@@ -1,5 +1,5 @@
+#include "offline_session.h"
 #include "ready_fixture.h"
-#include "standin_server.h"
 #include "state/app_state.h"
 
 #include <QSignalSpy>
@@ -8,7 +8,6 @@
 using namespace zuvo;
 using zuvo::testing::jsonObject;
 using zuvo::testing::readyFixture;
-using zuvo::testing::StandinServer;
 
 // The session scope carries the snapshot through the derived state, and
 // its sync applies the events it publishes.
@@ -19,8 +18,8 @@ class TestReadyWiring : public QObject
 private slots:
     void snapshotAndEventsReachTheDerivedState()
     {
-        AppState state(InstanceConfig(QStringLiteral("127.0.0.1:1")), SafeStorage::inMemory(),
-                       NetworkFactory::pinned(StandinServer::certificateSha256()));
+        const std::unique_ptr<AppState> session = zuvo::testing::offlineSession();
+        AppState &state = *session;
         QSignalSpy ready(&state, &AppState::readyChanged);
         QSignalSpy users(state.derived(), &DerivedState::usersChanged);
 

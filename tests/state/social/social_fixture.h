@@ -1,6 +1,6 @@
 #pragma once
 
-#include "standin_server.h"
+#include "offline_session.h"
 #include "state/app_state.h"
 #include "state/local/restore_gate.h"
 
@@ -17,9 +17,7 @@ namespace zuvo::testing {
 // events from its event router. The clock is a value tests move.
 struct SocialFixture
 {
-    std::unique_ptr<AppState> app = std::make_unique<AppState>(
-        InstanceConfig(QStringLiteral("127.0.0.1:1")), SafeStorage::inMemory(),
-        NetworkFactory::pinned(StandinServer::certificateSha256()));
+    std::unique_ptr<AppState> app = offlineSession();
     QDateTime now { QDate(2024, 3, 1), QTime(12, 0) };
 
     std::function<QDateTime()> clock()
