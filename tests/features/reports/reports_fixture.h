@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../state/session_fixture.h"
+#include "session_fixture.h"
 #include "standin_zuvo.h"
 
 namespace zuvo::testing {
