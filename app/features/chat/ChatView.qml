@@ -23,10 +23,10 @@ Item {
         session: view.session
         channelId: view.channelId
 
-        onNotice: (text, replacing) => {
+        onNotice: (text, replacing, durationMs) => {
             if (replacing)
                 SnackBar.hideCurrent();
-            SnackBar.show(text);
+            SnackBar.show(text, durationMs);
         }
         onPositionRequested: row => timeline.animateTo(row, ListView.Center, 350, Easing.OutCubic)
     }
@@ -120,6 +120,8 @@ Item {
                     composer: chat.composer
                     session: view.session
                     onJumpRequested: messageId => chat.jumpTo(messageId)
+                    onReactRequested: (messageId, emoji) => chat.toggleReaction(messageId, emoji)
+                    onCopyRequested: messageId => chat.copyMessage(messageId)
                 }
                 footer: Item {
                     width: ListView.view.width

@@ -37,6 +37,8 @@ Item {
 
     // A reply quote asks the view to bring its message into sight.
     signal jumpRequested(string messageId)
+    signal reactRequested(string messageId, string emoji)
+    signal copyRequested(string messageId)
 
     implicitHeight: hidden ? 0 : body.implicitHeight
     height: implicitHeight
@@ -233,6 +235,7 @@ Item {
                     Rectangle {
                         required property var modelData
 
+                        objectName: "reaction_" + modelData.emoji
                         implicitWidth: chip.implicitWidth + 16
                         implicitHeight: 24
                         radius: 12
@@ -245,8 +248,13 @@ Item {
                             anchors.centerIn: parent
                             text: parent.modelData.emoji + " " + parent.modelData.count
                             textFormat: Text.PlainText
-                            color: ZuvoTheme.onSurface
+                            color: parent.modelData.mine ? ZuvoTheme.primary
+                                                         : ZuvoTheme.onSurfaceVariant
                             font.pixelSize: 12 * ZuvoTheme.fontScale
+                            font.weight: parent.modelData.mine ? Font.DemiBold : Font.Normal
+                        }
+                        TapHandler {
+                            onTapped: row.reactRequested(row.messageId, parent.modelData.emoji)
                         }
                     }
                 }
@@ -268,6 +276,32 @@ Item {
                     ToolTip.text: "回复"
                     contentItem: ZuvoIcon {
                         name: "reply"
+                        color: ZuvoTheme.onSurfaceVariant
+                    }
+                }
+                ToolButton {
+                    objectName: "likeButton"
+                    implicitWidth: 32
+                    implicitHeight: 32
+                    onClicked: row.reactRequested(row.messageId, "👍")
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 500
+                    ToolTip.text: "点赞"
+                    contentItem: ZuvoIcon {
+                        name: "thumb_up"
+                        color: ZuvoTheme.onSurfaceVariant
+                    }
+                }
+                ToolButton {
+                    objectName: "copyButton"
+                    implicitWidth: 32
+                    implicitHeight: 32
+                    onClicked: row.copyRequested(row.messageId)
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 500
+                    ToolTip.text: "复制"
+                    contentItem: ZuvoIcon {
+                        name: "content_copy"
                         color: ZuvoTheme.onSurfaceVariant
                     }
                 }

@@ -357,7 +357,8 @@ QCoro::Task<void> ChatComposer::sendNow()
         co_return;
     const QString text = mask(trimmed(m_input));
     if (text.size() > maxLength) {
-        emit m_view.notice(QStringLiteral("消息最多 2000 字，请分段发送"), false);
+        emit m_view.notice(QStringLiteral("消息最多 2000 字，请分段发送"), false,
+                           ChatViewState::noticeMs);
         co_return;
     }
     if (m_editing) {
@@ -421,7 +422,7 @@ QCoro::Task<void> ChatComposer::sendTask(QString channelId, QString text, QStrin
                 emit self->modeChanged();
             }
         }
-        emit self->m_view.notice(contentBlockedNotice, false);
+        emit self->m_view.notice(contentBlockedNotice, false, ChatViewState::noticeMs);
         co_return;
     }
     if (self && self->m_view.channelId() == channelId)
@@ -457,9 +458,9 @@ QCoro::Task<void> ChatComposer::editNow(StoatMessage message, QString text)
         if (!self)
             co_return;
         if (isContentBlocked(std::current_exception())) {
-            emit self->m_view.notice(contentBlockedNotice, false);
+            emit self->m_view.notice(contentBlockedNotice, false, ChatViewState::noticeMs);
         } else {
-            emit self->m_view.notice(QStringLiteral("编辑失败"), false);
+            emit self->m_view.notice(QStringLiteral("编辑失败"), false, ChatViewState::noticeMs);
         }
         // The typed text and edit mode come back, so nothing typed is lost.
         if (self->m_view.channelId() == channel) {
@@ -511,7 +512,7 @@ QCoro::Task<void> ChatComposer::retryNow(QString messageId)
         co_await session->pendingMessages()->dequeue(nonce);
     if (!self)
         co_return;
-    emit self->m_view.notice(contentBlockedNotice, false);
+    emit self->m_view.notice(contentBlockedNotice, false, ChatViewState::noticeMs);
     if (self->m_view.channelId() == channel) {
         self->m_view.timeline()->removeId(messageId);
         self->replaceInput(self->unmask(message.content()));

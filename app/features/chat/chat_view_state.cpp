@@ -4,6 +4,8 @@
 #include "state/app_state.h"
 #include "state/fire_and_forget.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTimer>
 #include <exception>
 
@@ -230,7 +232,8 @@ QCoro::Task<bool> ChatViewState::fetchOlder()
         co_return true;
     } catch (...) {
         if (self && self->m_channelId == channel)
-            emit self->notice(QStringLiteral("加载历史消息失败，请稍后重试"), true);
+            emit self->notice(QStringLiteral("加载历史消息失败，请稍后重试"), true,
+                              ChatViewState::noticeMs);
         co_return false;
     }
 }
@@ -252,7 +255,7 @@ QCoro::Task<void> ChatViewState::jumpToMessage(QString messageId)
         row = m_timeline->indexOfId(messageId);
     }
     if (row < 0) {
-        emit notice(QStringLiteral("原消息太久远，未能加载"), false);
+        emit notice(QStringLiteral("原消息太久远，未能加载"), false, ChatViewState::noticeMs);
         co_return;
     }
     emit positionRequested(row);
@@ -315,6 +318,45 @@ void ChatViewState::onReaction(const Reaction &reaction, bool added)
 {
     if (reaction.channelId == m_channelId)
         m_timeline->applyReaction(reaction.messageId, reaction.emoji, reaction.userId, added);
+}
+
+void ChatViewState::toggleReaction(const QString &messageId, const QString &emoji)
+{
+    fireAndForget(toggleReactionNow(messageId, emoji));
+}
+
+QCoro::Task<void> ChatViewState::toggleReactionNow(QString messageId, QString emoji)
+{
+    const QString self = selfId();
+    const int row = m_timeline->indexOfId(messageId);
+    if (self.isEmpty() || row < 0 || !m_session)
+        co_return;
+    const StoatMessage &message = m_timeline->messages().at(row);
+    if (message.pending() || message.failed())
+        co_return;
+    const bool had = message.reactions().value(emoji).contains(self);
+    m_timeline->applyReaction(messageId, emoji, self, !had);
+    QPointer<ChatViewState> alive(this);
+    StoatClient *client = m_session->stoatClient();
+    const QString channel = m_channelId;
+    try {
+        if (had)
+            co_await client->unreactMessage(channel, messageId, emoji);
+        else
+            co_await client->reactMessage(channel, messageId, emoji);
+    } catch (...) {
+        if (alive && alive->m_channelId == channel)
+            alive->m_timeline->applyReaction(messageId, emoji, self, had);
+    }
+}
+
+void ChatViewState::copyMessage(const QString &messageId)
+{
+    const int row = m_timeline->indexOfId(messageId);
+    if (row < 0)
+        return;
+    QGuiApplication::clipboard()->setText(m_timeline->messages().at(row).content());
+    emit notice(QStringLiteral("已复制"), false, copiedNoticeMs);
 }
 
 void ChatViewState::refreshBlocked()

@@ -67,6 +67,17 @@ public:
     Q_INVOKABLE void jumpTo(const QString &messageId);
     QCoro::Task<void> jumpToMessage(QString messageId);
 
+    // The signed-in user's reaction on or off at once; the request follows
+    // and a failure quietly puts it back.
+    Q_INVOKABLE void toggleReaction(const QString &messageId, const QString &emoji);
+    QCoro::Task<void> toggleReactionNow(QString messageId, QString emoji);
+    // The content as stored, mention tokens included, onto the clipboard.
+    Q_INVOKABLE void copyMessage(const QString &messageId);
+
+    // Notices last 4 s; copy confirmations 1 s.
+    static constexpr int noticeMs = 4000;
+    static constexpr int copiedNoticeMs = 1000;
+
     // The shown channel's live events; others change nothing.
     void onMessage(const StoatMessage &message);
     void onMessageDeleted(const QString &channelId, const QString &messageId);
@@ -85,7 +96,7 @@ signals:
     void showJumpToLatestChanged();
     void typingTextChanged();
     // A notice for the snack bar; replacing hides the current one first.
-    void notice(const QString &text, bool replacing);
+    void notice(const QString &text, bool replacing, int durationMs);
     // The view animates the list to the row, centred.
     void positionRequested(int row);
 

@@ -9,7 +9,9 @@
 #include "standin_server.h"
 #include "state/app_state.h"
 
+#include <QClipboard>
 #include <QCoro/QCoroTask>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <boost/json.hpp>
@@ -414,6 +416,53 @@ private slots:
                                        { "user", world.users.at(i).at("_id") } });
         }
         QTRY_COMPARE(view->typingText(), u"林小雨、陈大文 等 正在输入..."_s);
+    }
+
+    // A reaction shows at once; a refused request quietly takes it back.
+    void reactionToggleIsOptimistic_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("accepted") << 204 << true;
+        QTest::newRow("refused") << 403 << false;
+    }
+    void reactionToggleIsOptimistic()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, kept);
+        SignedInChat chat;
+        const auto view = chat.open(chat.lounge);
+        const StoatMessage target = view->timeline()->messages().at(1);
+        const QString self = chat.demo->world().selfId;
+        QVERIFY(!target.reactions().value(u"🌟"_s).contains(self));
+        StandinReply answer;
+        answer.status = status;
+        chat.server.respond("PUT", u"/api/channels/:channel/messages/:message/reactions/:emoji"_s,
+                            answer);
+
+        view->toggleReaction(target.id(), u"🌟"_s);
+        QCOMPARE(view->timeline()->messages().at(1).reactions().value(u"🌟"_s),
+                 QStringList { self });
+        QTRY_COMPARE(chat.server
+                         .requestsTo("PUT",
+                                     u"/api/channels/"_s + chat.lounge + u"/messages/"_s
+                                         + target.id() + u"/reactions/%F0%9F%8C%9F"_s)
+                         .size(),
+                     1);
+        QTRY_COMPARE(view->timeline()->messages().at(1).reactions().contains(u"🌟"_s), kept);
+    }
+
+    void copyPutsTheStoredContentOnTheClipboard()
+    {
+        SignedInChat chat;
+        const auto view = chat.open(chat.lounge);
+        const StoatMessage mention = view->timeline()->messages().at(2);
+        QSignalSpy notices(view.get(), &ChatViewState::notice);
+        view->copyMessage(mention.id());
+        QCOMPARE(QGuiApplication::clipboard()->text(), mention.content());
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.at(0).at(0).toString(), u"已复制"_s);
+        QCOMPARE(notices.at(0).at(2).toInt(), 1000);
     }
 
     // Events come over the event link, in the chat server's published form.
