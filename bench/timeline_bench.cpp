@@ -135,7 +135,7 @@ Window {
         delegate: Column {
             required property string authorName
             required property string timeText
-            required property string readableContent
+            required property string content
             required property bool grouped
             required property bool showsDayDivider
             required property string dayDivider
@@ -146,7 +146,7 @@ Window {
                 Label { text: authorName; font.bold: true }
                 Label { text: timeText }
             }
-            Label { width: parent.width; text: readableContent; wrapMode: Text.Wrap;
+            Label { width: parent.width; text: content; wrapMode: Text.Wrap;
                     textFormat: Text.PlainText }
         }
     }

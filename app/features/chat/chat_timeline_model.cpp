@@ -4,8 +4,6 @@
 #include "features/chat/message_markup.h"
 #include "features/chat/system_line.h"
 
-#include <QRegularExpression>
-
 namespace zuvo {
 
 namespace {
@@ -59,7 +57,6 @@ QHash<int, QByteArray> ChatTimelineModel::roleNames() const
 {
     return {
         { ContentRole, "content" },
-        { ReadableContentRole, "readableContent" },
         { MessageRole, "message" },
         { IdRole, "messageId" },
         { AuthorIdRole, "authorId" },
@@ -94,8 +91,6 @@ QVariant ChatTimelineModel::roleValue(int row, int role) const
     switch (Role(role)) {
     case ContentRole:
         return message.content();
-    case ReadableContentRole:
-        return readableContent(message);
     case MessageRole:
         return QVariant::fromValue(message);
     case IdRole:
@@ -261,18 +256,7 @@ QVariantList ChatTimelineModel::reactions(const StoatMessage &message) const
 
 QString ChatTimelineModel::readableContent(const StoatMessage &message) const
 {
-    const QString &content = message.content();
-    if (!m_names || !content.contains(QLatin1String("<@")))
-        return content;
-    // Only the users a message mentions are looked up.
-    static const QRegularExpression token(QStringLiteral("<@([A-Za-z0-9_-]+)>"));
-    QHash<QString, QString> idToName;
-    for (QRegularExpressionMatchIterator it = token.globalMatch(content); it.hasNext();) {
-        const QString id = it.next().captured(1);
-        if (const std::optional<QString> name = m_names(id))
-            idToName.insert(id, *name);
-    }
-    return decodeMentions(content, idToName);
+    return decodeMentions(message.content(), m_names);
 }
 
 void ChatTimelineModel::setSelfId(const QString &selfId)
@@ -325,8 +309,8 @@ void ChatTimelineModel::setHighlightId(const QString &id)
 
 void ChatTimelineModel::refreshAuthorNames()
 {
-    refreshAllRows({ AuthorNameRole, AuthorColorRole, AuthorAvatarIdRole, ReadableContentRole,
-                     SystemTextRole, BlocksRole, ReplyAuthorRole, ReplyPreviewRole });
+    refreshAllRows({ AuthorNameRole, AuthorColorRole, AuthorAvatarIdRole, SystemTextRole,
+                     BlocksRole, ReplyAuthorRole, ReplyPreviewRole });
 }
 
 void ChatTimelineModel::refreshAllRows(const QList<int> &roles)

@@ -28,7 +28,6 @@ class ChatTimelineModel : public QAbstractListModel
 public:
     enum Role {
         ContentRole = Qt::DisplayRole, // the content as sent, mention tokens included
-        ReadableContentRole, // the content with mentions as "@" + user name
         MessageRole = Qt::UserRole, // the whole StoatMessage
         IdRole,
         AuthorIdRole,

@@ -31,16 +31,24 @@ QString replaceLiterally(const QString &text, const QRegularExpression &pattern,
 
 QString decodeMentions(const QString &text, const QHash<QString, QString> &idToName)
 {
-    if (!text.contains(QLatin1String("<@")))
+    return decodeMentions(text, [&idToName](const QString &id) -> std::optional<QString> {
+        const auto name = idToName.constFind(id);
+        return name == idToName.cend() ? std::nullopt : std::optional(*name);
+    });
+}
+
+QString decodeMentions(const QString &text,
+                       const std::function<std::optional<QString>(const QString &id)> &nameOf)
+{
+    if (!text.contains(QLatin1String("<@")) || !nameOf)
         return text;
     static const QRegularExpression token(QStringLiteral("<@([A-Za-z0-9_-]+)>"));
     QString decoded;
-    decoded.reserve(text.size());
     qsizetype copiedUpTo = 0;
     for (QRegularExpressionMatchIterator it = token.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        const auto name = idToName.constFind(match.captured(1));
-        if (name == idToName.cend())
+        const std::optional<QString> name = nameOf(match.captured(1));
+        if (!name)
             continue;
         decoded += QStringView(text).mid(copiedUpTo, match.capturedStart() - copiedUpTo);
         decoded += QLatin1Char('@') + *name;

@@ -3,6 +3,7 @@
 #include "offline_session.h"
 #include "state/app_state.h"
 #include "state/local/restore_gate.h"
+#include "ulid_test_utils.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -30,20 +31,6 @@ struct SocialFixture
     void publish(const boost::json::object &event) { app->events()->route(event); }
     void advanceMs(qint64 ms) { now = now.addMSecs(ms); }
 };
-
-// A message id that carries the given send time, as the server makes them.
-inline QString ulidAt(const QDateTime &time,
-                      const QString &tail = QStringLiteral("0000000000000000"))
-{
-    static const QString alphabet = QStringLiteral("0123456789ABCDEFGHJKMNPQRSTVWXYZ");
-    qint64 ms = time.toMSecsSinceEpoch();
-    QString head(10, u'0');
-    for (int i = 9; i >= 0; --i) {
-        head[i] = alphabet.at(ms % 32);
-        ms /= 32;
-    }
-    return head + tail;
-}
 
 // A "Message" event as the server sends it; absent members are left out.
 inline boost::json::object messageEvent(const QString &channel,
