@@ -7,14 +7,14 @@ import Zuvo
 AbstractButton {
     id: target
 
-    property string action
+    property string actionName
     property string label
-    property string icon
+    property string iconName
     property color circleColor: ZuvoTheme.surfaceContainerHighest
     property color iconColor: ZuvoTheme.onSurface
     property string status: ""
 
-    objectName: "share-" + action
+    objectName: "share-" + actionName
     width: 86
     implicitHeight: column.implicitHeight + 16
     hoverEnabled: true
@@ -43,7 +43,7 @@ AbstractButton {
                     anchors.centerIn: parent
                     width: 28
                     height: 28
-                    name: target.icon
+                    name: target.iconName
                     color: target.iconColor
                 }
             }

@@ -87,13 +87,13 @@ IosSheet {
 
                             ShareTarget {
                                 id: target
-                                action: channel.action
+                                actionName: channel.action
                                 label: channel.label
-                                icon: channel.icon
+                                iconName: channel.icon
                                 circleColor: channel.circleColor
                                 iconColor: "white"
                                 status: channel.status
-                                onClicked: sheet.done(action)
+                                onClicked: sheet.done(actionName)
                             }
                         }
                     }
@@ -125,10 +125,10 @@ IosSheet {
 
                         ShareTarget {
                             required property var modelData
-                            action: modelData.action
+                            actionName: modelData.action
                             label: modelData.label
-                            icon: modelData.icon
-                            onClicked: sheet.done(action)
+                            iconName: modelData.icon
+                            onClicked: sheet.done(actionName)
                         }
                     }
                 }
