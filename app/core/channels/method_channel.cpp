@@ -4,9 +4,8 @@
 
 namespace zuvo {
 
-PlatformMethodError::PlatformMethodError(QString code, const QString &message)
-    : std::runtime_error((code + QStringLiteral(": ") + message).toStdString()),
-      m_code(std::move(code))
+PlatformMethodError::PlatformMethodError(const QString &code, const QString &message)
+    : std::runtime_error((code + QStringLiteral(": ") + message).toStdString())
 { }
 
 std::shared_ptr<MethodChannelHost> MethodChannelHost::platform()

@@ -26,11 +26,7 @@ public:
 class PlatformMethodError : public std::runtime_error
 {
 public:
-    PlatformMethodError(QString code, const QString &message);
-    const QString &code() const { return m_code; }
-
-private:
-    QString m_code;
+    PlatformMethodError(const QString &code, const QString &message);
 };
 
 // The native half of the application's method channels: the platform code
@@ -56,7 +52,6 @@ class MethodChannel
 public:
     MethodChannel(QString name, std::shared_ptr<MethodChannelHost> host);
 
-    const QString &name() const { return m_name; }
     // Whether a native half is there to call.
     bool isOpen() const { return m_host != nullptr; }
 
