@@ -18,6 +18,8 @@ Item {
     required property string replyAuthor
     required property string replyPreview
     required property string linkUrl
+    required property var pictures
+    required property var attachmentChips
     required property var blocks
     required property string systemText
     required property string messageId
@@ -208,6 +210,25 @@ Item {
                             name: "error"
                             color: ZuvoTheme.error
                         }
+                    }
+                }
+
+                PictureGrid {
+                    Layout.fillWidth: true
+                    Layout.topMargin: visible ? 4 : 0
+                    session: row.session
+                    pictures: row.pictures
+                }
+                Repeater {
+                    model: row.attachmentChips
+
+                    AttachmentChip {
+                        required property var modelData
+                        Layout.topMargin: 4
+                        session: row.session
+                        attachmentId: modelData.id
+                        filename: modelData.filename
+                        video: modelData.video
                     }
                 }
 
