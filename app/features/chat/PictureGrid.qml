@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import Zuvo
 
-// The pictures of a message (the first four, each fitted into its box) in a row that wraps. A picture this device sent shows
+// The pictures of a message (the first four, each fitted into its box with
+// rounded corners) in a row that wraps. A picture this device sent shows
 // from its file; a tap opens the server's copy in the viewer.
 Flow {
     id: grid
@@ -77,6 +79,19 @@ Flow {
                 url: cell.local ? cell.modelData.localUrl : cell.remoteUrl
                 sourceSize: Qt.size(cell.modelData.decodeWidth, cell.modelData.decodeHeight)
                 fillMode: Image.PreserveAspectCrop
+                // The software renderer runs no shader effects: square
+                // corners there rather than no picture.
+                layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+                layer.effect: OpacityMask {
+                    maskSource: corners
+                }
+            }
+            // The rounded shape the picture is cut to.
+            Rectangle {
+                id: corners
+                anchors.fill: parent
+                radius: 8
+                visible: false
             }
 
             TapHandler {

@@ -11,6 +11,7 @@
 #include <QQmlComponent>
 #include <QQuickWindow>
 #include <QStyleHints>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zuvo;
@@ -254,6 +255,62 @@ private slots:
         QTest::keyClick(lounge.window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!findItem(lounge.window.get(), u"zoomArea"_s));
         ZUVO_VERIFY_NO_QML_WARNINGS(lounge.harness);
+    }
+
+    // A picture this device sent shows from its file at once; a file that
+    // cannot be read shows a broken picture, a download that fails says so.
+    void picturesShowWhereTheyComeFrom()
+    {
+        QFETCH_GLOBAL(bool, dark);
+        Q_UNUSED(dark);
+        DemoSession demo;
+        AppState::setInstance(&demo.state());
+        QTemporaryDir folder;
+        QImage sent(300, 100, QImage::Format_RGB32);
+        sent.fill(Qt::darkCyan);
+        const QString sentPath = folder.filePath(u"sent #1.png"_s);
+        QVERIFY(sent.save(sentPath));
+        auto cell = [](const QString &id, const QString &localUrl) {
+            return QVariantMap { { u"id"_s, id },
+                                 { u"filename"_s, u"p.png"_s },
+                                 { u"localUrl"_s, localUrl },
+                                 { u"boxWidth"_s, 200 },
+                                 { u"boxHeight"_s, 200 },
+                                 { u"decodeWidth"_s, 400 },
+                                 { u"decodeHeight"_s, 400 } };
+        };
+        const QVariantList pictures {
+            cell(u"sent"_s, QUrl::fromLocalFile(sentPath).toString()),
+            cell(u"gone"_s, QUrl::fromLocalFile(folder.filePath(u"gone.png"_s)).toString()),
+            cell(u"missing"_s, QString()),
+        };
+
+        QmlHarness harness;
+        QQmlComponent component(&harness.engine());
+        component.setData("import QtQuick\nimport Zuvo\n"
+                          "Item { width: 700; height: 300\n"
+                          "  property alias grid: grid\n"
+                          "  PictureGrid { id: grid; width: parent.width; session: AppState } }",
+                          QUrl(u"qrc:/test/Grid.qml"_s));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *grid = root->property("grid").value<QQuickItem *>();
+        grid->setProperty("pictures", pictures);
+
+        QQuickItem *fromFile = findVisualItem(grid, u"picture_0"_s);
+        QTRY_VERIFY(fromFile->property("ready").toBool());
+        QCOMPARE(QSizeF(fromFile->width(), fromFile->height()), QSizeF(200, 67));
+        QQuickItem *unreadable = findVisualItem(grid, u"picture_1"_s);
+        QTRY_VERIFY(unreadable->property("failed").toBool());
+        QCOMPARE(findVisibleItems(unreadable, u"brokenPicture"_s).size(), 1);
+        QCOMPARE(QSizeF(unreadable->width(), unreadable->height()), QSizeF(120, 120));
+        QQuickItem *notFound = findVisualItem(grid, u"picture_2"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(notFound->property("failed").toBool(), 10000);
+        QCOMPARE(findVisibleItems(notFound, u"brokenPicture"_s).size(), 0);
+        QCOMPARE(demo.server().requestsTo("GET", u"/autumn/attachments/missing"_s).size(), 1);
+        QCOMPARE(demo.server().requestsTo("GET", u"/autumn/attachments/sent"_s).size(), 0);
+        root.reset();
+        AppState::setInstance(nullptr);
     }
 
     void initTestCase_data()
