@@ -70,7 +70,7 @@ Popup {
                     width: area.width
                     height: area.height
                     url: viewer.url
-                    sourceSize: Qt.size(2048, 2048)
+                    sourceSize: Qt.size(2048, 0)
                     smooth: true
                     transform: Matrix4x4 {
                         matrix: Qt.matrix4x4(viewerState.zoom, 0, 0, viewerState.pan.x,

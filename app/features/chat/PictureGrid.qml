@@ -11,7 +11,7 @@ Flow {
     objectName: "pictureGrid"
 
     required property var session
-    // [{id, filename, localUrl, boxWidth, boxHeight, decodeWidth, decodeHeight}]
+    // [{id, filename, localUrl, boxWidth, boxHeight, decodeWidth}]
     property var pictures: []
 
     visible: pictures.length > 0
@@ -77,7 +77,7 @@ Flow {
                 anchors.fill: parent
                 visible: cell.ready
                 url: cell.local ? cell.modelData.localUrl : cell.remoteUrl
-                sourceSize: Qt.size(cell.modelData.decodeWidth, cell.modelData.decodeHeight)
+                sourceSize: Qt.size(cell.modelData.decodeWidth, 0)
                 fillMode: Image.PreserveAspectCrop
                 // The software renderer runs no shader effects: square
                 // corners there rather than no picture.

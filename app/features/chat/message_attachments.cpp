@@ -23,9 +23,9 @@ QSize MessageAttachments::pictureBox(int shownCount)
     return shownCount <= 1 ? QSize(280, 320) : QSize(200, 200);
 }
 
-QSize MessageAttachments::decodeSize(int shownCount)
+int MessageAttachments::decodeWidth(int shownCount)
 {
-    return pictureBox(shownCount) * 2;
+    return pictureBox(shownCount).width() * 2;
 }
 
 QVariantList MessageAttachments::pictures(const StoatMessage &message)
@@ -36,7 +36,7 @@ QVariantList MessageAttachments::pictures(const StoatMessage &message)
             shown.append(attachment);
     }
     const QSize box = pictureBox(int(shown.size()));
-    const QSize decode = decodeSize(int(shown.size()));
+    const int decode = decodeWidth(int(shown.size()));
     QVariantList cells;
     for (const StoatAttachment &picture : std::as_const(shown)) {
         cells.append(QVariantMap { { QStringLiteral("id"), picture.id() },
@@ -44,8 +44,7 @@ QVariantList MessageAttachments::pictures(const StoatMessage &message)
                                    { QStringLiteral("localUrl"), localUrl(picture) },
                                    { QStringLiteral("boxWidth"), box.width() },
                                    { QStringLiteral("boxHeight"), box.height() },
-                                   { QStringLiteral("decodeWidth"), decode.width() },
-                                   { QStringLiteral("decodeHeight"), decode.height() } });
+                                   { QStringLiteral("decodeWidth"), decode } });
     }
     return cells;
 }

@@ -18,11 +18,11 @@ public:
 
     // The box that each shown picture fits into, for that many pictures.
     static QSize pictureBox(int shownCount);
-    // The largest size a thumbnail is decoded to: twice its box.
-    static QSize decodeSize(int shownCount);
+    // The widest a thumbnail is decoded: twice its box.
+    static int decodeWidth(int shownCount);
 
     // The first pictures, each {id, filename, localUrl (the sent file's
-    // address, else empty), boxWidth, boxHeight, decodeWidth, decodeHeight}.
+    // address, else empty), boxWidth, boxHeight, decodeWidth}.
     static QVariantList pictures(const StoatMessage &message);
     // Videos and other files in the message's order, each {id, filename,
     // video}.

@@ -336,6 +336,29 @@ Item {
         QVERIFY(recordingDecodedOn.load() != QThread::currentThread());
     }
 
+    // A side of 0 or less bounds nothing: a view may bound the width alone
+    // (a long screenshot stays sharp) or the height alone.
+    void boundsEitherSideAlone_data()
+    {
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("both") << QSize(40, 40) << QSize(40, 30);
+        QTest::newRow("width alone") << QSize(40, 0) << QSize(40, 30);
+        QTest::newRow("height alone") << QSize(-1, 15) << QSize(20, 15);
+        QTest::newRow("larger than the picture") << QSize(160, 0) << QSize(80, 60);
+        QTest::newRow("none") << QSize() << QSize(80, 60);
+    }
+    void boundsEitherSideAlone()
+    {
+        QFETCH(QSize, requested);
+        QFETCH(QSize, decoded);
+        PictureLoader loader;
+        const QString path = loader.folder.filePath(QStringLiteral("photo.png"));
+        QVERIFY(picture(80, 60).save(path));
+        QVERIFY(loader.load(QUrl::fromLocalFile(path).toString(), requested));
+        QCOMPARE(loader.image.size(), decoded);
+    }
+
     // A picture downloaded once is shown again from the disk, at any size
     // and after a restart, without another request.
     void showsADownloadedPictureAgainFromTheDisk()

@@ -41,7 +41,8 @@ class TestMessageAttachments : public QObject
 
 private slots:
     // One picture gets the large box; two to four share the small one; a
-    // fifth is not shown. Thumbnails decode at twice their box.
+    // fifth is not shown. Thumbnails decode at most twice as wide
+    // as their box.
     void gridShowsTheFirstFourInTheirBoxes_data()
     {
         QTest::addColumn<int>("pictures");
@@ -70,9 +71,7 @@ private slots:
             const QVariantMap map = cell.toMap();
             QCOMPARE(QSize(map.value(u"boxWidth"_s).toInt(), map.value(u"boxHeight"_s).toInt()),
                      box);
-            QCOMPARE(
-                QSize(map.value(u"decodeWidth"_s).toInt(), map.value(u"decodeHeight"_s).toInt()),
-                box * 2);
+            QCOMPARE(map.value(u"decodeWidth"_s).toInt(), box.width() * 2);
         }
     }
 

@@ -271,13 +271,10 @@ private slots:
         const QString sentPath = folder.filePath(u"sent #1.png"_s);
         QVERIFY(sent.save(sentPath));
         auto cell = [](const QString &id, const QString &localUrl) {
-            return QVariantMap { { u"id"_s, id },
-                                 { u"filename"_s, u"p.png"_s },
-                                 { u"localUrl"_s, localUrl },
-                                 { u"boxWidth"_s, 200 },
-                                 { u"boxHeight"_s, 200 },
-                                 { u"decodeWidth"_s, 400 },
-                                 { u"decodeHeight"_s, 400 } };
+            return QVariantMap {
+                { u"id"_s, id },        { u"filename"_s, u"p.png"_s }, { u"localUrl"_s, localUrl },
+                { u"boxWidth"_s, 200 }, { u"boxHeight"_s, 200 },       { u"decodeWidth"_s, 400 }
+            };
         };
         const QVariantList pictures {
             cell(u"sent"_s, QUrl::fromLocalFile(sentPath).toString()),
