@@ -284,7 +284,9 @@ Item {
             Row {
                 anchors.right: parent.right
                 anchors.rightMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
+                // At the top: a tall row (pictures) keeps it by the header.
+                anchors.top: parent.top
+                anchors.topMargin: 2
                 visible: hover.hovered && !row.pending && !row.failed && !row.system
 
                 ToolButton {
