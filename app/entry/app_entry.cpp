@@ -2,8 +2,8 @@
 
 #include "config/built_in_settings.h"
 #include "config/instance_resolver.h"
-#include "core/deep_link/deep_link_service.h"
 #include "core/compliance/compliance_service.h"
+#include "core/deep_link/deep_link_service.h"
 #include "core/storage/safe_storage.h"
 #include "core/widgets/image_cache.h"
 #include "entry/window_setup.h"

@@ -32,7 +32,8 @@ std::optional<QString> routeOf(const QUrl &url, const QString &officialWebHost)
     if (scheme != QLatin1String("https") || url.host() != officialWebHost)
         return std::nullopt;
     const QString path = url.path(QUrl::FullyDecoded);
-    if (path == QLatin1String("/webapp/") && QUrlQuery(url).hasQueryItem(QStringLiteral("request_id")))
+    if (path == QLatin1String("/webapp/")
+        && QUrlQuery(url).hasQueryItem(QStringLiteral("request_id")))
         return QStringLiteral("auth/authorize");
     if (!path.startsWith(QLatin1String("/app")))
         return std::nullopt;

@@ -13,7 +13,9 @@ JPushService::JPushService(std::shared_ptr<MethodChannel> channel, Clock clock, 
     : QObject(parent), m_channel(std::move(channel)), m_clock(std::move(clock))
 {
     if (!m_clock)
-        m_clock = [] { return QDateTime::currentDateTime(); };
+        m_clock = [] {
+            return QDateTime::currentDateTime();
+        };
 }
 
 JPushService *JPushService::instance()
@@ -40,7 +42,8 @@ QCoro::Task<void> JPushService::init()
         m_initialized = true;
         qDebug().noquote() << QStringLiteral("[JPush] init ok, regId=") + registrationId.toString();
     } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("[JPush] init failed: ") + QString::fromUtf8(error.what());
+        qDebug().noquote() << QStringLiteral("[JPush] init failed: ")
+                + QString::fromUtf8(error.what());
     }
 }
 
@@ -67,8 +70,8 @@ void JPushService::handleOpened(const QString &text)
         return;
     }
     const QJsonValue cidValue = document.object().value(QStringLiteral("cid"));
-    const QString cid = cidValue.isDouble() ? QString::number(cidValue.toInteger())
-                                            : cidValue.toString();
+    const QString cid
+        = cidValue.isDouble() ? QString::number(cidValue.toInteger()) : cidValue.toString();
     if (cid.isEmpty())
         return;
     const QDateTime now = m_clock();

@@ -26,7 +26,10 @@ public:
     }
 
     // Where a tapped notification's channel goes.
-    void setOnOpen(std::function<void(const QString &channelId)> open) { m_onOpen = std::move(open); }
+    void setOnOpen(std::function<void(const QString &channelId)> open)
+    {
+        m_onOpen = std::move(open);
+    }
 
 private:
     std::function<void(const QString &)> m_onOpen;

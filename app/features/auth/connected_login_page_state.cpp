@@ -10,9 +10,9 @@
 namespace zuvo {
 
 ConnectedLoginPageState::ConnectedLoginPageState(QObject *parent)
-    : QObject(parent), m_openExternal([](const QUrl &url) { return QDesktopServices::openUrl(url); })
-{
-}
+    : QObject(parent),
+      m_openExternal([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+{ }
 
 AppState *ConnectedLoginPageState::session() const
 {

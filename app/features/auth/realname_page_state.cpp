@@ -41,8 +41,10 @@ QString RealnamePageState::title() const
 QString RealnamePageState::notice() const
 {
     return m_forWithdrawal
-        ? QStringLiteral("身份证号用于身份核验。核验通过后，姓名将加密保存，并在提现打款时用于支付宝收款核对。")
-        : QStringLiteral("依据国家规定，使用接单、充值等功能前需完成实名认证。信息仅用于身份核验。");
+        ? QStringLiteral(
+            "身份证号用于身份核验。核验通过后，姓名将加密保存，并在提现打款时用于支付宝收款核对。")
+        : QStringLiteral(
+            "依据国家规定，使用接单、充值等功能前需完成实名认证。信息仅用于身份核验。");
 }
 
 void RealnamePageState::load()

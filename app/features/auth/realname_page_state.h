@@ -20,8 +20,8 @@ class RealnamePageState : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(zuvo::AppState *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
-    Q_PROPERTY(bool forWithdrawal READ forWithdrawal WRITE setForWithdrawal NOTIFY
-                   forWithdrawalChanged)
+    Q_PROPERTY(
+        bool forWithdrawal READ forWithdrawal WRITE setForWithdrawal NOTIFY forWithdrawalChanged)
     Q_PROPERTY(QString title READ title NOTIFY forWithdrawalChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY forWithdrawalChanged)
     Q_PROPERTY(QString verifiedName READ verifiedName NOTIFY changed)

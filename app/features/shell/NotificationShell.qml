@@ -84,7 +84,7 @@ Item {
     Rectangle {
         id: banner
         objectName: "messageBanner"
-        anchors.top: parent.top
+        anchors.top: strip.visible ? strip.bottom : parent.top
         anchors.topMargin: 12
         anchors.right: parent.right
         anchors.rightMargin: 16

@@ -118,7 +118,7 @@ Item {
         id: homePage
         NotificationShell {
             session: root.session
-            navigator: navigator
+            navigator: root.navigator
             HomePage {
                 anchors.fill: parent
                 session: root.session

@@ -31,17 +31,18 @@ private slots:
 
         QTest::newRow("add friend") << u"zuvo://friends/add"_s << std::optional(Kind::addFriend);
         QTest::newRow("chat") << u"zuvo://chat?roomId=R1"_s << std::optional(Kind::openChat);
-        QTest::newRow("channel") << u"zuvo://channel?channelId=C1"_s << std::optional(Kind::openChannel);
+        QTest::newRow("channel") << u"zuvo://channel?channelId=C1"_s
+                                 << std::optional(Kind::openChannel);
         QTest::newRow("wallet") << u"zuvo://wallet"_s << std::optional(Kind::wallet);
         QTest::newRow("miniapp") << u"zuvo://miniapp"_s << std::optional(Kind::openMiniapp);
-        QTest::newRow("authorize over zuvo") << u"zuvo://auth/authorize?request_id="_s + requestId
-                                             << none;
+        QTest::newRow("authorize over zuvo")
+            << u"zuvo://auth/authorize?request_id="_s + requestId << none;
         QTest::newRow("webapp") << web + u"/webapp/?request_id="_s + requestId
                                 << std::optional(Kind::connectedLogin);
         QTest::newRow("webapp, 42") << web + u"/webapp/?request_id="_s + requestId.left(42) << none;
         QTest::newRow("webapp, 44") << web + u"/webapp/?request_id="_s + requestId + u"F"_s << none;
-        QTest::newRow("webapp, dot") << web + u"/webapp/?request_id="_s + requestId.left(42) + u"."_s
-                                     << none;
+        QTest::newRow("webapp, dot")
+            << web + u"/webapp/?request_id="_s + requestId.left(42) + u"."_s << none;
         QTest::newRow("webapp without slash") << web + u"/webapp?request_id="_s + requestId << none;
         QTest::newRow("app authorize") << web + u"/app/auth/authorize?request_id="_s + requestId
                                        << std::optional(Kind::connectedLogin);
@@ -100,11 +101,12 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("link");
         QTest::newRow("none") << QStringList() << u""_s;
-        QTest::newRow("zuvo") << QStringList { u"--verbose"_s, u"zuvo://wallet"_s } << u"zuvo://wallet"_s;
+        QTest::newRow("zuvo") << QStringList { u"--verbose"_s, u"zuvo://wallet"_s }
+                              << u"zuvo://wallet"_s;
         QTest::newRow("https") << QStringList { u"https://"_s + host + u"/app/chat?roomId=R"_s }
                                << u"https://"_s + host + u"/app/chat?roomId=R"_s;
-        QTest::newRow("first of two") << QStringList { u"zuvo://wallet"_s, u"zuvo://miniapp"_s }
-                                      << u"zuvo://wallet"_s;
+        QTest::newRow("first of two")
+            << QStringList { u"zuvo://wallet"_s, u"zuvo://miniapp"_s } << u"zuvo://wallet"_s;
         QTest::newRow("file") << QStringList { u"file:///etc/passwd"_s } << u""_s;
     }
     void launchLinkFromTheCommandLine()

@@ -1,6 +1,5 @@
-#include "core/notifications/jpush_service.h"
-
 #include "await_task.h"
+#include "core/notifications/jpush_service.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -34,7 +33,9 @@ struct Bridge
 {
     std::shared_ptr<ScriptedChannel> channel = std::make_shared<ScriptedChannel>();
     QDateTime now = QDateTime::currentDateTime();
-    JPushService service { channel, [this] { return now; } };
+    JPushService service { channel, [this] {
+                              return now;
+                          } };
     QStringList opened;
 
     Bridge()
