@@ -1,10 +1,9 @@
+#include "await_task.h"
 #include "demo_session.h"
 #include "features/auth/connected_login_page_state.h"
 #include "standin_server.h"
 #include "state/app_state.h"
 #include "state/auth_controller.h"
-
-#include "await_task.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -41,8 +40,8 @@ struct ConnectedLoginFixture
         });
         page.setSession(&demoSession.state());
         page.setRequestId(requestId);
-        if (!QTest::qWaitFor([&] { return page.phase() != ConnectedLoginPageState::Phase::Fetching; },
-                             5000))
+        if (!QTest::qWaitFor(
+                [&] { return page.phase() != ConnectedLoginPageState::Phase::Fetching; }, 5000))
             qFatal("the request did not arrive");
     }
 

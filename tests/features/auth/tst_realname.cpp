@@ -1,10 +1,9 @@
+#include "await_task.h"
 #include "demo_session.h"
 #include "features/auth/id_card.h"
 #include "features/auth/realname_page_state.h"
 #include "features/auth/realname_store.h"
 #include "standin_server.h"
-
-#include "await_task.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -101,8 +100,8 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("one character") << u" 王 "_s << adult << u"请输入真实姓名"_s;
         QTest::newRow("21 characters") << QString(21, u'王') << adult << u"请输入真实姓名"_s;
-        QTest::newRow("bad number") << u"王小明"_s << u"123"_s
-                                    << u"身份证号应为 18 位数字（末位可为 X）"_s;
+        QTest::newRow("bad number")
+            << u"王小明"_s << u"123"_s << u"身份证号应为 18 位数字（末位可为 X）"_s;
         QTest::newRow("under 18") << u"王小明"_s << child
                                   << u"未满 18 周岁，将进入青少年模式（功能受限）"_s;
     }
@@ -130,7 +129,8 @@ private slots:
             fixture.page.submit(u"王小明"_s, adult);
             QVERIFY(fixture.page.busy());
             QVERIFY(accepted.wait(5000));
-            const auto request = fixture.demoSession.server().requestsTo("POST", u"/zuvo/kyc/verify"_s);
+            const auto request
+                = fixture.demoSession.server().requestsTo("POST", u"/zuvo/kyc/verify"_s);
             QCOMPARE(request.size(), 1);
             QCOMPARE(request.first().json.at("for_withdrawal").as_bool(), true);
             const SafeStorage storage = fixture.demoSession.state().storage();
@@ -140,8 +140,10 @@ private slots:
         QSignalSpy accepted(&fixture.page, &RealnamePageState::accepted);
         fixture.page.submit(u"王小明"_s, u" 11010519491231002x"_s);
         QVERIFY(accepted.wait(5000));
-        const boost::json::object body
-            = fixture.demoSession.server().requestsTo("POST", u"/zuvo/kyc/verify"_s).first().json.as_object();
+        const boost::json::object body = fixture.demoSession.server()
+                                             .requestsTo("POST", u"/zuvo/kyc/verify"_s)
+                                             .first()
+                                             .json.as_object();
         QCOMPARE(body.at("id_number").as_string(), "11010519491231002X");
         QVERIFY(!body.contains("for_withdrawal"));
 
@@ -164,8 +166,9 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("error");
-        QTest::newRow("refused with detail") << 422 << QByteArray(R"({"detail":"姓名与身份证号不一致"})")
-                                             << u"姓名与身份证号不一致"_s;
+        QTest::newRow("refused with detail")
+            << 422 << QByteArray(R"({"detail":"姓名与身份证号不一致"})")
+            << u"姓名与身份证号不一致"_s;
         QTest::newRow("signed out") << 401 << QByteArray("{}") << u"登录状态已失效，请重新登录"_s;
     }
     void serverAnswersShowInTheErrorLine()

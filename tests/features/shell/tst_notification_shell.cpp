@@ -1,3 +1,4 @@
+#include "await_task.h"
 #include "core/deep_link/deep_link_service.h"
 #include "demo_session.h"
 #include "features/shell/notification_shell_state.h"
@@ -9,8 +10,6 @@
 #include "state/social/friends_controller.h"
 #include "state/social/unread_controller.h"
 #include "ulid_test_utils.h"
-
-#include "await_task.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -71,11 +70,11 @@ private slots:
         QCOMPARE(fixture.shell.bannerAuthorId(), fixture.chen);
 
         // A direct message from a stranger, without text.
-        fixture.shell.onMessage(fixture.message(
-            fixture.world.peerChannelId, u"01UNKNOWNUSER0000000000000"_s, {},
-            [](StoatMessage::Fields &fields) {
-                fields.attachments = { StoatAttachment(), StoatAttachment() };
-            }));
+        fixture.shell.onMessage(
+            fixture.message(fixture.world.peerChannelId, u"01UNKNOWNUSER0000000000000"_s, {},
+                            [](StoatMessage::Fields &fields) {
+                                fields.attachments = { StoatAttachment(), StoatAttachment() };
+                            }));
         QCOMPARE(fixture.shell.bannerTitle(), u"新消息"_s);
         QCOMPARE(fixture.shell.bannerLabel(), u"私信"_s);
         QCOMPARE(fixture.shell.bannerContent(), u"[附件消息]"_s);
@@ -124,12 +123,11 @@ private slots:
     void aMentionPassesTheMentionsLevel()
     {
         ShellFixture fixture;
-        QVERIFY(awaitTask(fixture.session.notificationSettings()->setChannelLevel(
-            fixture.lounge, u"mentions"_s)));
-        fixture.shell.onMessage(fixture.message(fixture.lounge, fixture.chen, u"看这里"_s,
-                                                [&](StoatMessage::Fields &fields) {
-                                                    fields.mentions = { fixture.world.selfId };
-                                                }));
+        QVERIFY(awaitTask(fixture.session.notificationSettings()->setChannelLevel(fixture.lounge,
+                                                                                  u"mentions"_s)));
+        fixture.shell.onMessage(fixture.message(
+            fixture.lounge, fixture.chen, u"看这里"_s,
+            [&](StoatMessage::Fields &fields) { fields.mentions = { fixture.world.selfId }; }));
         QVERIFY(fixture.shell.bannerVisible());
     }
 
@@ -175,7 +173,8 @@ private slots:
         QCOMPARE(wallet.size(), 1);
         QCOMPARE(addFriend.size(), 1);
 
-        fixture.shell.dispatchDeepLink(QUrl(u"zuvo://channel?channelId=01UNKNOWNCHANNEL000000000"_s));
+        fixture.shell.dispatchDeepLink(
+            QUrl(u"zuvo://channel?channelId=01UNKNOWNCHANNEL000000000"_s));
         QVERIFY(!fixture.session.derived()->selectedChannelId());
         fixture.shell.dispatchDeepLink(
             QUrl(u"zuvo://chat?roomId="_s + fixture.lounge + u"&channelId="_s + fixture.feedback));
