@@ -251,6 +251,14 @@ private slots:
         // A double click shows the whole picture again.
         QTest::mouseDClick(lounge.window.get(), Qt::LeftButton, {}, centre);
         QCOMPARE(zoom->property("zoom").toReal(), 1.0);
+        // The next one zooms in around the clicked point; a tap on the
+        // picture leaves the viewer open.
+        const QPoint offCentre = centre + QPoint(viewer->width() / 4, 0);
+        QTest::mouseDClick(lounge.window.get(), Qt::LeftButton, {}, offCentre);
+        QCOMPARE(zoom->property("zoom").toReal(), 2.5);
+        QTest::mouseClick(lounge.window.get(), Qt::LeftButton, {}, offCentre);
+        QVERIFY(popup->property("opened").toBool());
+        lounge.saveIfAsked(dark ? u"image_viewer_zoomed_dark"_s : u"image_viewer_zoomed_light"_s);
 
         QTest::keyClick(lounge.window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!findItem(lounge.window.get(), u"zoomArea"_s));
