@@ -40,9 +40,9 @@ QCoro::Task<void> ProfileEditState::changeAvatarTask(QPointer<ProfileEditState> 
     Q_EMIT self->changed();
     std::optional<QString> avatarId;
     try {
-        avatarId = co_await self->m_session->stoatClient()->uploadAvatar(picked->path, picked->name);
-    } catch (...) {
-    }
+        avatarId
+            = co_await self->m_session->stoatClient()->uploadAvatar(picked->path, picked->name);
+    } catch (...) { }
     if (!self)
         co_return; // the sheet closed: the result is dropped
     self->m_uploading = false;

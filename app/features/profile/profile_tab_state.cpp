@@ -311,7 +311,8 @@ QCoro::Task<void> ProfileTabState::deleteAccountTask(QPointer<ProfileTabState> s
     self->m_deletingAccount = false;
     Q_EMIT self->deletingAccountChanged();
     if (!failure.isEmpty())
-        Q_EMIT self->notice(QStringLiteral("注销失败：") + failure + QStringLiteral("，请稍后重试"));
+        Q_EMIT self->notice(QStringLiteral("注销失败：") + failure
+                            + QStringLiteral("，请稍后重试"));
 }
 
 void ProfileTabState::logout()

@@ -20,8 +20,8 @@ private slots:
         QTest::newRow("online") << std::optional(u"Online"_s) << u"在线"_s << QColor(0xFF3BA55D);
         QTest::newRow("idle") << std::optional(u"Idle"_s) << u"离开"_s << QColor(0xFFFAA81A);
         QTest::newRow("busy") << std::optional(u"Busy"_s) << u"勿扰"_s << QColor(0xFFED4245);
-        QTest::newRow("invisible") << std::optional(u"Invisible"_s) << u"隐身"_s
-                                   << QColor(0xFF747F8D);
+        QTest::newRow("invisible")
+            << std::optional(u"Invisible"_s) << u"隐身"_s << QColor(0xFF747F8D);
         QTest::newRow("unknown") << std::optional(u"Focus"_s) << u"在线"_s << QColor(0xFF3BA55D);
     }
     void presence()
@@ -41,12 +41,11 @@ private slots:
         const std::optional<int> none;
         QTest::newRow("off") << none << none << u"关闭"_s;
         QTest::newRow("start only") << std::optional(1320) << none << u"关闭"_s;
-        QTest::newRow("across midnight") << std::optional(1410) << std::optional(420)
-                                         << u"23:30 – 07:00"_s;
-        QTest::newRow("equal bounds") << std::optional(480) << std::optional(480)
-                                      << u"08:00 – 08:00"_s;
-        QTest::newRow("midnight") << std::optional(0) << std::optional(1439)
-                                  << u"00:00 – 23:59"_s;
+        QTest::newRow("across midnight")
+            << std::optional(1410) << std::optional(420) << u"23:30 – 07:00"_s;
+        QTest::newRow("equal bounds")
+            << std::optional(480) << std::optional(480) << u"08:00 – 08:00"_s;
+        QTest::newRow("midnight") << std::optional(0) << std::optional(1439) << u"00:00 – 23:59"_s;
     }
     void dnd()
     {

@@ -1,3 +1,4 @@
+#include "await_task.h"
 #include "core/platform/file_dialogs.h"
 #include "demo_session.h"
 #include "features/profile/profile_edit_state.h"
@@ -11,8 +12,6 @@
 #include "state/local/font_scale_controller.h"
 #include "state/local/notification_settings_controller.h"
 #include "state/local/theme_mode_controller.h"
-
-#include "await_task.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -85,7 +84,8 @@ private slots:
         const auto body = fixture.server.requestsTo("PATCH", u"/api/users/@me"_s).first().json;
         QCOMPARE(body.at("status").at("presence").as_string(), "Busy");
 
-        fixture.server.respond("PATCH", u"/api/users/@me"_s, StandinReply::error(429, "RateLimited"));
+        fixture.server.respond("PATCH", u"/api/users/@me"_s,
+                               StandinReply::error(429, "RateLimited"));
         fixture.profile.setPresence(u"Idle"_s);
         QTRY_COMPARE(fixture.notices, QStringList { u"切换太频繁，请等几秒再试"_s });
         QTRY_COMPARE(fixture.profile.presence(), u"Busy"_s); // put back
@@ -100,7 +100,8 @@ private slots:
         QVERIFY(fixture.notices.isEmpty());
         QCOMPARE(fixture.profile.statusText(), QString());
 
-        fixture.server.respond("PATCH", u"/api/users/@me"_s, StandinReply::error(500, "InternalError"));
+        fixture.server.respond("PATCH", u"/api/users/@me"_s,
+                               StandinReply::error(500, "InternalError"));
         fixture.profile.saveStatus(u"读书中"_s);
         QVERIFY(saved.wait(5000));
         QCOMPARE(fixture.notices, QStringList { u"状态保存失败"_s });
@@ -203,7 +204,8 @@ private slots:
         QVERIFY(saved.wait(5000));
         const auto patch = fixture.server.requestsTo("PATCH", u"/api/users/@me"_s);
         QCOMPARE(patch.size(), 1);
-        QCOMPARE(QString::fromUtf8(patch.first().json.at("avatar").as_string().c_str()), edit.uploadedAvatarId());
+        QCOMPARE(QString::fromUtf8(patch.first().json.at("avatar").as_string().c_str()),
+                 edit.uploadedAvatarId());
         FileDialogs::setPlatform(nullptr);
     }
 
@@ -215,7 +217,8 @@ private slots:
         dialogs->path = dir.filePath(u"me.png"_s);
         QImage(8, 8, QImage::Format_RGB32).save(dialogs->path);
         FileDialogs::setPlatform(dialogs);
-        fixture.server.respond("POST", u"/autumn/avatars"_s, StandinReply::error(500, "InternalError"));
+        fixture.server.respond("POST", u"/autumn/avatars"_s,
+                               StandinReply::error(500, "InternalError"));
 
         ProfileEditState edit;
         edit.setSession(&fixture.session);
