@@ -1,3 +1,5 @@
+#include "config/instance_config.h"
+#include "core/models/stoat_message.h"
 #include "core/platform/file_dialogs.h"
 #include "core/widgets/snack_bar.h"
 #include "features/share/douyin_share_adapter.h"
@@ -403,6 +405,30 @@ private slots:
         QVERIFY(view.tap(QStringLiteral("share-copyLink")));
         QTRY_VERIFY(!ZuvoShare::isRunning());
         QCOMPARE(QGuiApplication::clipboard()->text(), invitation.link());
+
+        // A message and the instance reach the factories as the values views hold.
+        QQmlComponent messages(&view.harness.engine());
+        messages.setData(
+            "import QtQuick\nimport Zuvo\nQtObject {\n"
+            "required property var config; required property var message\n"
+            "readonly property var data: ZuvoShare.message(\"小明\", config, message)\n"
+            "readonly property string text: data.text\n"
+            "readonly property string app: ZuvoShare.application(config).link }",
+            QUrl(QStringLiteral("qrc:/test/Message.qml")));
+        zuvo::StoatMessage::Fields fields;
+        fields.id = QStringLiteral("m1");
+        fields.channelId = QStringLiteral("c1");
+        fields.content = QStringLiteral(" 你好 ");
+        QVariantMap properties;
+        properties.insert(QStringLiteral("config"),
+                          QVariant::fromValue(zuvo::InstanceConfig(QStringLiteral("h.example"))));
+        properties.insert(QStringLiteral("message"),
+                          QVariant::fromValue(zuvo::StoatMessage(std::move(fields))));
+        std::unique_ptr<QObject> values(messages.createWithInitialProperties(properties));
+        QVERIFY2(values, qPrintable(messages.errorString()));
+        QCOMPARE(values->property("text").toString(),
+                 QStringLiteral("小明 的消息\n你好\nhttps://h.example/app/channel/c1/m1"));
+        QCOMPARE(values->property("app").toString(), QStringLiteral("https://h.example/"));
         ZUVO_VERIFY_NO_QML_WARNINGS(view.harness);
     }
 };
