@@ -71,6 +71,9 @@ IosSheet {
                 rightPadding: 16
                 checked: selected
                 onClicked: assign.toggle(roleId)
+                background: Rectangle {
+                    color: choice.pressed ? Qt.alpha(ZuvoTheme.onSurface, 0.08) : "transparent"
+                }
                 contentItem: Row {
                     spacing: 10
                     Rectangle {

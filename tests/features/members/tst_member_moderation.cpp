@@ -314,6 +314,45 @@ private slots:
                                 Qt::MatchExactly)
                         .isEmpty());
 
+        // A new nickname through its dialog.
+        const auto openRow = [&](const QString &userId, const QString &row) -> QQuickItem * {
+            if (!QMetaObject::invokeMethod(findItem(window.get(), u"memberTile_"_s + userId),
+                                           "pressAndHold"))
+                return nullptr;
+            QQuickItem *item = nullptr;
+            if (!QTest::qWaitFor(
+                    [&] { return (item = findItem(window.get(), row)) && item->isVisible(); }))
+                return nullptr;
+            QTest::qWait(300); // the sheet slides in
+            return clickItem(item) ? item : nullptr;
+        };
+        QVERIFY(openRow(chen, u"manageNickname"_s));
+        QQuickItem *nickname = nullptr;
+        QTRY_VERIFY((nickname = findItem(window.get(), u"nicknameField"_s))
+                    && nickname->isVisible());
+        nickname->setProperty("text", u"大文"_s);
+        save(u"member_nickname_dialog"_s);
+        QVERIFY(clickItem(findItem(window.get(), u"nicknameSave"_s)));
+        QTRY_COMPARE(demo.server().requestsTo("PATCH", memberPath).size(), 2);
+        QCOMPARE(demo.server().requestsTo("PATCH", memberPath).last().json,
+                 json::parse(R"({"nickname":"大文","remove":[]})"));
+
+        // Roles: the sheet saves the selection; the notice follows.
+        const QString lin = userNamed(state, u"林小雨"_s);
+        QSignalSpy notices(moderation, &MemberModeration::notice);
+        QVERIFY(openRow(lin, u"manageRoles"_s));
+        QQuickItem *saveButton = nullptr;
+        QTRY_VERIFY((saveButton = findItem(window.get(), u"roleSave"_s))
+                    && saveButton->isVisible());
+        QTest::qWait(300);
+        save(u"member_role_sheet"_s);
+        QVERIFY(clickItem(saveButton));
+        QTRY_COMPARE(demo.server()
+                         .requestsTo("PATCH", u"/api/servers/"_s + spaceId + u"/members/"_s + lin)
+                         .size(),
+                     1);
+        QTRY_VERIFY(!notices.isEmpty() && notices.last().first().toString() == u"角色已更新"_s);
+
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
         AppState::setInstance(nullptr);
     }
