@@ -353,6 +353,13 @@ private slots:
                      1);
         QTRY_VERIFY(!notices.isEmpty() && notices.last().first().toString() == u"角色已更新"_s);
 
+        // A tap opens the member's profile.
+        QTRY_VERIFY(!findItem(window.get(), u"roleAssignSheet"_s));
+        QVERIFY(clickItem(findItem(window.get(), u"memberTile_"_s + lin)));
+        QQuickItem *profileName = nullptr;
+        QTRY_VERIFY((profileName = findItem(window.get(), u"profileName"_s))
+                    && profileName->property("text").toString() == u"林小雨"_s);
+
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
         AppState::setInstance(nullptr);
     }
