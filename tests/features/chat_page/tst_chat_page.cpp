@@ -151,9 +151,9 @@ private slots:
 
     void embeddedHeader()
     {
-        ZuvoTheme::instance()->setMode(ZuvoTheme::Mode::Light);
         DemoSession demo;
         AppState::setInstance(&demo.state());
+        ZuvoTheme::instance()->setMode(ZuvoTheme::Mode::Light);
         const QString lounge = demo.channelNamed("闲聊");
         QmlHarness harness;
         std::unique_ptr<QQuickWindow> window = chatWindow(harness, lounge, true);
