@@ -145,6 +145,26 @@ private slots:
                  u"周末读书会"_s);
         savePng(window.get(), u"chat_member_drawer"_s, dark);
 
+        // Moderation from the drawer: a kick through the sheet and its
+        // confirmation.
+        QString wang;
+        for (const StoatUser &user : demo.state().derived()->allUsers()) {
+            if (user.username() == u"王芳"_s)
+                wang = user.id();
+        }
+        QVERIFY(QMetaObject::invokeMethod(findItem(window.get(), u"memberTile_"_s + wang),
+                                          "pressAndHold"));
+        QTRY_VERIFY(shown(window.get(), u"manageKick"_s));
+        QTest::qWait(300); // the sheet slides in
+        QVERIFY(clickItem(findItem(window.get(), u"manageKick"_s)));
+        QTRY_VERIFY(shown(window.get(), u"confirmMemberAccept"_s));
+        QVERIFY(clickItem(findItem(window.get(), u"confirmMemberAccept"_s)));
+        const QString spaceId = window->findChild<ChatPageState *>(u"chatPageState"_s)->serverId();
+        QTRY_COMPARE(demo.server()
+                         .requestsTo("DELETE", u"/api/servers/"_s + spaceId + u"/members/"_s + wang)
+                         .size(),
+                     1);
+
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
         AppState::setInstance(nullptr);
     }
