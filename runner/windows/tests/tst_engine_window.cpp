@@ -139,7 +139,7 @@ TEST_CASE(windowOpensHiddenWithTheViewAndShowsAtTheFirstFrame)
     CHECK(IsWindowVisible(handle));
 }
 
-TEST_CASE(engineSeesMessagesFirst)
+TEST_CASE(engineSeesMessagesFirstAndTheViewFollowsTheWindow)
 {
     FakeApp app;
     REQUIRE(app.state);
@@ -148,6 +148,13 @@ TEST_CASE(engineSeesMessagesFirst)
     CHECK(SendMessageW(window.windowHandle(), fakeAppHandledMessage, 0, 0) == fakeAppHandledResult);
     SendMessageW(window.windowHandle(), WM_FONTCHANGE, 0, 0);
     CHECK(app.state->fontReloads == 1);
+    // A new DPI takes the rectangle the system suggests, and the view follows.
+    RECT suggested { 100, 50, 900, 650 };
+    SendMessageW(window.windowHandle(), WM_DPICHANGED, MAKEWPARAM(120, 120),
+                 reinterpret_cast<LPARAM>(&suggested));
+    RECT frame;
+    GetWindowRect(window.windowHandle(), &frame);
+    CHECK(EqualRect(&frame, &suggested));
     // Resizing the window resizes the view.
     SetWindowPos(window.windowHandle(), nullptr, 0, 0, 800, 500, SWP_NOZORDER | SWP_NOMOVE);
     const RECT client = window.clientArea();
