@@ -49,6 +49,13 @@ constexpr IconOutline outlines[] = {
       "17.59 13.41 12z" },
     { "arrow_back", "M20 11H7.83l5.59-5.59L12 4l-8 8 8 8 1.41-1.41L7.83 13H20v-2z" },
     { "download", "M5 20h14v-2H5v2zM19 9h-4V3H9v6H5l7 7 7-7z" },
+    { "play_arrow", "M8 5v14l11-7z" },
+    // A page with a folded corner.
+    { "insert_drive_file",
+      "M6 2h8l6 6v12c0 1.1-.9 2-2 2H6c-1.1 0-2-.9-2-2V4c0-1.1.9-2 2-2zm7 "
+      "1.5V9h5.5z" },
+    // A picture frame with a crack through it.
+    { "broken_image", "M3 3h18v8l-3-3-4 4-3-3-3 3-5-1V3zm0 11l5 1 3-3 3 3 4-4 3 3v7H3v-7z" },
     { "system_update",
       "M17 1.01L7 1c-1.1 0-2 .9-2 2v18c0 1.1.9 2 2 2h10c1.1 0 2-.9 2-2V3c0-1.1-.9-1.99-2-1.99zM17 "
       "19H7V5h10v14zm-1-6h-3V8h-2v5H8l4 4 4-4z" },
