@@ -6,6 +6,7 @@
 #include "standin_server.h"
 #include "standin_session.h"
 #include "standin_spaces.h"
+#include "standin_wallet.h"
 
 #include <QTimer>
 #include <QWebSocket>
@@ -172,6 +173,8 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
                     { "user_id", utf8(m_world.selfId) },
                     { "emoji", utf8(emoji) } });
     };
+
+    seedDemoWallet(server);
 
     // The server reports a frame before the link answers it, so each
     // sign-in on the link receives the state as it is now.

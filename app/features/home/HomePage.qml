@@ -114,5 +114,15 @@ ZuvoPage {
         }
     }
 
+    // Until the profile tab hosts it: the way into the wallet.
+    WalletEntryCard {
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.margins: 8
+        width: 224
+        visible: homeState.ready
+        session: page.session
+    }
+
     Component.onCompleted: homeState.watchFirstFrame(page)
 }
