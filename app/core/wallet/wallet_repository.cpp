@@ -62,7 +62,8 @@ QCoro::Task<HttpResponse> WalletRepository::send(QByteArray method, QString path
     request.path = answers::zuvoUrl(m_config, path);
     request.query = std::move(query);
     request.body = std::move(body);
-    QByteArray token;
+    // Empty, not null: a null value would drop the header.
+    QByteArray token("");
     if (m_client && m_client->token())
         token = m_client->token()->toUtf8();
     request.options.withHeader("X-Session-Token", token);

@@ -11,7 +11,7 @@ ZuvoDialog {
     property bool showInvalid: false
 
     function save() {
-        if (!WithdrawalPageState.isValidAlipayAccount(account.text)) {
+        if (!WalletTexts.isAlipayAccount(account.text)) {
             showInvalid = true
             return
         }

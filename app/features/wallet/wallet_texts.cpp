@@ -1,6 +1,7 @@
 #include "features/wallet/wallet_texts.h"
 
 #include "core/wallet/wallet_format.h"
+#include "features/wallet/withdrawal_page_state.h"
 
 namespace zuvo {
 
@@ -25,6 +26,11 @@ QString WalletTexts::refundDebt(qint64 coins)
     if (coins <= 0)
         return {};
     return QStringLiteral("退款待抵扣 %1 Nelu币，后续充值将优先抵扣。").arg(coins);
+}
+
+bool WalletTexts::isAlipayAccount(const QString &text)
+{
+    return WithdrawalPageState::isValidAlipayAccount(text);
 }
 
 } // namespace zuvo

@@ -24,6 +24,8 @@ public:
     Q_INVOKABLE static QString entryBalance(qint64 availableCents, qint64 coins);
     // The refund debt note; empty without a debt.
     Q_INVOKABLE static QString refundDebt(qint64 coins);
+    // Whether a payee account text is a mobile number or an e-mail address.
+    Q_INVOKABLE static bool isAlipayAccount(const QString &text);
 };
 
 } // namespace zuvo

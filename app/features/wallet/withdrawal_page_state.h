@@ -107,7 +107,7 @@ public:
     // 16 lowercase hex digits from 8 bytes of the system's secure source.
     static QString newRequestId();
     // A mobile number (1 and ten digits) or an e-mail address, trimmed.
-    Q_INVOKABLE static bool isValidAlipayAccount(const QString &text);
+    static bool isValidAlipayAccount(const QString &text);
 
     void classBegin() override { }
     void componentComplete() override;
