@@ -209,8 +209,11 @@ private slots:
         const qsizetype balanceLoads
             = fixture.server.requestsTo("GET", u"/zuvo/wallet/me"_s).size();
 
-        scene.state()->payWithAlipayQr(scene.item("walletPage"),
-                                       WalletPageState::defaultRechargeCents);
+        QVERIFY(clickItem(scene.item("walletRecharge")));
+        QTRY_VERIFY(insideWindow(scene.item("rechargeConfirm")));
+        QTest::qWait(300); // the sheet has come to rest
+        QCOMPARE(scene.item("rechargeConfirm")->property("text").toString(), u"确认充值 ¥68.00"_s);
+        QVERIFY(clickItem(scene.item("rechargeConfirm")));
         const auto sent = [&] {
             return fixture.server.requestsTo("POST", orderPath);
         };
@@ -347,10 +350,6 @@ private slots:
     void render()
     {
         QFETCH(bool, dark);
-        // Tearing the window down after the sheet was shown crashes inside
-        // Qt Quick here; the pictures are made on request only.
-        if (!qEnvironmentVariableIsSet("ZUVO_RENDER_DIR"))
-            QSKIP("set ZUVO_RENDER_DIR to render the wallet screens");
         WalletFixture fixture;
         fixture.wallet.setBalance({ { "available_cents", 25680 },
                                     { "frozen_cents", 5000 },

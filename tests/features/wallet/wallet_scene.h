@@ -5,12 +5,13 @@
 namespace zuvo::testing {
 
 // A window like the root view's content: a navigator opening on the page
-// at `page`, the dialog layer and the notices.
+// at `page`, the dialog layer and the notices. A plain Window: Qt 6.4's
+// ApplicationWindow crashes when it goes while one of its items has focus.
 inline const QByteArray walletSceneWindow = R"(
 import QtQuick
 import QtQuick.Controls
 import Zuvo
-ApplicationWindow {
+Window {
     id: window
     width: 480; height: 860; visible: true
     required property var session
