@@ -1,6 +1,7 @@
 #include "await_task.h"
 #include "core/theme/zuvo_theme.h"
 #include "core/widgets/snack_bar.h"
+#include "demo_session.h"
 #include "features/wallet/recharge_wait.h"
 #include "features/wallet/wallet_page_state.h"
 #include "features/wallet/wallet_transactions_model.h"
@@ -79,11 +80,14 @@ WalletRepository repositoryOf(WalletFixture &fixture)
 struct PageScene
 {
     explicit PageScene(WalletFixture &fixture, const char *page = "features/wallet/WalletPage.qml")
+        : PageScene(fixture.state.get(), page)
+    { }
+    PageScene(AppState *session, const char *page)
     {
         QQmlComponent component(&harness.engine());
         component.setData(testing::walletSceneWindow, QUrl(QStringLiteral("qrc:/test/Scene.qml")));
         window.reset(qobject_cast<QQuickWindow *>(component.createWithInitialProperties(
-            { { QStringLiteral("session"), QVariant::fromValue<QObject *>(fixture.state.get()) },
+            { { QStringLiteral("session"), QVariant::fromValue<QObject *>(session) },
               { QStringLiteral("page"), QmlHarness::moduleUrl(QLatin1String(page)) } })));
         if (!window)
             qFatal("%s", qPrintable(component.errorString()));
@@ -337,6 +341,27 @@ private slots:
         QVERIFY(!scene.item("walletRefundDebt")->isVisible());
         QTRY_VERIFY(scene.item("walletBillsRetry")->isVisible());
         ZUVO_VERIFY_NO_QML_WARNINGS(scene.harness);
+    }
+
+    // The demo account reaches its wallet from the home screen's card: the
+    // card shows the balances, a tap opens the wallet with its bills.
+    void demoWalletFromHome()
+    {
+        testing::DemoSession demo;
+        AppState::setInstance(&demo.state());
+        {
+            PageScene scene(&demo.state(), "features/home/HomePage.qml");
+            QVERIFY(QTest::qWaitForWindowExposed(scene.window.get()));
+            QTRY_COMPARE(scene.item("walletEntryBalance")->property("text").toString(),
+                         u"余额 ¥256.80 · 1200 Nelu币"_s);
+            if (const QString dir = qEnvironmentVariable("ZUVO_RENDER_DIR"); !dir.isEmpty())
+                scene.window->grabWindow().save(dir + u"/home_wallet_card.png"_s);
+            QVERIFY(clickItem(scene.item("walletEntryCard")));
+            QTRY_VERIFY(scene.item("walletPage"));
+            QTRY_COMPARE(findVisibleItems(scene.window->contentItem(), u"walletBill"_s).size(), 5);
+            ZUVO_VERIFY_NO_QML_WARNINGS(scene.harness);
+        }
+        AppState::setInstance(nullptr);
     }
 
     void render_data()
