@@ -15,7 +15,6 @@
 
 namespace zuvo {
 
-
 // The wallet's client of the extension API: every request goes to the
 // instance's extension base + path on the client's main connection (the
 // pinned-certificate rule, its time-outs, and the session's end on a 401)
