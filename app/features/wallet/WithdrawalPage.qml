@@ -11,9 +11,6 @@ ZuvoPage {
     objectName: "withdrawalPage"
 
     required property AppState session
-    // The real-name verification page, built with `forWithdrawal`; the gate's
-    // button stays disabled until the application provides one.
-    property Component realnamePage: null
     property bool awaitingRealname: false
 
     barTitle: "收益提现"
@@ -30,6 +27,13 @@ ZuvoPage {
         if (awaitingRealname) {
             awaitingRealname = false
             withdrawal.refresh()
+        }
+    }
+
+    Component {
+        id: realnamePage
+        RealnamePage {
+            session: page.session
         }
     }
 
@@ -167,10 +171,9 @@ ZuvoPage {
                 ZuvoFilledButton {
                     objectName: "withdrawalGateButton"
                     text: withdrawal.gateButton
-                    enabled: page.realnamePage !== null
                     onClicked: {
                         page.awaitingRealname = true
-                        page.StackView.view.push(page.realnamePage,
+                        page.StackView.view.push(realnamePage,
                                                  { forWithdrawal: withdrawal.gateForWithdrawal })
                     }
                 }

@@ -2,6 +2,7 @@
 #include "core/theme/zuvo_theme.h"
 #include "core/widgets/snack_bar.h"
 #include "demo_session.h"
+#include "features/shell/notification_shell_state.h"
 #include "features/wallet/recharge_wait.h"
 #include "features/wallet/wallet_page_state.h"
 #include "features/wallet/wallet_transactions_model.h"
@@ -362,6 +363,46 @@ private slots:
             ZUVO_VERIFY_NO_QML_WARNINGS(scene.harness);
         }
         AppState::setInstance(nullptr);
+    }
+
+    // The app link "wallet" pushes the wallet page.
+    void appLinkOpensWallet()
+    {
+        WalletFixture fixture;
+        QmlHarness harness;
+        QQmlComponent component(&harness.engine());
+        component.setData(R"(
+import QtQuick
+import QtQuick.Controls
+import Zuvo
+Window {
+    id: window
+    width: 480; height: 800; visible: true
+    required property var session
+    StackView {
+        id: stack
+        objectName: "navigator"
+        anchors.fill: parent
+        initialItem: Component {
+            NotificationShell { session: window.session; navigator: stack }
+        }
+    }
+}
+)",
+                          QUrl(u"qrc:/test/Shell.qml"_s));
+        std::unique_ptr<QQuickWindow> window(
+            qobject_cast<QQuickWindow *>(component.createWithInitialProperties(
+                { { u"session"_s, QVariant::fromValue<QObject *>(fixture.state.get()) } })));
+        QVERIFY2(window, qPrintable(component.errorString()));
+        NotificationShellState *shell = nullptr;
+        QTRY_VERIFY(findItem(window.get(), u"notificationShell"_s));
+        shell = findItem(window.get(), u"notificationShell"_s)
+                    ->findChild<NotificationShellState *>(u"notificationShellState"_s);
+        QVERIFY(shell);
+        shell->dispatchDeepLink(QUrl(u"zuvo://wallet"_s));
+        QTRY_VERIFY(findItem(window.get(), u"walletPage"_s));
+        QTRY_VERIFY(findItem(window.get(), u"walletBalanceCard"_s)->isVisible());
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
     }
 
     void render_data()

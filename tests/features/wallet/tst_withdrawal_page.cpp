@@ -334,6 +334,36 @@ private slots:
         QCOMPARE(WithdrawalPageState::isValidAlipayAccount(text), valid);
     }
 
+    // The real-name gate opens the real-name page for withdrawals; closing
+    // it, however it closes, loads the status again.
+    void realnameGate()
+    {
+        WithdrawalFixture fixture;
+        fixture.wallet.setWithdrawalGates(true, true, true, false);
+        QmlHarness harness;
+        QQmlComponent component(&harness.engine());
+        component.setData(testing::walletSceneWindow, QUrl(u"qrc:/test/Scene.qml"_s));
+        std::unique_ptr<QQuickWindow> window(
+            qobject_cast<QQuickWindow *>(component.createWithInitialProperties(
+                { { u"session"_s, QVariant::fromValue<QObject *>(fixture.state.get()) },
+                  { u"page"_s,
+                    QmlHarness::moduleUrl(u"features/wallet/WithdrawalPage.qml"_s) } })));
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QQuickItem *gate = nullptr;
+        QTRY_VERIFY((gate = findItem(window.get(), u"withdrawalGateButton"_s))
+                    && gate->isVisible());
+        QCOMPARE(gate->property("text").toString(), u"去核验"_s);
+        const qsizetype loads = fixture.statusLoads();
+        QVERIFY(clickItem(gate));
+        QQuickItem *realname = nullptr;
+        QTRY_VERIFY((realname = findItem(window.get(), u"realnamePage"_s)));
+        QCOMPARE(realname->property("forWithdrawal").toBool(), true);
+        QTest::qWait(300); // the push transition has ended
+        QVERIFY(clickItem(zuvo::testing::findVisualItem(realname, u"appBarBack"_s)));
+        QTRY_COMPARE(fixture.statusLoads(), loads + 1);
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+    }
+
     // The account dialog keeps an invalid text with its hint and sends a
     // valid one trimmed.
     void bindAccountThroughDialog()
