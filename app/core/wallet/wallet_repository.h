@@ -25,11 +25,7 @@ namespace zuvo {
 class WalletRepository
 {
 public:
-    WalletRepository() = default;
     WalletRepository(StoatClient *client, InstanceConfig config);
-
-    StoatClient *client() const { return m_client; }
-    const InstanceConfig &config() const { return m_config; }
 
     // GET "/wallet/me".
     QCoro::Task<WalletBalance> fetchBalance() const;

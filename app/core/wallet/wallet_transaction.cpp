@@ -6,21 +6,11 @@
 
 namespace zuvo {
 
-WalletTxType parseWalletTxType(const QString &value)
-{
-    if (value == QLatin1String("recharge"))
-        return WalletTxType::recharge;
-    if (value == QLatin1String("gift_spend"))
-        return WalletTxType::giftSpend;
-    if (value == QLatin1String("voice_income"))
-        return WalletTxType::voiceIncome;
-    if (value == QLatin1String("withdraw"))
-        return WalletTxType::withdraw;
-    if (value == QLatin1String("refund"))
-        return WalletTxType::refund;
-    return WalletTxType::unknown;
-}
+namespace {
 
+// An ISO 8601 date-time ("2024-03-03T09:05:00Z", "+08:00", a space for the
+// "T", any number of fraction digits) in local time; without a zone the text
+// is local time already. Invalid when the text is none of these.
 QDateTime parseWalletTime(const QString &text)
 {
     // Qt reads at most milliseconds and only "T"; servers write microseconds
@@ -39,6 +29,23 @@ QDateTime parseWalletTime(const QString &text)
     normal += match.captured(4);
     const QDateTime time = QDateTime::fromString(normal, Qt::ISODateWithMs);
     return time.isValid() ? time.toLocalTime() : QDateTime();
+}
+
+} // namespace
+
+WalletTxType parseWalletTxType(const QString &value)
+{
+    if (value == QLatin1String("recharge"))
+        return WalletTxType::recharge;
+    if (value == QLatin1String("gift_spend"))
+        return WalletTxType::giftSpend;
+    if (value == QLatin1String("voice_income"))
+        return WalletTxType::voiceIncome;
+    if (value == QLatin1String("withdraw"))
+        return WalletTxType::withdraw;
+    if (value == QLatin1String("refund"))
+        return WalletTxType::refund;
+    return WalletTxType::unknown;
 }
 
 WalletTransaction WalletTransaction::fromJson(const boost::json::object &json, const QDateTime &now)

@@ -33,9 +33,4 @@ struct WalletTransaction
     bool isPending() const { return status == QLatin1String("pending"); }
 };
 
-// An ISO 8601 date-time ("2024-03-03T09:05:00Z", "+08:00", a space for the
-// "T", any number of fraction digits) in local time; without a zone the text
-// is local time already. Invalid when the text is none of these.
-QDateTime parseWalletTime(const QString &text);
-
 } // namespace zuvo

@@ -244,10 +244,8 @@ ZuvoPage {
                     label: "申请金额（元）"
                     enabled: !withdrawal.busy
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    onAccepted: submitButton.clicked()
                 }
                 ZuvoFilledButton {
-                    id: submitButton
                     objectName: "withdrawalSubmit"
                     width: parent.width
                     implicitHeight: 48

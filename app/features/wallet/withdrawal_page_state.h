@@ -71,7 +71,6 @@ public:
     Block block() const;
     bool busy() const { return m_busy; }
     QString error() const { return m_error; }
-    const std::optional<WithdrawalStatus> &status() const { return m_status; }
 
     QString pendingTitle() const;
     QString pendingNote() const;
