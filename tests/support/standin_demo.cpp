@@ -2,6 +2,7 @@
 
 #include "standin_admin.h"
 #include "standin_chat.h"
+#include "standin_demo_pictures.h"
 #include "standin_events.h"
 #include "standin_server.h"
 #include "standin_session.h"
@@ -174,6 +175,7 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
                     { "emoji", utf8(emoji) } });
     };
 
+    seedDemoPictures(m_world, *m_chat, *m_spaces);
     seedDemoWallet(server);
 
     // The server reports a frame before the link answers it, so each
