@@ -365,6 +365,28 @@ private slots:
         AppState::setInstance(nullptr);
     }
 
+    // The profile tab's wallet card opens the wallet.
+    void profileTabCardOpensWallet()
+    {
+        testing::DemoSession demo;
+        AppState::setInstance(&demo.state());
+        {
+            PageScene scene(&demo.state(), "features/profile/ProfileTab.qml");
+            scene.window->resize(1000, 720);
+            QVERIFY(QTest::qWaitForWindowExposed(scene.window.get()));
+            QTRY_COMPARE(scene.item("walletEntryBalance")->property("text").toString(),
+                         u"余额 ¥256.80 · 1200 Nelu币"_s);
+            if (const QString dir = qEnvironmentVariable("ZUVO_RENDER_DIR"); !dir.isEmpty()) {
+                QTest::qWait(300);
+                scene.window->grabWindow().save(dir + u"/profile_wallet_card.png"_s);
+            }
+            QVERIFY(clickItem(scene.item("walletEntryCard")));
+            QTRY_VERIFY(scene.item("walletPage"));
+            ZUVO_VERIFY_NO_QML_WARNINGS(scene.harness);
+        }
+        AppState::setInstance(nullptr);
+    }
+
     // The app link "wallet" pushes the wallet page.
     void appLinkOpensWallet()
     {
