@@ -114,7 +114,8 @@ ZuvoPage {
         }
     }
 
-    // Until the profile tab hosts it: the way into the wallet.
+    // Until the home screen shows the profile tab, which holds this card:
+    // the way into the wallet.
     WalletEntryCard {
         anchors.left: parent.left
         anchors.bottom: parent.bottom
