@@ -75,8 +75,7 @@ QCoro::Task<void> CommunityDiscoveryState::loadOfficialImage(QPointer<CommunityD
     try {
         image = co_await self->m_session->stoatClient()->getDiscoveryImage(
             QString(settings::officialSpaceId));
-    } catch (...) {
-    }
+    } catch (...) { }
     if (!self || !image)
         co_return;
     self->m_officialImage = *image;
@@ -139,7 +138,8 @@ void CommunityDiscoveryState::applyCards(const boost::json::object &cards)
     m_creatorsCover = discovery::cardValue(cards, QStringLiteral("ecosystem-cover"), "image")
                           .value_or(QString());
     if (m_creatorsCover.isEmpty() && m_creators.rowCount() > 0) {
-        const discovery::Card first = discovery::configuredCards(cards, QStringLiteral("ecosystem")).first();
+        const discovery::Card first
+            = discovery::configuredCards(cards, QStringLiteral("ecosystem")).first();
         m_creatorsCover = spaceBanner(spaceOf(first));
     }
     Q_EMIT cardsChanged();

@@ -11,9 +11,12 @@ int DiscoveryCardModel::rowCount(const QModelIndex &parent) const
 
 QHash<int, QByteArray> DiscoveryCardModel::roleNames() const
 {
-    return { { NameRole, "name" },       { KeyRole, "key" },
-             { DescriptionRole, "description" }, { SpaceIdRole, "spaceId" },
-             { CoverUrlRole, "coverUrl" }, { IconUrlRole, "iconUrl" } };
+    return { { NameRole, "name" },
+             { KeyRole, "key" },
+             { DescriptionRole, "description" },
+             { SpaceIdRole, "spaceId" },
+             { CoverUrlRole, "coverUrl" },
+             { IconUrlRole, "iconUrl" } };
 }
 
 QVariant DiscoveryCardModel::data(const QModelIndex &index, int role) const
@@ -22,13 +25,20 @@ QVariant DiscoveryCardModel::data(const QModelIndex &index, int role) const
         return {};
     const Entry &entry = m_entries.at(index.row());
     switch (role) {
-    case NameRole: return entry.card.name;
-    case KeyRole: return entry.card.key;
-    case DescriptionRole: return entry.card.description;
-    case SpaceIdRole: return entry.card.spaceId;
-    case CoverUrlRole: return entry.coverUrl;
-    case IconUrlRole: return entry.iconUrl;
-    default: return {};
+    case NameRole:
+        return entry.card.name;
+    case KeyRole:
+        return entry.card.key;
+    case DescriptionRole:
+        return entry.card.description;
+    case SpaceIdRole:
+        return entry.card.spaceId;
+    case CoverUrlRole:
+        return entry.coverUrl;
+    case IconUrlRole:
+        return entry.iconUrl;
+    default:
+        return {};
     }
 }
 

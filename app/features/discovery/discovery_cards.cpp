@@ -51,8 +51,10 @@ QList<Card> configuredCards(const boost::json::object &cards, const QString &slo
         card.key = key;
         card.name = *name;
         card.description = cardValue(cards, key, "description").value_or(QString());
-        const QString spaceId = cardValue(cards, key, "space_id").value_or(QString());
-        card.spaceId = isJoinTarget(spaceId) ? spaceId : QString();
+        // An id that would not stay one path segment drops the card.
+        card.spaceId = cardValue(cards, key, "space_id").value_or(QString());
+        if (!card.spaceId.isEmpty() && !isJoinTarget(card.spaceId))
+            continue;
         card.image = cardValue(cards, key, "image").value_or(QString());
         card.icon = cardValue(cards, key, "icon").value_or(QString());
         card.creatorAvatar = cardValue(cards, key, "creator_avatar").value_or(QString());
@@ -69,7 +71,8 @@ QString joinFailureText(const std::exception_ptr &error)
         const std::optional<HttpResponse> &response = httpError.response();
         if (!response)
             return QStringLiteral("无法连接服务器，请重试");
-        QString text = QStringLiteral("加入空间失败（HTTP ") + QString::number(response->statusCode);
+        QString text
+            = QStringLiteral("加入空间失败（HTTP ") + QString::number(response->statusCode);
         if (response->data.is_object()) {
             const auto type = response->data.as_object().find("type");
             static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]{1,40}$"));

@@ -14,8 +14,7 @@ struct Card
     QString key; // "official-1", …
     QString name;
     QString description; // empty when missing
-    // The space "进入" opens or joins: only an id of plain letters and
-    // digits, so that it stays one path segment; empty otherwise.
+    // The space "进入" opens or joins; empty when the card names none.
     QString spaceId;
     QString image;
     QString icon;
@@ -29,7 +28,8 @@ std::optional<QString> cardValue(const boost::json::object &cards, const QString
 // The cards of a slot ("official", "popular", "ecosystem", "other"): keys
 // that start with the slot and "-" (never "ecosystem-cover"), sorted as
 // text; a card without a name is skipped (an ecosystem card may use its
-// creator's name).
+// creator's name), and so is one whose space id is not plain letters and
+// digits.
 QList<Card> configuredCards(const boost::json::object &cards, const QString &slot);
 
 // An id or invite code of the form the join route takes as one segment.

@@ -106,7 +106,7 @@ ZuvoPage {
             hoverEnabled: openable
             onClicked: {
                 if (search.openHit(index))
-                    page.StackView.view.push(chatPage, { channelId: hit.channelId, channelName: hit.channelName })
+                    page.StackView.view.push(chatPage, { channel: page.session.derived.channelById(hit.channelId) })
             }
 
             contentItem: RowLayout {
@@ -178,16 +178,8 @@ ZuvoPage {
 
     Component {
         id: chatPage
-        ZuvoPage {
-            id: chatHolder
-            required property string channelId
-            required property string channelName
-            barTitle: "#" + channelName
-            ChatView {
-                anchors.fill: parent
-                session: page.session
-                channelId: chatHolder.channelId
-            }
+        ChatPage {
+            session: page.session
         }
     }
 }

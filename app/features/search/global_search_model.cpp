@@ -16,12 +16,18 @@ int GlobalSearchModel::rowCount(const QModelIndex &parent) const
 QHash<int, QByteArray> GlobalSearchModel::roleNames() const
 {
     return {
-        { MessageIdRole, "messageId" },     { ChannelIdRole, "channelId" },
-        { AuthorIdRole, "authorId" },       { AuthorNameRole, "authorName" },
-        { AuthorUsernameRole, "authorUsername" }, { AvatarIdRole, "avatarId" },
-        { SpaceNameRole, "spaceName" },     { ChannelNameRole, "channelName" },
-        { VoiceChannelRole, "voiceChannel" }, { DateRole, "date" },
-        { PreviewRole, "preview" },         { OpenableRole, "openable" },
+        { MessageIdRole, "messageId" },
+        { ChannelIdRole, "channelId" },
+        { AuthorIdRole, "authorId" },
+        { AuthorNameRole, "authorName" },
+        { AuthorUsernameRole, "authorUsername" },
+        { AvatarIdRole, "avatarId" },
+        { SpaceNameRole, "spaceName" },
+        { ChannelNameRole, "channelName" },
+        { VoiceChannelRole, "voiceChannel" },
+        { DateRole, "date" },
+        { PreviewRole, "preview" },
+        { OpenableRole, "openable" },
     };
 }
 
@@ -45,19 +51,32 @@ QVariant GlobalSearchModel::value(int row, int role) const
     const StoatMessage &message = m_hits.at(row);
     const Row &shown = m_rows.at(row);
     switch (role) {
-    case MessageIdRole: return message.id();
-    case ChannelIdRole: return message.channelId();
-    case AuthorIdRole: return message.authorId();
-    case AuthorNameRole: return shown.authorName;
-    case AuthorUsernameRole: return shown.authorUsername;
-    case AvatarIdRole: return shown.avatarId;
-    case SpaceNameRole: return shown.spaceName;
-    case ChannelNameRole: return shown.channelName;
-    case VoiceChannelRole: return shown.voiceChannel;
-    case DateRole: return shown.date;
-    case PreviewRole: return shown.preview;
-    case OpenableRole: return shown.openable;
-    default: return {};
+    case MessageIdRole:
+        return message.id();
+    case ChannelIdRole:
+        return message.channelId();
+    case AuthorIdRole:
+        return message.authorId();
+    case AuthorNameRole:
+        return shown.authorName;
+    case AuthorUsernameRole:
+        return shown.authorUsername;
+    case AvatarIdRole:
+        return shown.avatarId;
+    case SpaceNameRole:
+        return shown.spaceName;
+    case ChannelNameRole:
+        return shown.channelName;
+    case VoiceChannelRole:
+        return shown.voiceChannel;
+    case DateRole:
+        return shown.date;
+    case PreviewRole:
+        return shown.preview;
+    case OpenableRole:
+        return shown.openable;
+    default:
+        return {};
     }
 }
 

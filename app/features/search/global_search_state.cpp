@@ -15,8 +15,7 @@ namespace {
 
 // One channel's hits; a channel the server refuses to search (403) or no
 // longer has (404) has none, instead of failing the whole search.
-QCoro::Task<QList<StoatMessage>> channelHits(StoatClient *client, QString channelId,
-                                             QString query)
+QCoro::Task<QList<StoatMessage>> channelHits(StoatClient *client, QString channelId, QString query)
 {
     try {
         co_return co_await client->searchMessages(channelId, query,
