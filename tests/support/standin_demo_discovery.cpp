@@ -1,7 +1,9 @@
 #include "standin_demo_discovery.h"
 
+#include "config/built_in_settings.h"
 #include "standin_admin.h"
 #include "standin_server.h"
+#include "standin_spaces.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -59,8 +61,13 @@ json::object card(const char *title, const char *description, const std::string 
 
 } // namespace
 
-void seedDemoDiscovery(const DemoWorld &world, StandinServer &server, StandinAdmin &admin)
+void seedDemoDiscovery(const DemoWorld &world, StandinServer &server, StandinAdmin &admin,
+                       StandinSpaces &spaces)
 {
+    spaces.uploads.append({ QStringLiteral("banners"),
+                            QString(settings::officialSpaceBannerId),
+                            { "file", "official-banner.png", "image/png",
+                              paintedPicture(QStringLiteral("official")) } });
     const std::string official = world.servers.at(0).at("_id").as_string().c_str();
     const std::string books = world.servers.at(1).at("_id").as_string().c_str();
     json::object cards {
