@@ -118,6 +118,7 @@ Item {
         id: homePage
         HomePage {
             session: root.session
+            navigator: root.navigator
         }
     }
 
