@@ -19,9 +19,16 @@ StoatCategory withChannels(const StoatCategory &category, QString title, QString
 
 CategoryOperation::CategoryOperation(QObject *parent) : BusyOperation(parent) { }
 
-QString CategoryOperation::newCategoryId(const QDateTime &now)
+QString CategoryOperation::newCategoryId(const QDateTime &now, const QList<StoatCategory> &taken)
 {
-    return QString::number(now.toMSecsSinceEpoch(), 36);
+    // Two categories made in the same millisecond would share an id (and be
+    // renamed or deleted together): the next free millisecond is taken.
+    for (qint64 ms = now.toMSecsSinceEpoch();; ++ms) {
+        const QString id = QString::number(ms, 36);
+        if (std::none_of(taken.cbegin(), taken.cend(),
+                         [&](const StoatCategory &category) { return category.id() == id; }))
+            return id;
+    }
 }
 
 bool CategoryOperation::createCategory(const QString &spaceId, const QString &title)
@@ -29,28 +36,15 @@ bool CategoryOperation::createCategory(const QString &spaceId, const QString &ti
     const QString trimmed = title.trimmed();
     if (trimmed.isEmpty() || !begin())
         return false;
-    fireAndForget(createCategoryTask(spaceId, trimmed));
-    return true;
-}
-
-QCoro::Task<void> CategoryOperation::createCategoryTask(QString spaceId, QString title)
-{
-    QPointer<CategoryOperation> self(this);
-    StoatCategory added(StoatCategory::Fields { newCategoryId(), title, {} });
-    try {
-        co_await m_session->categoryWriter()->save(spaceId, [added](Categories categories) {
-            categories.append(added);
+    fireAndForget(saveTask(
+        spaceId,
+        [trimmed](Categories categories) {
+            categories.append(StoatCategory(StoatCategory::Fields {
+                newCategoryId(QDateTime::currentDateTimeUtc(), categories), trimmed, {} }));
             return categories;
-        });
-    } catch (...) {
-        if (self)
-            end(false, {});
-        co_return;
-    }
-    if (!self)
-        co_return;
-    emit changed();
-    end(true, {});
+        },
+        {}));
+    return true;
 }
 
 bool CategoryOperation::renameCategory(const QString &spaceId, const QString &categoryId,
@@ -59,58 +53,52 @@ bool CategoryOperation::renameCategory(const QString &spaceId, const QString &ca
     const QString trimmed = title.trimmed();
     if (trimmed.isEmpty() || !begin())
         return false;
-    fireAndForget(renameCategoryTask(spaceId, categoryId, trimmed));
+    fireAndForget(saveTask(spaceId,
+                           [categoryId, trimmed](Categories categories) {
+                               for (StoatCategory &category : categories) {
+                                   if (category.id() == categoryId)
+                                       category
+                                           = withChannels(category, trimmed, category.channelIds());
+                               }
+                               return categories;
+                           },
+                           {}));
     return true;
-}
-
-QCoro::Task<void> CategoryOperation::renameCategoryTask(QString spaceId, QString categoryId,
-                                                        QString title)
-{
-    QPointer<CategoryOperation> self(this);
-    try {
-        co_await m_session->categoryWriter()->save(
-            spaceId, [categoryId, title](Categories categories) {
-                for (StoatCategory &category : categories) {
-                    if (category.id() == categoryId)
-                        category = withChannels(category, title, category.channelIds());
-                }
-                return categories;
-            });
-    } catch (...) {
-        if (self)
-            end(false, {});
-        co_return;
-    }
-    if (!self)
-        co_return;
-    emit changed();
-    end(true, {});
 }
 
 bool CategoryOperation::deleteCategory(const QString &spaceId, const QString &categoryId)
 {
     if (!begin())
         return false;
-    fireAndForget(deleteCategoryTask(spaceId, categoryId));
-    return true;
-}
-
-QCoro::Task<void> CategoryOperation::deleteCategoryTask(QString spaceId, QString categoryId)
-{
-    QPointer<CategoryOperation> self(this);
-    try {
-        co_await m_session->categoryWriter()->save(spaceId, [categoryId](Categories categories) {
+    fireAndForget(saveTask(
+        spaceId,
+        [categoryId](Categories categories) {
             categories.removeIf(
                 [&](const StoatCategory &category) { return category.id() == categoryId; });
             return categories;
-        });
+        },
+        QStringLiteral("删除失败，请重试")));
+    return true;
+}
+
+QCoro::Task<void> CategoryOperation::saveTask(QString spaceId, CategoryWriter::Transform transform,
+                                              QString failureNotice)
+{
+    QPointer<CategoryOperation> self(this);
+    CategoryWriter *writer = m_session->categoryWriter();
+    bool failed = false;
+    try {
+        QCoro::Task<void> saving = writer->save(spaceId, transform);
+        co_await std::move(saving);
     } catch (...) {
-        if (self)
-            end(false, QStringLiteral("删除失败，请重试"));
-        co_return;
+        failed = true;
     }
     if (!self)
         co_return;
+    if (failed) {
+        end(false, failureNotice);
+        co_return;
+    }
     emit changed();
     end(true, {});
 }
@@ -136,15 +124,16 @@ QCoro::Task<void> CategoryOperation::createChannelInTask(QString spaceId, QStrin
         const QString channelId
             = co_await session->stoatClient()->createChannel(spaceId, name, voice);
         created = true;
-        co_await session->categoryWriter()->save(
-            spaceId, [categoryId, channelId](Categories categories) {
-                for (StoatCategory &category : categories) {
-                    if (category.id() == categoryId)
-                        category = withChannels(category, category.title(),
-                                                category.channelIds() + QStringList { channelId });
-                }
-                return categories;
-            });
+        const CategoryWriter::Transform placing = [categoryId, channelId](Categories categories) {
+            for (StoatCategory &category : categories) {
+                if (category.id() == categoryId)
+                    category = withChannels(category, category.title(),
+                                            category.channelIds() + QStringList { channelId });
+            }
+            return categories;
+        };
+        QCoro::Task<void> saving = session->categoryWriter()->save(spaceId, placing);
+        co_await std::move(saving);
     } catch (...) {
         failed = true;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/models/stoat_category.h"
 #include "features/spaces/busy_operation.h"
+#include "state/spaces/category_writer.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -29,13 +31,13 @@ public:
     Q_INVOKABLE bool createChannelIn(const QString &spaceId, const QString &categoryId,
                                      const QString &name, bool voice);
 
-    // A new category id: the time in milliseconds since the epoch in base 36.
-    static QString newCategoryId(const QDateTime &now = QDateTime::currentDateTimeUtc());
+    // A new category id: the time in milliseconds since the epoch in base
+    // 36, or the first later millisecond that no category of `taken` has.
+    static QString newCategoryId(const QDateTime &now, const QList<StoatCategory> &taken);
 
 private:
-    QCoro::Task<void> createCategoryTask(QString spaceId, QString title);
-    QCoro::Task<void> renameCategoryTask(QString spaceId, QString categoryId, QString title);
-    QCoro::Task<void> deleteCategoryTask(QString spaceId, QString categoryId);
+    QCoro::Task<void> saveTask(QString spaceId, CategoryWriter::Transform transform,
+                               QString failureNotice);
     QCoro::Task<void> createChannelInTask(QString spaceId, QString categoryId, QString name,
                                           bool voice);
 };

@@ -1,9 +1,7 @@
 #include "state/spaces/category_writer.h"
 
-#include "state/fire_and_forget.h"
-
-#include <QCoro/QCoroSignal>
 #include <QPointer>
+#include <QTimer>
 #include <stdexcept>
 
 namespace zuvo {
@@ -26,42 +24,40 @@ bool CategoryWriter::sameCategories(const Categories &a, const Categories &b)
 
 QCoro::Task<void> CategoryWriter::save(QString spaceId, Transform transform)
 {
-    const quint64 ticket = ++m_nextTicket;
-    m_queues[spaceId].append({ ticket, std::move(transform) });
-    if (!m_draining.contains(spaceId))
-        fireAndForget(drain(spaceId)); // runs until the space's queue is empty
+    if (m_writing.contains(spaceId)) {
+        // Named: GCC 12 mishandles a braced temporary in co_await.
+        Turn turn { this, spaceId };
+        co_await turn; // the turn is handed over, still marked
+    } else {
+        m_writing.insert(spaceId);
+    }
     QPointer<CategoryWriter> self(this);
-    while (self && !m_results.contains(ticket))
-        co_await qCoro(this, &CategoryWriter::written);
-    if (!self)
-        co_return;
-    if (const std::exception_ptr error = m_results.take(ticket))
+    std::exception_ptr error;
+    try {
+        QCoro::Task<void> writing = write(spaceId, transform);
+        co_await std::move(writing);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (self) {
+        if (error)
+            m_lastWrites.remove(spaceId);
+        release(spaceId);
+    }
+    if (error)
         std::rethrow_exception(error);
 }
 
-QCoro::Task<void> CategoryWriter::drain(QString spaceId)
+void CategoryWriter::release(const QString &spaceId)
 {
-    m_draining.insert(spaceId);
-    QPointer<CategoryWriter> self(this);
-    while (self && !m_queues.value(spaceId).isEmpty()) {
-        Job job = m_queues[spaceId].takeFirst();
-        std::exception_ptr error;
-        try {
-            co_await write(spaceId, std::move(job.transform));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (!self)
-            co_return;
-        if (error)
-            m_lastWrites.remove(spaceId);
-        m_results.insert(job.ticket, error);
-        emit written(job.ticket);
+    QList<std::coroutine_handle<>> &waiting = m_waiting[spaceId];
+    if (waiting.isEmpty()) {
+        m_waiting.remove(spaceId);
+        m_writing.remove(spaceId);
+        return;
     }
-    if (self) {
-        m_draining.remove(spaceId);
-        m_queues.remove(spaceId);
-    }
+    const std::coroutine_handle<> next = waiting.takeFirst();
+    QTimer::singleShot(0, this, [next] { next.resume(); });
 }
 
 QCoro::Task<void> CategoryWriter::write(QString spaceId, Transform transform)

@@ -9,7 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-#include <exception>
+#include <coroutine>
 #include <functional>
 #include <optional>
 
@@ -52,32 +52,35 @@ public:
     // Same value, whatever the objects: ids, titles and channel ids.
     static bool sameCategories(const Categories &a, const Categories &b);
 
-signals:
-    // The edit with this ticket has ended (for the waiting callers).
-    void written(quint64 ticket);
-
 private:
-    struct Job
-    {
-        quint64 ticket = 0;
-        Transform transform;
-    };
     // What the last write of a space replaced and sent.
     struct LastWrite
     {
         Categories before;
         Categories sent;
     };
+    // Suspends the caller until the space's earlier edits have ended.
+    struct Turn
+    {
+        CategoryWriter *writer;
+        QString spaceId;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiting)
+        {
+            writer->m_waiting[spaceId].append(waiting);
+        }
+        void await_resume() const noexcept { }
+    };
 
-    QCoro::Task<void> drain(QString spaceId);
     QCoro::Task<void> write(QString spaceId, Transform transform);
+    // Hands the space's turn to the next waiting edit, on a later turn of
+    // the event loop.
+    void release(const QString &spaceId);
 
     Inputs m_inputs;
-    quint64 m_nextTicket = 0;
-    QHash<QString, QList<Job>> m_queues;
-    QSet<QString> m_draining;
+    QSet<QString> m_writing; // spaces with an edit under way
+    QHash<QString, QList<std::coroutine_handle<>>> m_waiting;
     QHash<QString, LastWrite> m_lastWrites;
-    QHash<quint64, std::exception_ptr> m_results;
 };
 
 } // namespace zuvo

@@ -1,7 +1,7 @@
 #include "demo_session.h"
 #include "features/chat/chat_view_state.h"
 #include "features/home/home_page_state.h"
-#include "home_test_support.h"
+#include "home_test_utils.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
 #include "standin_demo.h"

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "await_task.h"
 #include "demo_session.h"
 #include "standin_demo.h"
 #include "state/app_state.h"
 #include "ulid_test_utils.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <boost/json.hpp>
+#include <initializer_list>
 
 namespace zuvo::testing {
 
@@ -22,6 +25,15 @@ inline void receiveMessage(AppState &state, const QString &channelId, const QStr
         { "channel", channelId.toStdString() },
         { "author", authorId.toStdString() },
         { "content", content.toStdString() } });
+}
+
+// Texts given as UTF-8 literals.
+inline QStringList strings(std::initializer_list<const char *> texts)
+{
+    QStringList list;
+    for (const char *text : texts)
+        list.append(QString::fromUtf8(text));
+    return list;
 }
 
 // The id of the demo space with that name; empty when none has it.
