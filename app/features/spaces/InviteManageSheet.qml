@@ -123,7 +123,7 @@ IosSheet {
                         contentItem: ZuvoIcon { name: "remove"; color: ZuvoTheme.error; implicitWidth: 20; implicitHeight: 20 }
                         onClicked: {
                             const code = row.code
-                            const dialog = confirmDialog.createObject(sheet, {
+                            const dialog = confirmDialog.createObject(sheet.contentItem, {
                                 title: "撤销邀请？",
                                 message: "邀请码 " + code + " 将立即失效，已通过它加入的成员不受影响。",
                                 confirmText: "撤销"

@@ -24,7 +24,7 @@ IosSheet {
     }
 
     function openDialog(properties) {
-        const dialog = roleDialog.createObject(sheet, properties)
+        const dialog = roleDialog.createObject(sheet.contentItem, properties)
         dialog.finished.connect(() => dialog.destroy())
         dialog.open()
     }
@@ -154,7 +154,7 @@ IosSheet {
                             visible: row.editable
                             contentItem: ZuvoIcon { name: "remove"; color: ZuvoTheme.error; implicitWidth: 20; implicitHeight: 20 }
                             onClicked: {
-                                const dialog = confirmDialog.createObject(sheet, {
+                                const dialog = confirmDialog.createObject(sheet.contentItem, {
                                     title: "删除角色",
                                     message: "确定删除角色「" + row.name + "」吗？拥有该角色的成员将失去它。",
                                     confirmText: "删除"

@@ -1,3 +1,5 @@
+#include "core/theme/zuvo_theme.h"
+#include "core/widgets/snack_bar.h"
 #include "demo_session.h"
 #include "features/chat/chat_view_state.h"
 #include "features/home/home_page_state.h"
@@ -22,6 +24,7 @@ using zuvo::HomePageState;
 using zuvo::testing::DemoSession;
 using zuvo::testing::findItem;
 using zuvo::testing::QmlHarness;
+using zuvo::testing::StandinReply;
 using zuvo::testing::StandinServer;
 
 namespace {
@@ -286,6 +289,118 @@ private slots:
         QCOMPARE(appState.derived()->selectedServerId(), std::nullopt);
         QCOMPARE(appState.derived()->selectedChannelId(), std::nullopt);
         QTRY_VERIFY(findItem(window.get(), QStringLiteral("discoverySlot"))->isVisible());
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+        window.reset();
+        AppState::setInstance(nullptr);
+    }
+
+    // The owner's space menu leads to the role sheet and the create-channel
+    // sheet; "创建" reads "创建中…" and is off while its request runs, and a
+    // failure keeps the sheet open with its input. Rendered light and dark.
+    void theSpaceMenuLeadsToItsSheets_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theSpaceMenuLeadsToItsSheets()
+    {
+        QFETCH(bool, dark);
+        DemoSession demoSession;
+        AppState &appState = demoSession.state();
+        // After the session, which applies the stored mode.
+        zuvo::ZuvoTheme::instance()->setMode(dark ? zuvo::ZuvoTheme::Mode::Dark
+                                                  : zuvo::ZuvoTheme::Mode::Light);
+        AppState::setInstance(&appState);
+        QmlHarness harness;
+        std::unique_ptr<QQuickWindow> window = loadHome(harness);
+        QVERIFY(window);
+        window->setHeight(1000); // the owner's whole menu fits
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QString folder = qEnvironmentVariable("ZUVO_PNG_DIR");
+        const QString suffix = dark ? QStringLiteral("_dark.png") : QStringLiteral("_light.png");
+        const auto snapshot = [&](const char *name) {
+            if (folder.isEmpty())
+                return;
+            QTest::qWait(400); // sheets slide in, pictures arrive
+            window->grabWindow().save(folder + QLatin1Char('/') + QLatin1String(name) + suffix);
+        };
+        const auto click = [&](const QString &name) {
+            QQuickItem *item = nullptr;
+            if (!QTest::qWaitFor([&] {
+                    item = findItem(window.get(), name);
+                    return item && item->isVisible();
+                }))
+                return false;
+            QTest::qWait(300); // the sheet's slide-in ends
+            return zuvo::testing::clickItem(item);
+        };
+
+        const QString club = zuvo::testing::spaceNamed(appState, QStringLiteral("周末读书会"));
+        const QString official
+            = zuvo::testing::spaceNamed(appState, QStringLiteral("ZUVO 官方社区"));
+        zuvo::testing::receiveMessage(appState, demoSession.channelNamed("闲聊"),
+                                      demoSession.demo().world().peerId, QStringLiteral("在吗"));
+        zuvo::testing::receiveMessage(appState, demoSession.channelNamed("本周书目"),
+                                      demoSession.demo().world().peerId, QStringLiteral("周六见"));
+        QVERIFY(click(QStringLiteral("serverIcon_") + official));
+        snapshot("home_panel");
+        QVERIFY(click(QStringLiteral("serverIcon_") + club));
+        QVERIFY(click(QStringLiteral("spaceSettingsButton")));
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("menu_roles")));
+        snapshot("space_menu");
+        QVERIFY(click(QStringLiteral("menu_roles")));
+        QTRY_COMPARE(labelText(window.get(), QStringLiteral("roleHeader")),
+                     QStringLiteral("角色管理（2）"));
+        snapshot("role_sheet");
+        QVERIFY(click(QStringLiteral("createRoleButton")));
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("roleNameField")));
+        snapshot("role_dialog");
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+        window.reset();
+        AppState::setInstance(nullptr);
+    }
+
+    void creatingAChannelShowsItsBusyState()
+    {
+        DemoSession demoSession;
+        AppState &appState = demoSession.state();
+        AppState::setInstance(&appState);
+        QmlHarness harness;
+        std::unique_ptr<QQuickWindow> window = loadHome(harness);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QString club = zuvo::testing::spaceNamed(appState, QStringLiteral("周末读书会"));
+        const QString path = QStringLiteral("/api/servers/%1/channels").arg(club);
+        demoSession.server().respond("POST", path,
+                                     StandinReply::error(500, "InternalError").after(300));
+
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("serverIcon_") + club));
+        QVERIFY(
+            zuvo::testing::clickItem(findItem(window.get(), QStringLiteral("serverIcon_") + club)));
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("spaceSettingsButton")));
+        QVERIFY(zuvo::testing::clickItem(
+            findItem(window.get(), QStringLiteral("spaceSettingsButton"))));
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("menu_createChannel")));
+        QTest::qWait(300);
+        QVERIFY(
+            zuvo::testing::clickItem(findItem(window.get(), QStringLiteral("menu_createChannel"))));
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = findItem(window.get(), QStringLiteral("channelNameField"))));
+        field->setProperty("text", QStringLiteral("读后感"));
+        QTest::qWait(300);
+        QQuickItem *create = findItem(window.get(), QStringLiteral("createChannelButton"));
+        QVERIFY(zuvo::testing::clickItem(create));
+        QCOMPARE(create->property("text").toString(), QStringLiteral("创建中…"));
+        QVERIFY(!create->isEnabled());
+        QVERIFY(zuvo::testing::clickItem(create)); // a second click does nothing
+        QTRY_COMPARE(create->property("text").toString(), QStringLiteral("创建"));
+        QVERIFY(create->isEnabled());
+        QCOMPARE(demoSession.server().requestsTo("POST", path).size(), 1);
+        QCOMPARE(field->property("text").toString(), QStringLiteral("读后感"));
+        QVERIFY(field->isVisible());
+        QCOMPARE(zuvo::SnackBar::of(window->contentItem())->text(),
+                 QStringLiteral("创建失败，请重试"));
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
         window.reset();
         AppState::setInstance(nullptr);
