@@ -49,16 +49,6 @@ QString channelNamed(const StandinSpaces &spaces, std::string_view name)
     return {};
 }
 
-json::object role(const char *name, const char *colour, int rank)
-{
-    json::object object { { "name", name },
-                          { "rank", rank },
-                          { "permissions", json::object { { "a", 0 }, { "d", 0 } } } };
-    if (colour)
-        object["colour"] = colour;
-    return object;
-}
-
 } // namespace
 
 void addHomeDemo(DemoServer &demo)
@@ -74,17 +64,17 @@ void addHomeDemo(DemoServer &demo)
     if (!club)
         return;
     const QString clubId = textOf(*club, "_id");
-    json::object &roles = (*club)["roles"].as_object();
-    roles[StandinSpaces::newId().toStdString()] = role("组织者", "#3498DB", 1);
-    roles[StandinSpaces::newId().toStdString()] = role("书友", nullptr, 2);
-
-    const DemoWorld &world = demo.world();
-    // 王芳 (her friend request is still open) posted advertising.
-    const QString wang = textOf(world.users.value(3), "_id");
+    // Someone who posted advertising and was banned.
+    const QString banned = StandinSpaces::newId();
+    spaces.users[banned.toStdString()] = json::object { { "_id", banned.toStdString() },
+                                                        { "username", "赵强" },
+                                                        { "discriminator", "0002" },
+                                                        { "online", false } };
     spaces.bans[clubId.toStdString()] = json::array { json::object {
         { "_id",
-          json::object { { "server", clubId.toStdString() }, { "user", wang.toStdString() } } },
+          json::object { { "server", clubId.toStdString() }, { "user", banned.toStdString() } } },
         { "reason", "发广告" } } };
+    const DemoWorld &world = demo.world();
     spaces.addInvite(channelNamed(spaces, "本周书目"), world.selfId);
 }
 

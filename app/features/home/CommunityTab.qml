@@ -12,7 +12,7 @@ Item {
     required property AppState session
     required property bool popular
     signal discoveryChosen(bool popular)
-    signal chatOpened(string channelId, string name)
+    signal chatOpened(string channelId)
 
     ServerRailModel {
         id: spaces
@@ -48,7 +48,7 @@ Item {
             sourceComponent: ChannelPanel {
                 session: tab.session
                 serverId: spaces.shownServerId
-                onChatOpened: (channelId, name) => tab.chatOpened(channelId, name)
+                onChatOpened: channelId => tab.chatOpened(channelId)
             }
         }
     }

@@ -17,9 +17,9 @@ ZuvoPage {
     property StackView navigator: null
 
     // Every chat the home screen opens goes through here.
-    function openChat(channelId, name) {
+    function openChat(channelId) {
         if (navigator)
-            navigator.push(chatPage, { channelId: channelId, barTitle: "# " + name })
+            navigator.push(chatPage, { channel: session.derived.channelById(channelId) })
     }
 
     HomePageState {
@@ -65,7 +65,7 @@ ZuvoPage {
                     session: page.session
                     popular: homeState.popular
                     onDiscoveryChosen: popular => homeState.popular = popular
-                    onChatOpened: (channelId, name) => page.openChat(channelId, name)
+                    onChatOpened: channelId => page.openChat(channelId)
                 }
                 // The friends tab, the DM list and the profile tab.
                 Item { objectName: "friendsTab" }
@@ -89,15 +89,8 @@ ZuvoPage {
 
     Component {
         id: chatPage
-        ZuvoPage {
-            id: chat
-            objectName: "chatPage"
-            required property string channelId
-            ChatView {
-                anchors.fill: parent
-                session: page.session
-                channelId: chat.channelId
-            }
+        ChatPage {
+            session: page.session
         }
     }
 

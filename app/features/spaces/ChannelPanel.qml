@@ -13,7 +13,7 @@ Rectangle {
 
     required property AppState session
     required property string serverId
-    signal chatOpened(string channelId, string name)
+    signal chatOpened(string channelId)
 
     color: ZuvoTheme.surface
 
@@ -128,7 +128,7 @@ Rectangle {
                         onTapped: {
                             switch (channels.openChannel(rowLoader.channelId)) {
                             case ChannelPanelModel.OpenChat:
-                                panel.chatOpened(rowLoader.channelId, rowLoader.title)
+                                panel.chatOpened(rowLoader.channelId)
                                 break
                             case ChannelPanelModel.NoVoicePermission:
                                 SnackBar.show("你无权限加入该语音频道")

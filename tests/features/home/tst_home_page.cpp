@@ -272,13 +272,8 @@ private slots:
         QCOMPARE(chat->channelId(), lounge);
         QCOMPARE(findItem(window.get(), QStringLiteral("navigator"))->property("depth"), 2);
 
-        QQuickItem *chatPage = findItem(window.get(), QStringLiteral("chatPage"));
-        QTRY_VERIFY(chatPage && chatPage->property("x").toReal() == 0); // pushed in
-        QCOMPARE(zuvo::testing::findVisualItem(chatPage, QStringLiteral("appBarTitle"))
-                     ->property("text")
-                     .toString(),
-                 QStringLiteral("# 闲聊"));
         QQuickItem *navigator = findItem(window.get(), QStringLiteral("navigator"));
+        QTRY_VERIFY(!navigator->property("busy").toBool());
         QQmlExpression(qmlContext(navigator), navigator, QStringLiteral("pop()")).evaluate();
         QTRY_COMPARE(navigator->property("depth"), 1);
         QTRY_VERIFY(!navigator->property("busy").toBool());

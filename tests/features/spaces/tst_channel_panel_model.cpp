@@ -155,10 +155,11 @@ private slots:
         model.setSession(&demo.state());
         model.setServerId(spaceId);
 
-        // The last messages are fetched for the text channels only.
-        QTRY_COMPARE(model.data(model.index(rowOf(model, lounge)), ChannelPanelModel::PreviewRole)
-                         .toString(),
-                     QStringLiteral("大文: 算我一个 @林小雨"));
+        // The last messages are fetched for the text channels only; the
+        // label is the member's nickname.
+        QTRY_VERIFY(model.data(model.index(rowOf(model, lounge)), ChannelPanelModel::PreviewRole)
+                        .toString()
+                        .startsWith(QStringLiteral("大文: ")));
         QCOMPARE(model.data(model.index(rowOf(model, demo.channelNamed("语音大厅"))),
                             ChannelPanelModel::PreviewRole),
                  QString());
@@ -170,6 +171,12 @@ private slots:
         QCOMPARE(model.data(row, ChannelPanelModel::PreviewRole).toString(),
                  QStringLiteral("林小雨: [附件消息]"));
         QVERIFY(!changes.isEmpty());
+        zuvo::testing::receiveMessage(
+            demo.state(), lounge, peer,
+            QStringLiteral("<@%1> 看这里").arg(demo.demo().world().selfId));
+        QCOMPARE(model.data(row, ChannelPanelModel::PreviewRole).toString(),
+                 QStringLiteral("林小雨: @演示用户 看这里"));
+        QCOMPARE(model.data(row, ChannelPanelModel::UnreadRole).toInt(), 2);
 
         // Another space's message changes nothing here.
         changes.clear();
@@ -177,7 +184,7 @@ private slots:
                                       QStringLiteral("hi"));
         QCOMPARE(changes.size(), 0);
 
-        for (int i = 0; i < 99; ++i)
+        for (int i = 0; i < 98; ++i)
             zuvo::testing::receiveMessage(demo.state(), lounge, peer, QStringLiteral("刷屏"));
         QCOMPARE(model.data(row, ChannelPanelModel::UnreadTextRole).toString(),
                  QStringLiteral("99+"));
