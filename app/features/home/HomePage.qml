@@ -26,6 +26,36 @@ ZuvoPage {
         id: homeState
         objectName: "homePageState"
         session: page.session
+        onContactsPromptRequested: contactsPrompt.open()
+    }
+
+    ZuvoDialog {
+        id: contactsPrompt
+        objectName: "contactsPrompt"
+        title: "发现通讯录好友"
+        dismissible: false
+
+        Label {
+            width: parent.width
+            text: "ZUVO 可以匹配你手机通讯录中已注册的好友，是否允许访问通讯录？"
+            wrapMode: Text.Wrap
+            color: ZuvoTheme.onSurfaceVariant
+        }
+        actions: [
+            ZuvoTextButton {
+                objectName: "contactsLater"
+                text: "暂不"
+                onClicked: contactsPrompt.done(false)
+            },
+            ZuvoFilledButton {
+                objectName: "contactsAllow"
+                text: "允许"
+                onClicked: {
+                    contactsPrompt.done(true)
+                    page.session.contactsFriends.syncContacts()
+                }
+            }
+        ]
     }
 
     BusyIndicator {

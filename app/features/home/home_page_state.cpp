@@ -126,6 +126,11 @@ void HomePageState::onFirstFrame()
     m_firstFrameShown = true;
     emit firstFrameShownChanged();
     startOfflineQueueFlush();
+    // Once per sign-in by phone number: offer to match address-book friends.
+    if (m_session && m_session->auth()->state().justLoggedInByPhone()) {
+        m_session->auth()->clearJustLoggedInByPhone();
+        emit contactsPromptRequested();
+    }
 }
 
 void HomePageState::startOfflineQueueFlush()

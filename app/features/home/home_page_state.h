@@ -59,7 +59,8 @@ public:
     static QString badgeText(int count);
 
     // Waits for the first frame of the page's window, then starts the
-    // offline queue's flush. Once.
+    // offline queue's flush and, after a sign-in by phone number, asks for
+    // the contacts prompt. Once.
     Q_INVOKABLE void watchFirstFrame(QQuickItem *page);
 
 signals:
@@ -71,6 +72,8 @@ signals:
     void popularChanged();
     // The offline queue's flush was started.
     void flushStarted();
+    // Show the address-book prompt (the flag is cleared already).
+    void contactsPromptRequested();
 
 private:
     void watchWindow(QQuickWindow *window);

@@ -141,6 +141,48 @@ private slots:
         AppState::setInstance(nullptr);
     }
 
+    // After a sign-in by phone number the contacts prompt shows once, and a
+    // tap outside does not close it; a sign-in by password shows none.
+    void theContactsPromptFollowsAPhoneSignIn_data()
+    {
+        QTest::addColumn<bool>("byPhone");
+        QTest::newRow("phone") << true;
+        QTest::newRow("password") << false;
+    }
+    void theContactsPromptFollowsAPhoneSignIn()
+    {
+        QFETCH(bool, byPhone);
+        DemoSession demoSession(DemoSession::Start::signedOut);
+        AppState &appState = demoSession.state();
+        AppState::setInstance(&appState);
+        const auto demo = zuvo::testing::demoCredentials();
+        const QString host = demoSession.server().host();
+        QVERIFY(QCoro::waitFor(byPhone
+                                   ? appState.auth()->loginByPhone(host, demo.phone, demo.smsCode)
+                                   : appState.auth()->login(host, demo.email, demo.password)));
+        QCOMPARE(appState.auth()->state().justLoggedInByPhone(), byPhone);
+
+        QmlHarness harness;
+        std::unique_ptr<QQuickWindow> window = loadHome(harness);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_VERIFY(homeState(window.get())->firstFrameShown());
+        QQuickItem *later = findItem(window.get(), QStringLiteral("contactsLater"));
+        QVERIFY(later);
+        QTRY_COMPARE(later->isVisible(), byPhone);
+        QVERIFY(!appState.auth()->state().justLoggedInByPhone());
+        if (byPhone) {
+            QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(5, 5)); // outside
+            QTest::qWait(100);
+            QVERIFY(later->isVisible());
+            QVERIFY(zuvo::testing::clickItem(later));
+            QTRY_VERIFY(!later->isVisible());
+        }
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+        window.reset();
+        AppState::setInstance(nullptr);
+    }
+
     // 999 px is compact, 1000 px the desktop workspace; crossing the line
     // switches at once, and the selected tab survives the way there and back.
     void theLayoutFollowsTheWidthAndKeepsTheTab()

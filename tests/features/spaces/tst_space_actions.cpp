@@ -1,6 +1,8 @@
 #include "demo_session.h"
+#include "features/spaces/ban_list_model.h"
 #include "features/spaces/category_operation.h"
 #include "features/spaces/channel_operation.h"
+#include "features/spaces/invite_list_model.h"
 #include "features/spaces/notify_level_model.h"
 #include "features/spaces/role_list_model.h"
 #include "features/spaces/role_operation.h"
@@ -404,6 +406,64 @@ private slots:
         space.choose(2);
         QTRY_COMPARE(state.notificationSettings()->state().serverLevel().value(spaceId),
                      QStringLiteral("mentions"));
+    }
+
+    // The ban list shows the banned user's name and reason; lifting a ban
+    // fetches the list again.
+    void liftingABan()
+    {
+        DemoSession demo;
+        const QString spaceId = zuvo::testing::spaceNamed(demo.state(), club);
+        zuvo::BanListModel bans;
+        QAbstractItemModelTester tester(&bans);
+        QSignalSpy notices(&bans, &zuvo::BanListModel::notice);
+        bans.setSession(&demo.state());
+        QCOMPARE(bans.countText(), QStringLiteral("…"));
+        bans.setServerId(spaceId);
+        QTRY_VERIFY(bans.loaded());
+        QCOMPARE(bans.countText(), QStringLiteral("1"));
+        const QModelIndex row = bans.index(0);
+        QCOMPARE(bans.data(row, zuvo::BanListModel::NameRole).toString(), QStringLiteral("赵强"));
+        QCOMPARE(bans.data(row, zuvo::BanListModel::ReasonRole).toString(),
+                 QStringLiteral("发广告"));
+
+        bans.unban(bans.data(row, zuvo::BanListModel::UserIdRole).toString());
+        QTRY_COMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().first().toString(), QStringLiteral("已解除对 赵强 的封禁"));
+        QTRY_COMPARE(bans.rowCount(), 0);
+        QCOMPARE(bans.countText(), QStringLiteral("0"));
+    }
+
+    // Invites show who made them and for which channel; revoking one
+    // fetches the list again; a refused list reads as failed.
+    void revokingAnInvite()
+    {
+        DemoSession demo;
+        const QString spaceId = zuvo::testing::spaceNamed(demo.state(), club);
+        zuvo::InviteListModel invites;
+        QAbstractItemModelTester tester(&invites);
+        QSignalSpy notices(&invites, &zuvo::InviteListModel::notice);
+        invites.setSession(&demo.state());
+        invites.setServerId(spaceId);
+        QTRY_COMPARE(invites.state(), zuvo::InviteListModel::Loaded);
+        QCOMPARE(invites.rowCount(), 1);
+        const QModelIndex row = invites.index(0);
+        const QString code = invites.data(row, zuvo::InviteListModel::CodeRole).toString();
+        QCOMPARE(invites.data(row, zuvo::InviteListModel::SubtitleRole).toString(),
+                 QStringLiteral("创建者：演示用户 · 频道：#本周书目"));
+        QCOMPARE(
+            invites.data(row, zuvo::InviteListModel::LinkRole).toString(),
+            QStringLiteral("https://%1/invite/%2").arg(demo.state().instanceConfig().host(), code));
+
+        invites.revoke(code);
+        QTRY_COMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().first().toString(), QStringLiteral("邀请已撤销"));
+        QTRY_COMPARE(invites.rowCount(), 0);
+
+        demo.server().respond("GET", QStringLiteral("/api/servers/%1/invites").arg(spaceId),
+                              StandinReply::error(403, "MissingPermission"));
+        invites.refresh();
+        QTRY_COMPARE(invites.state(), zuvo::InviteListModel::Failed);
     }
 };
 
