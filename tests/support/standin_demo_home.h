@@ -6,8 +6,8 @@ class DemoServer;
 class StandinServer;
 
 // The home screen's part of the demo world: members may view the spaces'
-// channels, and the demo account's own space has a ban and an invite to
-// manage.
+// channels, the official space's banner is on the file service, and the
+// demo account's own space has a ban and an invite to manage.
 void addHomeDemo(DemoServer &demo);
 
 // For the development server: some time after each sign-in on the event

@@ -1,16 +1,18 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Zuvo
 
 // The first compact tab: the space rail beside the selected space's channel
-// panel, or beside the discovery page's place when no joined space is
-// selected.
+// panel, or beside the discovery page when no joined space is selected.
 Item {
     id: tab
     objectName: "communityTab"
 
     required property AppState session
     required property bool popular
+    // Where the discovery page pushes its pages.
+    property StackView navigator: null
     signal discoveryChosen(bool popular)
     signal chatOpened(string channelId)
 
@@ -18,6 +20,23 @@ Item {
         id: spaces
         objectName: "serverRailModel"
         session: tab.session
+    }
+
+    Component {
+        id: discovery
+        CommunityDiscovery {
+            session: tab.session
+            popular: false
+            navigator: tab.navigator
+        }
+    }
+    Component {
+        id: popularDiscovery
+        CommunityDiscovery {
+            session: tab.session
+            popular: true
+            navigator: tab.navigator
+        }
     }
 
     RowLayout {
@@ -33,12 +52,15 @@ Item {
                 tab.discoveryChosen(popular)
             }
         }
-        // The discovery page's place while no joined space is selected.
-        Item {
+        // The discovery page while no joined space is selected; a new one
+        // for each choice of "发现" or "热门".
+        Loader {
             objectName: "discoverySlot"
             visible: spaces.shownServerId.length === 0
+            active: visible
             Layout.fillWidth: visible
             Layout.fillHeight: true
+            sourceComponent: tab.popular ? popularDiscovery : discovery
         }
         Loader {
             visible: active

@@ -94,6 +94,7 @@ ZuvoPage {
                 CommunityTab {
                     session: page.session
                     popular: homeState.popular
+                    navigator: page.navigator
                     onDiscoveryChosen: popular => homeState.popular = popular
                     onChatOpened: channelId => page.openChat(channelId)
                 }
@@ -122,6 +123,17 @@ ZuvoPage {
         ChatPage {
             session: page.session
         }
+    }
+
+    // Until the home screen shows the profile tab, which holds this card:
+    // the way into the wallet.
+    WalletEntryCard {
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.margins: 8
+        width: 224
+        visible: homeState.ready
+        session: page.session
     }
 
     Component.onCompleted: homeState.watchFirstFrame(page)
