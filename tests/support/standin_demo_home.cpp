@@ -1,6 +1,5 @@
 #include "standin_demo_home.h"
 
-#include "config/built_in_settings.h"
 #include "standin_chat.h"
 #include "standin_demo.h"
 #include "standin_events.h"
@@ -8,11 +7,7 @@
 #include "standin_spaces.h"
 #include "ulid_test_utils.h"
 
-#include <QBuffer>
 #include <QDateTime>
-#include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QTimer>
 #include <boost/json.hpp>
 
@@ -59,22 +54,6 @@ QString channelNamed(const StandinSpaces &spaces, std::string_view name)
 void addHomeDemo(DemoServer &demo)
 {
     StandinSpaces &spaces = demo.spaces();
-    // The official space's banner that the discovery page of the home
-    // screen shows.
-    QImage banner(640, 320, QImage::Format_RGB32);
-    QPainter painter(&banner);
-    QLinearGradient gradient(0, 0, 640, 320);
-    gradient.setColorAt(0, QColor(0xFF, 0xCC, 0x00));
-    gradient.setColorAt(1, QColor(0xB8, 0x86, 0x0B));
-    painter.fillRect(banner.rect(), gradient);
-    painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    banner.save(&buffer, "PNG");
-    spaces.uploads.append({ QStringLiteral("banners"),
-                            settings::officialSpaceBannerId,
-                            { "file", "official-banner.png", "image/png", png } });
     for (auto &entry : spaces.servers) {
         json::object &space = entry.value().as_object();
         if (json::value *bits = space.if_contains("default_permissions"); bits && bits->is_int64())
