@@ -30,7 +30,7 @@ ZuvoPage {
     RowLayout {
         objectName: "homePlaceholder"
         anchors.fill: parent
-        visible: homeState.ready
+        visible: homeState.ready && page.width < 1000
         spacing: 0
 
         ScrollView {
@@ -111,6 +111,15 @@ ZuvoPage {
                 session: page.session
                 channelId: page.session.derived.selectedChannelId
             }
+        }
+    }
+
+    // Wide windows show the desktop workspace.
+    Loader {
+        anchors.fill: parent
+        active: homeState.ready && page.width >= 1000
+        sourceComponent: DesktopScaffold {
+            session: page.session
         }
     }
 

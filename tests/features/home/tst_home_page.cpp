@@ -27,7 +27,7 @@ import QtQuick
 import QtQuick.Controls
 import Zuvo
 ApplicationWindow {
-    width: 1100; height: 684; visible: true
+    width: 900; height: 684; visible: true
     HomePage { anchors.fill: parent; session: AppState }
 }
 )";

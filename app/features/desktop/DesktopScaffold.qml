@@ -1,0 +1,184 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zuvo
+
+// The signed-in workspace of wide windows: the rail, then the side panel
+// and the conversation (or the discovery page), the member panel when it is
+// toggled on, and the voice bar's place along the bottom.
+FocusScope {
+    id: scaffold
+    objectName: "desktopScaffold"
+
+    // The signed-in session scope.
+    required property AppState session
+    // The global search page, pushed as a full page by Ctrl+K and the
+    // search box. None exists yet, so both do nothing.
+    property Component searchPage: null
+
+    // Ctrl+K: at most one search page at a time.
+    function openSearch() {
+        if (!workspace.beginSearch())
+            return;
+        const stack = scaffold.pageStack();
+        if (!stack) {
+            workspace.endSearch();
+            return;
+        }
+        searchWatch.depth = stack.depth;
+        searchWatch.target = stack;
+        stack.push(scaffold.searchPage);
+    }
+    // The search box pushes the page without the guard.
+    function pushSearch() {
+        const stack = scaffold.pageStack();
+        if (stack && scaffold.searchPage)
+            stack.push(scaffold.searchPage);
+    }
+    function pageStack() {
+        for (let item = scaffold.parent; item; item = item.parent) {
+            if (item.StackView.view)
+                return item.StackView.view;
+        }
+        return null;
+    }
+
+    focus: true
+    Component.onCompleted: forceActiveFocus()
+
+    DesktopScaffoldState {
+        id: workspace
+        objectName: "desktopScaffoldState"
+        session: scaffold.session
+        searchAvailable: scaffold.searchPage !== null
+    }
+    DesktopShortcuts {
+        scope: scaffold
+        onSearchRequested: scaffold.openSearch()
+        onCycleRequested: delta => workspace.cycleChannel(delta)
+    }
+    // The search page's route completes when the stack drops back.
+    Connections {
+        id: searchWatch
+        property int depth: 0
+        target: null
+        function onDepthChanged() {
+            if (searchWatch.target.depth <= searchWatch.depth) {
+                searchWatch.target = null;
+                workspace.endSearch();
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            DesktopRail {
+                Layout.preferredWidth: 72
+                Layout.fillHeight: true
+                session: scaffold.session
+                workspace: workspace
+            }
+            Rectangle {
+                Layout.preferredWidth: 1
+                Layout.fillHeight: true
+                color: ZuvoTheme.divider
+            }
+            Rectangle {
+                objectName: "desktopDiscovery"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                visible: workspace.showDiscovery
+                color: ZuvoTheme.surface
+
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 8
+                    ZuvoIcon {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 56
+                        height: 56
+                        name: "explore"
+                        color: ZuvoTheme.primary
+                    }
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: "发现社区"
+                        color: ZuvoTheme.onSurface
+                        font.pixelSize: 17 * ZuvoTheme.fontScale
+                        font.weight: Font.DemiBold
+                    }
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: "从左侧选择一个空间开始"
+                        color: ZuvoTheme.onSurfaceVariant
+                        font.pixelSize: 12 * ZuvoTheme.fontScale
+                    }
+                }
+            }
+            DesktopSecondPanel {
+                Layout.preferredWidth: 300
+                Layout.fillHeight: true
+                visible: !workspace.showDiscovery
+                session: scaffold.session
+                workspace: workspace
+                onSearchActivated: scaffold.pushSearch()
+            }
+            Rectangle {
+                Layout.preferredWidth: 1
+                Layout.fillHeight: true
+                visible: !workspace.showDiscovery
+                color: ZuvoTheme.divider
+            }
+            // The conversation; its own chat page takes this place.
+            Loader {
+                objectName: "desktopChat"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                visible: !workspace.showDiscovery
+                sourceComponent: workspace.selectedChannelId.length > 0 ? chatArea : placeholder
+            }
+            Rectangle {
+                Layout.preferredWidth: 1
+                Layout.fillHeight: true
+                visible: workspace.showMemberPanel
+                color: ZuvoTheme.divider
+            }
+            DesktopMemberPanel {
+                Layout.preferredWidth: 240
+                Layout.fillHeight: true
+                visible: workspace.showMemberPanel
+                session: scaffold.session
+                workspace: workspace
+                serverId: workspace.showMemberPanel ? workspace.selectedChannelServerId : ""
+            }
+        }
+        // The voice bar's place; it shows nothing while there is no call.
+        Item {
+            objectName: "voiceBarSlot"
+            Layout.fillWidth: true
+        }
+    }
+
+    Component {
+        id: chatArea
+        DesktopChatArea {
+            session: scaffold.session
+            channelId: workspace.selectedChannelId
+            title: workspace.selectedChannelTitle
+            inSpace: workspace.selectedChannelServerId.length > 0
+            membersShown: workspace.showMembers
+            onToggleMembers: workspace.toggleMembers()
+        }
+    }
+    Component {
+        id: placeholder
+        DesktopChatPlaceholder {}
+    }
+}
