@@ -23,22 +23,22 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        Row {
+        RowLayout {
             Layout.leftMargin: 16
             Layout.topMargin: 14
             Layout.bottomMargin: 8
             spacing: 8
 
             Label {
-                anchors.baseline: friendCountLabel.baseline
+                Layout.alignment: Qt.AlignBaseline
                 text: "好友"
                 color: ZuvoTheme.onSurface
                 font.pixelSize: 16 * ZuvoTheme.fontScale
                 font.bold: true
             }
             Label {
-                id: friendCountLabel
                 objectName: "friendCount"
+                Layout.alignment: Qt.AlignBaseline
                 text: String(contactsModel.friendCount)
                 color: ZuvoTheme.onSurfaceVariant
                 font.pixelSize: 13 * ZuvoTheme.fontScale

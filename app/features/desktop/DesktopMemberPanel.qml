@@ -61,14 +61,20 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             model: memberModel
             ScrollBar.vertical: ZuvoScrollBar {}
-            footer: Label {
-                visible: memberModel.memberCount === 0
-                height: visible ? implicitHeight + 16 : 0
-                leftPadding: 16
-                topPadding: 8
-                text: "暂无成员信息"
-                color: ZuvoTheme.onSurfaceVariant
-                font.pixelSize: 12 * ZuvoTheme.fontScale
+            footer: Item {
+                width: ListView.view.width
+                height: memberModel.memberCount === 0 ? 36 : 0
+
+                Label {
+                    objectName: "noMembers"
+                    anchors.left: parent.left
+                    anchors.leftMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: memberModel.memberCount === 0
+                    text: "暂无成员信息"
+                    color: ZuvoTheme.onSurfaceVariant
+                    font.pixelSize: 12 * ZuvoTheme.fontScale
+                }
             }
 
             delegate: Item {

@@ -36,7 +36,7 @@ FocusScope {
             stack.push(scaffold.searchPage);
     }
     function pageStack() {
-        for (let item = scaffold.parent; item; item = item.parent) {
+        for (let item = scaffold; item; item = item.parent) {
             if (item.StackView.view)
                 return item.StackView.view;
         }
@@ -66,6 +66,7 @@ FocusScope {
             if (searchWatch.target.depth <= searchWatch.depth) {
                 searchWatch.target = null;
                 workspace.endSearch();
+                scaffold.forceActiveFocus();
             }
         }
     }

@@ -161,7 +161,7 @@ void DesktopScaffoldState::openChannel(const QString &channelId)
 
 void DesktopScaffoldState::openContact(const QString &userId)
 {
-    fireAndForget(openContactTask(userId), QStringLiteral("[Desktop] "));
+    fireAndForget(openContactTask(userId));
 }
 
 QCoro::Task<void> DesktopScaffoldState::openContactTask(QString userId)
@@ -169,7 +169,14 @@ QCoro::Task<void> DesktopScaffoldState::openContactTask(QString userId)
     if (!m_session)
         co_return;
     QPointer<DesktopScaffoldState> self(this);
-    const StoatChannel channel = co_await m_session->stoatClient()->openDm(userId);
+    StoatChannel channel;
+    try {
+        channel = co_await m_session->stoatClient()->openDm(userId);
+    } catch (const std::exception &error) {
+        // Reported nowhere: the list stays as it was.
+        qDebug().noquote() << QStringLiteral("[Desktop] opening a DM failed:") << error.what();
+        co_return;
+    }
     if (!self || !m_session)
         co_return;
     DerivedState *derived = m_session->derived();

@@ -77,7 +77,8 @@ public:
     // and marked read; voice rooms are not joined from here.
     Q_INVOKABLE void openChannel(const QString &channelId);
     // A tapped friend: opens (or creates) the DM, adds it to the snapshot
-    // when it is missing, selects it and goes to "私信". Never fails.
+    // when it is missing, selects it and goes to "私信". Never fails: a
+    // refused open changes nothing.
     Q_INVOKABLE void openContact(const QString &userId);
     QCoro::Task<void> openContactTask(QString userId);
     // Steps through the current space's text channels, wrapping at both ends.
