@@ -8,6 +8,7 @@
 #include "qml_harness.h"
 #include "quick_test_utils.h"
 #include "standin_demo.h"
+#include "standin_demo_arrivals.h"
 #include "standin_server.h"
 
 #include <QCoro/QCoroTask>
@@ -372,6 +373,12 @@ ApplicationWindow {
         QVERIFY(testing::clickItem(findItem(window.get(), u"railServer_"_s + space)));
         QTRY_VERIFY(testing::clickItem(findItem(window.get(), u"channel_"_s + lounge)));
         QCOMPARE(state->selectedChannelId(), lounge);
+        // Messages arrive elsewhere: unread pills, the DM badge, new previews.
+        testing::deliverDemoArrivals(demoSession.demo());
+        QTRY_COMPARE(findItem(window.get(), u"channel_"_s + demoSession.channelNamed("意见反馈"))
+                         ->property("unread")
+                         .toInt(),
+                     3);
         QVERIFY(testing::clickItem(findItem(window.get(), u"membersToggle"_s)));
         QTRY_VERIFY(findItem(window.get(), u"desktopMemberPanel"_s)->isVisible());
         // Previews arrive for every text channel of the space.
