@@ -15,6 +15,11 @@ Item {
 
     signal opened(string channelId)
 
+    SpaceInvite {
+        id: invite
+        session: panel.session
+        serverId: panel.serverId
+    }
     DesktopChannelPanelModel {
         id: panelModel
         objectName: "desktopChannelPanelModel"
@@ -60,6 +65,14 @@ Item {
                     font.pixelSize: 11.5 * ZuvoTheme.fontScale
                 }
             }
+        }
+
+        InviteButton {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.bottomMargin: 6
+            onTapped: invite.create(panel)
         }
 
         ListView {

@@ -19,6 +19,8 @@ list(APPEND ZUVO_SOURCES
     features/desktop/desktop_scaffold_state.cpp
     features/desktop/desktop_shortcuts.h
     features/desktop/desktop_shortcuts.cpp
+    features/desktop/space_invite.h
+    features/desktop/space_invite.cpp
 )
 list(APPEND ZUVO_QML_FILES
     features/desktop/DesktopScaffold.qml
@@ -38,4 +40,6 @@ list(APPEND ZUVO_QML_FILES
     features/desktop/DesktopChatArea.qml
     features/desktop/DesktopChatPlaceholder.qml
     features/desktop/DesktopMemberPanel.qml
+    features/desktop/InviteButton.qml
+    features/desktop/InviteDialog.qml
 )

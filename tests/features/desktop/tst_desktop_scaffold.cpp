@@ -11,7 +11,9 @@
 #include "standin_demo_arrivals.h"
 #include "standin_server.h"
 
+#include <QClipboard>
 #include <QCoro/QCoroTask>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQuickWindow>
@@ -380,6 +382,18 @@ ApplicationWindow {
                          .toInt(),
                      3);
         QVERIFY(testing::clickItem(findItem(window.get(), u"membersToggle"_s)));
+        // An invite on the space's first channel, its link copied.
+        QVERIFY(testing::clickItem(findItem(window.get(), u"inviteButton"_s)));
+        QQuickItem *copy = nullptr;
+        QTRY_VERIFY((copy = findItem(window.get(), u"inviteCopy"_s)) && copy->isVisible());
+        const QString link = findItem(window.get(), u"inviteLink"_s)->property("text").toString();
+        QVERIFY2(link.startsWith(u"https://"_s + session.instanceConfig().host() + u"/invite/"_s),
+                 qPrintable(link));
+        QTest::qWait(300); // the dialog's opening transition
+        if (const QString folder = qEnvironmentVariable("ZUVO_PNG_DIR"); !folder.isEmpty() && !dark)
+            window->grabWindow().save(folder + u"/desktop_invite_light.png"_s);
+        QVERIFY(testing::clickItem(copy));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), link);
         QTRY_VERIFY(findItem(window.get(), u"desktopMemberPanel"_s)->isVisible());
         // Previews arrive for every text channel of the space.
         QTRY_VERIFY(!findItem(window.get(), u"channel_"_s + demoSession.channelNamed("公告"))
