@@ -99,7 +99,8 @@ private slots:
         page->setPassword(demo.password);
         page->submit();
         QTRY_VERIFY(findItem(window, QStringLiteral("homePage")));
-        QTRY_VERIFY(findItem(window, QStringLiteral("homePlaceholder"))->isVisible());
+        // The window is wide: the desktop workspace.
+        QTRY_VERIFY(findItem(window, QStringLiteral("desktopScaffold")));
         QCOMPARE(m_server.requestsTo("GET", QStringLiteral("/zuvo/version/check")).size(), 1);
     }
 };
