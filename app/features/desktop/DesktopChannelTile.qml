@@ -23,8 +23,9 @@ Rectangle {
 
     implicitHeight: 64
     radius: 10
-    color: selected ? ZuvoTheme.surfaceContainerHigh
-                    : hovered ? ZuvoTheme.surfaceContainerLow : "transparent"
+    // Shades of the text colour read as hover and selection in both themes.
+    color: selected ? Qt.rgba(ZuvoTheme.onSurface.r, ZuvoTheme.onSurface.g, ZuvoTheme.onSurface.b, 0.085)
+                    : hovered ? Qt.rgba(ZuvoTheme.onSurface.r, ZuvoTheme.onSurface.g, ZuvoTheme.onSurface.b, 0.045) : "transparent"
     Behavior on color { ColorAnimation { duration: 120 } }
 
     Rectangle {

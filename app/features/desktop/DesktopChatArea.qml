@@ -58,8 +58,8 @@ Rectangle {
                     implicitWidth: 36
                     implicitHeight: 36
                     radius: 8
-                    color: area.membersShown ? ZuvoTheme.surfaceContainerHigh
-                           : toggleHover.hovered ? ZuvoTheme.surfaceContainerLow : "transparent"
+                    color: area.membersShown ? Qt.rgba(ZuvoTheme.onSurface.r, ZuvoTheme.onSurface.g, ZuvoTheme.onSurface.b, 0.085)
+                           : toggleHover.hovered ? Qt.rgba(ZuvoTheme.onSurface.r, ZuvoTheme.onSurface.g, ZuvoTheme.onSurface.b, 0.045) : "transparent"
                     Behavior on color { ColorAnimation { duration: 120 } }
 
                     ZuvoIcon {

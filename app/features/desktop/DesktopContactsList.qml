@@ -89,7 +89,7 @@ Item {
                     anchors.leftMargin: 8
                     anchors.rightMargin: 8
                     radius: 10
-                    color: hover.hovered && entry.tappable ? ZuvoTheme.surfaceContainerLow
+                    color: hover.hovered && entry.tappable ? Qt.rgba(ZuvoTheme.onSurface.r, ZuvoTheme.onSurface.g, ZuvoTheme.onSurface.b, 0.045)
                                                            : "transparent"
                     Behavior on color { ColorAnimation { duration: 120 } }
 

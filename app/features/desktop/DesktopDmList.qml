@@ -59,8 +59,9 @@ Item {
                 width: ListView.view.width - 16
                 height: 64
                 radius: 10
-                color: selected ? ZuvoTheme.surfaceContainerHigh
-                                : hover.hovered ? ZuvoTheme.surfaceContainerLow : "transparent"
+                color: selected ? Qt.rgba(ZuvoTheme.onSurface.r, ZuvoTheme.onSurface.g, ZuvoTheme.onSurface.b, 0.085)
+                                : hover.hovered ? Qt.rgba(ZuvoTheme.onSurface.r, ZuvoTheme.onSurface.g, ZuvoTheme.onSurface.b, 0.045)
+                                                : "transparent"
                 Behavior on color { ColorAnimation { duration: 120 } }
 
                 UserAvatar {

@@ -114,10 +114,7 @@ Rectangle {
                     anchors.topMargin: 2
                     anchors.bottomMargin: 2
                     radius: 8
-                    color: hover.hovered ? Qt.rgba(ZuvoTheme.surfaceContainerHigh.r,
-                                                   ZuvoTheme.surfaceContainerHigh.g,
-                                                   ZuvoTheme.surfaceContainerHigh.b, 0.7)
-                                         : "transparent"
+                    color: hover.hovered ? Qt.rgba(ZuvoTheme.onSurface.r, ZuvoTheme.onSurface.g, ZuvoTheme.onSurface.b, 0.085) : "transparent"
                     opacity: member.online ? 1 : 0.5
                     Behavior on color { ColorAnimation { duration: 120 } }
 

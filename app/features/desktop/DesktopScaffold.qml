@@ -71,6 +71,12 @@ FocusScope {
         }
     }
 
+    // The ground the translucent dividers are drawn on.
+    Rectangle {
+        anchors.fill: parent
+        color: ZuvoTheme.surface
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0

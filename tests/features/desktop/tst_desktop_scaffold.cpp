@@ -369,6 +369,10 @@ ApplicationWindow {
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         auto *state = window->findChild<DesktopScaffoldState *>(u"desktopScaffoldState"_s);
         QVERIFY(findItem(window.get(), u"desktopDiscovery"_s)->isVisible());
+        const QString folder = qEnvironmentVariable("ZUVO_PNG_DIR");
+        const QString suffix = dark ? u"_dark.png"_s : u"_light.png"_s;
+        if (!folder.isEmpty())
+            window->grabWindow().save(folder + u"/desktop_start"_s + suffix);
 
         const QString lounge = demoSession.channelNamed("闲聊");
         const QString space = session.derived()->channels().find(lounge)->serverId().value();
@@ -390,8 +394,8 @@ ApplicationWindow {
         QVERIFY2(link.startsWith(u"https://"_s + session.instanceConfig().host() + u"/invite/"_s),
                  qPrintable(link));
         QTest::qWait(300); // the dialog's opening transition
-        if (const QString folder = qEnvironmentVariable("ZUVO_PNG_DIR"); !folder.isEmpty() && !dark)
-            window->grabWindow().save(folder + u"/desktop_invite_light.png"_s);
+        if (!folder.isEmpty())
+            window->grabWindow().save(folder + u"/desktop_invite"_s + suffix);
         QVERIFY(testing::clickItem(copy));
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), link);
         QTRY_VERIFY(findItem(window.get(), u"desktopMemberPanel"_s)->isVisible());
@@ -401,8 +405,11 @@ ApplicationWindow {
                          .toString()
                          .startsWith(u"暂无"_s));
 
-        const QString folder = qEnvironmentVariable("ZUVO_PNG_DIR");
-        const QString suffix = dark ? u"_dark.png"_s : u"_light.png"_s;
+        QVERIFY(testing::clickItem(findItem(window.get(), u"category_cat-voice"_s)));
+        QQuickItem *feedback
+            = findItem(window.get(), u"channel_"_s + demoSession.channelNamed("意见反馈"));
+        QTest::mouseMove(window.get(),
+                         feedback->mapToScene(QPointF(feedback->width() / 2, 20)).toPoint());
         if (!folder.isEmpty()) {
             QTest::qWait(800);
             window->grabWindow().save(folder + u"/desktop_space"_s + suffix);
