@@ -213,16 +213,15 @@ DesktopChannelRow DesktopChannelPanelModel::channelRow(const QString &groupKey,
     row.selected = m_session->derived()->selectedChannelId() == channel.id();
     if (!channel.isVoice()) {
         const std::optional<LastMessage> last = m_session->lastMessage()->lastMessage(channel.id());
-        row.preview = previewText(channel.id());
+        row.preview = previewText(last);
         if (last)
             row.time = formatListTime(last->sentAt());
     }
     return row;
 }
 
-QString DesktopChannelPanelModel::previewText(const QString &channelId) const
+QString DesktopChannelPanelModel::previewText(const std::optional<LastMessage> &last) const
 {
-    const std::optional<LastMessage> last = m_session->lastMessage()->lastMessage(channelId);
     if (!last)
         return QStringLiteral("暂无消息");
     DerivedState *derived = m_session->derived();

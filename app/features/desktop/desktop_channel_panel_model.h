@@ -108,7 +108,8 @@ private:
     void refreshAllRows();
     void refreshHeader();
     DesktopChannelRow channelRow(const QString &groupKey, const StoatChannel &channel) const;
-    QString previewText(const QString &channelId) const;
+    // "author: text" with mentions as names, or "暂无消息".
+    QString previewText(const std::optional<LastMessage> &last) const;
 
     QPointer<AppState> m_session;
     QString m_serverId;
