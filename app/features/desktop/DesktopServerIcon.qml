@@ -61,12 +61,15 @@ Item {
             fillMode: Image.PreserveAspectCrop
             layer.enabled: visible
             layer.effect: OpacityMask {
-                maskSource: Rectangle {
-                    width: tile.width
-                    height: tile.height
-                    radius: tile.radius
-                }
+                maskSource: shape
             }
+        }
+        // The shape the icon is cut to.
+        Rectangle {
+            id: shape
+            anchors.fill: parent
+            radius: tile.radius
+            visible: false
         }
     }
     RailBadge {
