@@ -2,6 +2,7 @@
 
 #include "standin_admin.h"
 #include "standin_chat.h"
+#include "standin_demo_pictures.h"
 #include "standin_events.h"
 #include "standin_server.h"
 #include "standin_session.h"
@@ -172,6 +173,8 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
                     { "user_id", utf8(m_world.selfId) },
                     { "emoji", utf8(emoji) } });
     };
+
+    seedDemoPictures(m_world, *m_chat, *m_spaces);
 
     // The server reports a frame before the link answers it, so each
     // sign-in on the link receives the state as it is now.
