@@ -71,5 +71,11 @@ Rectangle {
                 onTapped: rail.workspace.selectSpace(serverId)
             }
         }
+        RailAvatarButton {
+            Layout.bottomMargin: 8
+            session: rail.session
+            selected: rail.workspace.section === DesktopScaffoldState.Profile
+            onTapped: rail.workspace.selectSection(DesktopScaffoldState.Profile)
+        }
     }
 }

@@ -43,6 +43,10 @@ FocusScope {
         return null;
     }
 
+    // The side panel and the chat show: neither discovery nor the profile.
+    readonly property bool conversation: !workspace.showDiscovery
+                                         && workspace.section !== DesktopScaffoldState.Profile
+
     focus: true
     Component.onCompleted: forceActiveFocus()
 
@@ -132,7 +136,7 @@ FocusScope {
             DesktopSecondPanel {
                 Layout.preferredWidth: 300
                 Layout.fillHeight: true
-                visible: !workspace.showDiscovery
+                visible: scaffold.conversation
                 session: scaffold.session
                 workspace: workspace
                 onSearchActivated: scaffold.pushSearch()
@@ -140,7 +144,7 @@ FocusScope {
             Rectangle {
                 Layout.preferredWidth: 1
                 Layout.fillHeight: true
-                visible: !workspace.showDiscovery
+                visible: scaffold.conversation
                 color: ZuvoTheme.divider
             }
             // The conversation; its own chat page takes this place.
@@ -148,8 +152,18 @@ FocusScope {
                 objectName: "desktopChat"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                visible: !workspace.showDiscovery
+                visible: scaffold.conversation
                 sourceComponent: workspace.selectedChannelId.length > 0 ? chatArea : placeholder
+            }
+            Loader {
+                objectName: "desktopProfile"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                active: workspace.section === DesktopScaffoldState.Profile
+                visible: active
+                sourceComponent: ProfileTab {
+                    session: scaffold.session
+                }
             }
             Rectangle {
                 Layout.preferredWidth: 1

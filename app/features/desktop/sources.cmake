@@ -28,6 +28,7 @@ list(APPEND ZUVO_QML_FILES
     features/desktop/RailCircleButton.qml
     features/desktop/RailBadge.qml
     features/desktop/RailToolTip.qml
+    features/desktop/RailAvatarButton.qml
     features/desktop/DesktopServerIcon.qml
     features/desktop/DesktopSecondPanel.qml
     features/desktop/PanelSearchBox.qml

@@ -426,6 +426,16 @@ ApplicationWindow {
             QTest::qWait(300);
             window->grabWindow().save(folder + u"/desktop_friends"_s + suffix);
         }
+        // "我的": the profile page alone right of the rail.
+        QVERIFY(testing::clickItem(findItem(window.get(), u"railAvatar"_s)));
+        QTRY_VERIFY(findItem(window.get(), u"profileTab"_s));
+        QVERIFY(!findItem(window.get(), u"desktopSecondPanel"_s)->isVisible());
+        QVERIFY(!findItem(window.get(), u"desktopChat"_s)->isVisible());
+        QVERIFY(!findItem(window.get(), u"desktopMemberPanel"_s)->isVisible());
+        if (!folder.isEmpty()) {
+            QTest::qWait(500);
+            window->grabWindow().save(folder + u"/desktop_profile"_s + suffix);
+        }
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
         window.reset();
         AppState::setInstance(nullptr);
