@@ -107,9 +107,9 @@ ZuvoPage {
             Layout.fillWidth: true
             Layout.fillHeight: true
             active: page.session.derived.selectedChannelId.length > 0
-            sourceComponent: ChatView {
+            sourceComponent: ChatPage {
                 session: page.session
-                channelId: page.session.derived.selectedChannelId
+                channel: page.session.derived.channelById(page.session.derived.selectedChannelId)
             }
         }
     }
