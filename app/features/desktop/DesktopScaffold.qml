@@ -171,12 +171,12 @@ FocusScope {
                 visible: workspace.showMemberPanel
                 color: ZuvoTheme.divider
             }
-            DesktopMemberPanel {
+            MemberDrawer {
+                objectName: "desktopMemberPanel"
                 Layout.preferredWidth: 240
                 Layout.fillHeight: true
                 visible: workspace.showMemberPanel
                 session: scaffold.session
-                workspace: workspace
                 serverId: workspace.showMemberPanel ? workspace.selectedChannelServerId : ""
             }
         }
@@ -189,12 +189,10 @@ FocusScope {
 
     Component {
         id: chatArea
-        DesktopChatArea {
+        ChatPage {
             session: scaffold.session
-            channelId: workspace.selectedChannelId
-            title: workspace.selectedChannelTitle
-            inSpace: workspace.selectedChannelServerId.length > 0
-            membersShown: workspace.showMembers
+            channel: workspace.selectedChannel
+            embedded: true
             onToggleMembers: workspace.toggleMembers()
         }
     }

@@ -1,7 +1,5 @@
 #include "features/desktop/desktop_scaffold_state.h"
 
-#include "core/models/stoat_channel_dm.h"
-#include "features/profile_sheet/user_profile_sheet.h"
 #include "state/fire_and_forget.h"
 
 #include <boost/json.hpp>
@@ -73,39 +71,33 @@ void DesktopScaffoldState::setSearchAvailable(bool available)
 
 void DesktopScaffoldState::derive()
 {
-    QString channelId;
-    QString channelServerId;
+    std::optional<StoatChannel> channel;
     QString serverId;
-    QString title;
     if (m_session) {
         const DerivedState *derived = m_session->derived();
         const std::optional<QString> &selected = derived->selectedChannelId();
-        const StoatChannel *channel = selected ? derived->channels().find(*selected) : nullptr;
-        if (channel) {
-            channelId = channel->id();
-            channelServerId = channel->serverId().value_or(QString());
-            title = channel->name();
-            if (StoatChannelDm::isDm(*channel)) {
-                const QString peerId
-                    = StoatChannelDm::peerIdFor(*channel, derived->selfId().value_or(QString()));
-                QHash<QString, StoatUser> peer;
-                if (const StoatUser *user = derived->allUsers().find(peerId))
-                    peer.insert(peerId, *user);
-                title = dmChannelDisplayName(*channel, peer, derived->selfId());
-            }
-        }
-        const QString wanted = derived->selectedServerId().value_or(channelServerId);
+        if (const StoatChannel *found = selected ? derived->channels().find(*selected) : nullptr)
+            channel = *found;
+        const QString wanted = derived->selectedServerId().value_or(
+            channel ? channel->serverId().value_or(QString()) : QString());
         if (!wanted.isEmpty() && derived->servers().contains(wanted))
             serverId = wanted;
     }
-    if (channelId == m_selectedChannelId && serverId == m_currentServerId
-        && channelServerId == m_selectedChannelServerId && title == m_selectedChannelTitle)
+    const bool sameChannel = channel.has_value() == m_selectedChannel.has_value()
+        && (!channel || channel->isSameAs(*m_selectedChannel));
+    if (sameChannel && serverId == m_currentServerId)
         return;
-    m_selectedChannelTitle = title;
-    m_selectedChannelId = channelId;
+    m_selectedChannel = std::move(channel);
+    m_selectedChannelId = m_selectedChannel ? m_selectedChannel->id() : QString();
+    m_selectedChannelServerId
+        = m_selectedChannel ? m_selectedChannel->serverId().value_or(QString()) : QString();
     m_currentServerId = serverId;
-    m_selectedChannelServerId = channelServerId;
     emit derivedChanged();
+}
+
+QVariant DesktopScaffoldState::selectedChannel() const
+{
+    return m_selectedChannel ? QVariant::fromValue(*m_selectedChannel) : QVariant();
 }
 
 void DesktopScaffoldState::setSection(int section)
@@ -220,13 +212,6 @@ void DesktopScaffoldState::cycleChannel(int delta)
     const QString target = textChannels[((at + delta) % count + count) % count];
     derived->setSelectedChannelId(target);
     m_session->unread()->markRead(target);
-}
-
-void DesktopScaffoldState::openProfile(QObject *context, const QString &userId)
-{
-    if (m_session)
-        fireAndForget(showUserProfileSheet(context, m_session, userId),
-                      QStringLiteral("[Desktop] "));
 }
 
 bool DesktopScaffoldState::beginSearch()

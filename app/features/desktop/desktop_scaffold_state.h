@@ -34,8 +34,8 @@ class DesktopScaffoldState : public QObject
     // The member panel shows: section 0, toggled on, and the selected
     // channel belongs to a space.
     Q_PROPERTY(bool showMemberPanel READ showMemberPanel NOTIFY derivedChanged)
-    // The selected channel's name as the chat header shows it.
-    Q_PROPERTY(QString selectedChannelTitle READ selectedChannelTitle NOTIFY derivedChanged)
+    // The selected StoatChannel, or undefined.
+    Q_PROPERTY(QVariant selectedChannel READ selectedChannel NOTIFY derivedChanged)
     // The space of the selected channel, for the member panel.
     Q_PROPERTY(QString selectedChannelServerId READ selectedChannelServerId NOTIFY derivedChanged)
 
@@ -63,7 +63,7 @@ public:
         return m_section == Spaces && m_showMembers && !m_selectedChannelServerId.isEmpty();
     }
     const QString &selectedChannelServerId() const { return m_selectedChannelServerId; }
-    const QString &selectedChannelTitle() const { return m_selectedChannelTitle; }
+    QVariant selectedChannel() const;
 
     // A space icon: selects the space (also the current one), clears the
     // channel and goes to the spaces section.
@@ -83,9 +83,6 @@ public:
     QCoro::Task<void> openContactTask(QString userId);
     // Steps through the current space's text channels, wrapping at both ends.
     Q_INVOKABLE void cycleChannel(int delta);
-    // A member of the member panel: the user's profile sheet, shown in the
-    // view of `context`.
-    Q_INVOKABLE void openProfile(QObject *context, const QString &userId);
     // Ctrl+K: true when a search page is to be opened now (none is open and
     // one exists); it then counts as open until endSearch().
     Q_INVOKABLE bool beginSearch();
@@ -112,7 +109,7 @@ private:
     QString m_selectedChannelId;
     QString m_currentServerId;
     QString m_selectedChannelServerId;
-    QString m_selectedChannelTitle;
+    std::optional<StoatChannel> m_selectedChannel;
 };
 
 } // namespace zuvo

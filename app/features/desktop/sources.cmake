@@ -11,8 +11,6 @@ list(APPEND ZUVO_SOURCES
     features/desktop/desktop_dm_list_model.cpp
     features/desktop/desktop_contacts_model.h
     features/desktop/desktop_contacts_model.cpp
-    features/desktop/desktop_member_list_model.h
-    features/desktop/desktop_member_list_model.cpp
     features/desktop/desktop_rail_model.h
     features/desktop/desktop_rail_model.cpp
     features/desktop/desktop_scaffold_state.h
@@ -38,9 +36,7 @@ list(APPEND ZUVO_QML_FILES
     features/desktop/UnreadPill.qml
     features/desktop/DesktopDmList.qml
     features/desktop/DesktopContactsList.qml
-    features/desktop/DesktopChatArea.qml
     features/desktop/DesktopChatPlaceholder.qml
-    features/desktop/DesktopMemberPanel.qml
     features/desktop/InviteButton.qml
     features/desktop/InviteDialog.qml
 )

@@ -125,7 +125,7 @@ private slots:
         QVERIFY(!state.showMemberPanel()); // no channel yet
         state.openChannel(u"d1"_s);
         QVERIFY(state.showMemberPanel());
-        QCOMPARE(state.selectedChannelTitle(), u"作品"_s);
+        QCOMPARE(state.selectedChannel().value<StoatChannel>().name(), u"作品"_s);
         state.openChannel(u"dm-lin"_s);
         QVERIFY(!state.showMemberPanel());
         QCOMPARE(state.currentServerId(), u"s2"_s);
@@ -300,7 +300,6 @@ ApplicationWindow {
         QCOMPARE(channel->channelType(), u"DirectMessage"_s);
         QVERIFY(channel->recipients().contains(chen));
         QCOMPARE(state.section(), int(DesktopScaffoldState::Messages));
-        QCOMPARE(state.selectedChannelTitle(), u"陈大文"_s);
 
         // Again, and the friend whose DM the snapshot holds: nothing added.
         state.selectSection(DesktopScaffoldState::Friends);
@@ -385,7 +384,7 @@ ApplicationWindow {
                          ->property("unread")
                          .toInt(),
                      3);
-        QVERIFY(testing::clickItem(findItem(window.get(), u"membersToggle"_s)));
+        QVERIFY(testing::clickItem(findItem(window.get(), u"chatMembersButton"_s)));
         // An invite on the space's first channel, its link copied.
         QVERIFY(testing::clickItem(findItem(window.get(), u"inviteButton"_s)));
         QQuickItem *copy = nullptr;
