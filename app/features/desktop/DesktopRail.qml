@@ -10,6 +10,11 @@ Rectangle {
 
     required property AppState session
     required property DesktopScaffoldState workspace
+    // The discovery page shows "热门".
+    property bool popular: false
+
+    // "发现" (false) or "热门" (true).
+    signal discoveryRequested(bool popular)
 
     color: ZuvoTheme.surfaceContainerLowest
     clip: true
@@ -29,8 +34,15 @@ Rectangle {
             objectName: "railDiscovery"
             label: "发现"
             iconName: "explore"
-            selected: rail.workspace.showDiscovery
-            onTapped: rail.workspace.openDiscovery()
+            selected: rail.workspace.showDiscovery && !rail.popular
+            onTapped: rail.discoveryRequested(false)
+        }
+        RailCircleButton {
+            objectName: "railPopular"
+            label: "热门"
+            iconName: "whatshot"
+            selected: rail.workspace.showDiscovery && rail.popular
+            onTapped: rail.discoveryRequested(true)
         }
         RailCircleButton {
             objectName: "railFriends"

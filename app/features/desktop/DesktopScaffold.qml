@@ -13,8 +13,10 @@ FocusScope {
     // The signed-in session scope.
     required property AppState session
     // The global search page, pushed as a full page by Ctrl+K and the
-    // search box. None exists yet, so both do nothing.
-    property Component searchPage: null
+    // search box; none turns both off.
+    property Component searchPage: globalSearch
+    // "热门" rather than "发现" on the discovery page.
+    property bool popular: false
 
     // Ctrl+K: at most one search page at a time.
     function openSearch() {
@@ -95,43 +97,26 @@ FocusScope {
                 Layout.fillHeight: true
                 session: scaffold.session
                 workspace: workspace
+                popular: scaffold.popular
+                onDiscoveryRequested: popular => {
+                    scaffold.popular = popular;
+                    workspace.openDiscovery();
+                }
             }
             Rectangle {
                 Layout.preferredWidth: 1
                 Layout.fillHeight: true
                 color: ZuvoTheme.divider
             }
-            Rectangle {
+            // Keyed by the popular flag: switching between "发现" and "热门"
+            // starts the page afresh.
+            Loader {
                 objectName: "desktopDiscovery"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                visible: workspace.showDiscovery
-                color: ZuvoTheme.surface
-
-                Column {
-                    anchors.centerIn: parent
-                    spacing: 8
-                    ZuvoIcon {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: 56
-                        height: 56
-                        name: "explore"
-                        color: ZuvoTheme.primary
-                    }
-                    Label {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: "发现社区"
-                        color: ZuvoTheme.onSurface
-                        font.pixelSize: 17 * ZuvoTheme.fontScale
-                        font.weight: Font.DemiBold
-                    }
-                    Label {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: "从左侧选择一个空间开始"
-                        color: ZuvoTheme.onSurfaceVariant
-                        font.pixelSize: 12 * ZuvoTheme.fontScale
-                    }
-                }
+                active: workspace.showDiscovery
+                visible: active
+                sourceComponent: scaffold.popular ? popularPage : discoveryPage
             }
             DesktopSecondPanel {
                 Layout.preferredWidth: 300
@@ -199,5 +184,26 @@ FocusScope {
     Component {
         id: placeholder
         DesktopChatPlaceholder {}
+    }
+    Component {
+        id: discoveryPage
+        CommunityDiscovery {
+            session: scaffold.session
+            navigator: scaffold.pageStack()
+        }
+    }
+    Component {
+        id: popularPage
+        CommunityDiscovery {
+            session: scaffold.session
+            popular: true
+            navigator: scaffold.pageStack()
+        }
+    }
+    Component {
+        id: globalSearch
+        GlobalSearchPage {
+            session: scaffold.session
+        }
     }
 }

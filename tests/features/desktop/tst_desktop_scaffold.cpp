@@ -373,6 +373,13 @@ ApplicationWindow {
         if (!folder.isEmpty())
             window->grabWindow().save(folder + u"/desktop_start"_s + suffix);
 
+        // "热门" starts the discovery page afresh in its popular mode.
+        QObject *discovery = findItem(window.get(), u"communityDiscovery"_s);
+        QVERIFY(discovery);
+        QVERIFY(!discovery->property("popular").toBool());
+        QVERIFY(testing::clickItem(findItem(window.get(), u"railPopular"_s)));
+        QTRY_VERIFY(findItem(window.get(), u"communityDiscovery"_s)->property("popular").toBool());
+
         const QString lounge = demoSession.channelNamed("闲聊");
         const QString space = session.derived()->channels().find(lounge)->serverId().value();
         QVERIFY(testing::clickItem(findItem(window.get(), u"railServer_"_s + space)));
