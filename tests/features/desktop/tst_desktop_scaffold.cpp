@@ -11,9 +11,11 @@
 #include "standin_demo_arrivals.h"
 #include "standin_server.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoro/QCoroTask>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQuickWindow>
@@ -227,6 +229,7 @@ ApplicationWindow {
     {
         auto session = testing::offlineSession();
         session->setReady(testing::desktopWorld());
+        session->derived()->setSelectedServerId(u"s1"_s); // discovery would reach the network
         AppState::setInstance(session.get());
         QmlHarness harness;
         std::unique_ptr<QQuickWindow> window = createWindow(harness, R"(
@@ -352,7 +355,18 @@ ApplicationWindow {
         testing::DemoSession demoSession;
         AppState &session = demoSession.state();
         AppState::setInstance(&session);
-        ZuvoTheme::instance()->setMode(dark ? ZuvoTheme::Mode::Dark : ZuvoTheme::Mode::Light);
+        // The official space's cover on the discovery page.
+        QImage cover(640, 200, QImage::Format_RGB32);
+        cover.fill(QColor(0x3a, 0x6e, 0xa5));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        cover.save(&buffer, "PNG");
+        demoSession.server().respond("GET", u"/autumn/banners/official-banner"_s,
+                                     testing::StandinReply::raw(png, "image/png"));
+        // The session's stored theme mode drives the theme.
+        QVERIFY(QCoro::waitFor(
+            session.themeMode()->setMode(dark ? ZuvoTheme::Mode::Dark : ZuvoTheme::Mode::Light)));
         QmlHarness harness;
         std::unique_ptr<QQuickWindow> window = createWindow(harness, R"(
 import QtQuick
@@ -370,8 +384,10 @@ ApplicationWindow {
         QVERIFY(findItem(window.get(), u"desktopDiscovery"_s)->isVisible());
         const QString folder = qEnvironmentVariable("ZUVO_PNG_DIR");
         const QString suffix = dark ? u"_dark.png"_s : u"_light.png"_s;
-        if (!folder.isEmpty())
+        if (!folder.isEmpty()) {
+            QTest::qWait(500); // the theme's blend and the cover
             window->grabWindow().save(folder + u"/desktop_start"_s + suffix);
+        }
 
         // "热门" starts the discovery page afresh in its popular mode.
         QObject *discovery = findItem(window.get(), u"communityDiscovery"_s);
@@ -445,7 +461,6 @@ ApplicationWindow {
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
         window.reset();
         AppState::setInstance(nullptr);
-        ZuvoTheme::instance()->setMode(ZuvoTheme::Mode::Light);
     }
 };
 
