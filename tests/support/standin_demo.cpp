@@ -178,7 +178,7 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
 
     seedDemoPictures(m_world, *m_chat, *m_spaces);
     seedDemoWallet(server);
-    seedDemoDiscovery(m_world, server, *m_admin);
+    seedDemoDiscovery(m_world, server, *m_admin, *m_spaces);
 
     // The server reports a frame before the link answers it, so each
     // sign-in on the link receives the state as it is now.
