@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Zuvo
 
-// The new invite's link: "复制链接" answers "copy"; "关闭" or a tap outside
-// answers nothing.
+// The new invite's link: "复制链接" answers "copy", "分享邀请" "share";
+// "关闭" or a tap outside answers nothing.
 ZuvoDialog {
     id: dialog
     objectName: "inviteDialog"
@@ -46,6 +46,12 @@ ZuvoDialog {
             objectName: "inviteClose"
             text: "关闭"
             onClicked: dialog.done(undefined)
+        },
+        ZuvoTextButton {
+            objectName: "inviteShare"
+            iconName: "share"
+            text: "分享邀请"
+            onClicked: dialog.done("share")
         },
         ZuvoFilledButton {
             objectName: "inviteCopy"

@@ -2,6 +2,7 @@
 
 #include "core/widgets/dialog_runner.h"
 #include "core/widgets/snack_bar.h"
+#include "features/share/zuvo_share.h"
 #include "state/fire_and_forget.h"
 
 #include <QClipboard>
@@ -44,6 +45,7 @@ QCoro::Task<void> SpaceInvite::createTask(QPointer<QObject> context)
         co_return;
     }
     const QString host = m_session->instanceConfig().host();
+    const QString spaceName = server->name();
     QString code;
     try {
         code = co_await m_session->stoatClient()->createInvite(server->channelIds().first());
@@ -66,6 +68,8 @@ QCoro::Task<void> SpaceInvite::createTask(QPointer<QObject> context)
         QGuiApplication::clipboard()->setText(link);
         if (notices)
             notices->show(copiedText, 2000);
+    } else if (choice.toString() == QLatin1String("share") && context) {
+        co_await ZuvoShare::show(context, ZuvoShareData::invitation(spaceName, link));
     }
 }
 

@@ -11,7 +11,7 @@ namespace zuvo {
 
 // The channel panel's "邀请成员": every use makes a new invite on the
 // space's first channel (whatever its type) and shows its link in a dialog
-// that copies it. Failures are a notice.
+// that copies it or hands it to the share flow. Failures are a notice.
 class SpaceInvite : public QObject
 {
     Q_OBJECT

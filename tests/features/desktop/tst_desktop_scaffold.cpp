@@ -420,6 +420,20 @@ ApplicationWindow {
             window->grabWindow().save(folder + u"/desktop_invite"_s + suffix);
         QVERIFY(testing::clickItem(copy));
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), link);
+        // Again, a new invite handed to the share sheet.
+        QTRY_VERIFY(!findItem(window.get(), u"inviteDialog"_s));
+        QVERIFY(testing::clickItem(findItem(window.get(), u"inviteButton"_s)));
+        QQuickItem *share = nullptr;
+        QTRY_VERIFY((share = findItem(window.get(), u"inviteShare"_s)) && share->isVisible());
+        QVERIFY(findItem(window.get(), u"inviteLink"_s)->property("text").toString() != link);
+        QTest::qWait(300);
+        QVERIFY(testing::clickItem(share));
+        QObject *sheet = nullptr;
+        QTRY_VERIFY((sheet = testing::findNamed(window.get(), u"socialShareSheet"_s))
+                    && sheet->property("opened").toBool());
+        QTest::qWait(300);
+        QVERIFY(testing::clickItem(findItem(window.get(), u"share-close"_s)));
+        QTRY_VERIFY(!testing::findNamed(window.get(), u"socialShareSheet"_s));
         QTRY_VERIFY(findItem(window.get(), u"desktopMemberPanel"_s)->isVisible());
         // Previews arrive for every text channel of the space.
         QTRY_VERIFY(!findItem(window.get(), u"channel_"_s + demoSession.channelNamed("公告"))
