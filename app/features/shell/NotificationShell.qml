@@ -21,6 +21,13 @@ Item {
         id: shellState
         objectName: "notificationShellState"
         session: shell.session
+        onAddFriendRequested: shell.navigator.push(f2fAddPage)
+    }
+    Component {
+        id: f2fAddPage
+        F2fAddPage {
+            session: shell.session
+        }
     }
 
     Item {
