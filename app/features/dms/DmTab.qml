@@ -74,6 +74,11 @@ Item {
 
     Component.onCompleted: tabState.start()
 
+    Rectangle {
+        anchors.fill: parent
+        color: ZuvoTheme.surface
+    }
+
     // The DM list.
     ColumnLayout {
         anchors.fill: parent
@@ -98,6 +103,8 @@ Item {
                 ToolTip.text: "全局搜索"
                 ToolTip.visible: hovered
                 contentItem: ZuvoIcon {
+                    implicitWidth: 24
+                    implicitHeight: 24
                     name: "search"
                     color: ZuvoTheme.onSurface
                 }
@@ -142,6 +149,11 @@ Item {
                     objectName: "dmRow_" + channelId
                     width: ListView.view.width
                     height: 64
+                    leftPadding: 16
+                    rightPadding: 16
+                    background: Rectangle {
+                        color: dmRow.down || dmRow.hovered ? ZuvoTheme.surfaceContainerHigh : "transparent"
+                    }
                     onClicked: tab.openChannel(channel)
                     onPressAndHold: dmMenu.show(dmRow, dmRow.mapToGlobal(width / 2, height / 2))
                     TapHandler {
@@ -369,6 +381,11 @@ Item {
                         id: inviteRow
                         ItemDelegate {
                             objectName: "inviteRow"
+                            leftPadding: 16
+                            rightPadding: 8
+                            background: Rectangle {
+                                color: parent.down || parent.hovered ? ZuvoTheme.surfaceContainerHigh : "transparent"
+                            }
                             height: 52
                             onClicked: tab.inviteRequested()
                             contentItem: RowLayout {
@@ -406,6 +423,11 @@ Item {
                         id: requestRow
                         ItemDelegate {
                             objectName: "requestRow_" + friendRow.userId
+                            leftPadding: 16
+                            rightPadding: 8
+                            background: Rectangle {
+                                color: parent.down || parent.hovered ? ZuvoTheme.surfaceContainerHigh : "transparent"
+                            }
                             height: 60
                             contentItem: RowLayout {
                                 spacing: 12
@@ -430,6 +452,8 @@ Item {
                                     ToolTip.text: "接受"
                                     ToolTip.visible: hovered
                                     contentItem: ZuvoIcon {
+                                        implicitWidth: 26
+                                        implicitHeight: 26
                                         name: "check_circle"
                                         color: ZuvoTheme.primary
                                     }
@@ -440,6 +464,8 @@ Item {
                                     ToolTip.text: "拒绝"
                                     ToolTip.visible: hovered
                                     contentItem: ZuvoIcon {
+                                        implicitWidth: 26
+                                        implicitHeight: 26
                                         name: "cancel"
                                         color: ZuvoTheme.onSurfaceVariant
                                     }
@@ -453,6 +479,11 @@ Item {
                         ItemDelegate {
                             readonly property bool contact: friendRow.kind === FriendsTabModel.ContactRow
                             objectName: (contact ? "contactRow_" : "friendRow_") + friendRow.userId
+                            leftPadding: 16
+                            rightPadding: 8
+                            background: Rectangle {
+                                color: parent.down || parent.hovered ? ZuvoTheme.surfaceContainerHigh : "transparent"
+                            }
                             height: 60
                             onClicked: {
                                 if (!contact)

@@ -42,13 +42,34 @@ ZuvoPage {
             Layout.fillWidth: true
             currentIndex: f2f.tabIndex
             onCurrentIndexChanged: f2f.tabIndex = currentIndex
-            TabButton {
-                objectName: "qrTabButton"
-                text: "我的二维码"
+            background: Rectangle {
+                color: ZuvoTheme.surface
             }
-            TabButton {
-                objectName: "scanTabButton"
-                text: "扫一扫"
+            Repeater {
+                model: [{ name: "qrTabButton", label: "我的二维码" }, { name: "scanTabButton", label: "扫一扫" }]
+                TabButton {
+                    id: tabButton
+                    required property var modelData
+                    objectName: modelData.name
+                    text: modelData.label
+                    contentItem: Label {
+                        text: tabButton.text
+                        horizontalAlignment: Text.AlignHCenter
+                        color: tabButton.checked ? ZuvoTheme.primary : ZuvoTheme.onSurfaceVariant
+                        font.pixelSize: 14 * ZuvoTheme.fontScale
+                        font.bold: tabButton.checked
+                    }
+                    background: Rectangle {
+                        color: "transparent"
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            width: parent.width
+                            height: 2
+                            visible: tabButton.checked
+                            color: ZuvoTheme.primary
+                        }
+                    }
+                }
             }
         }
 
