@@ -114,5 +114,16 @@ ZuvoPage {
         }
     }
 
+    // Until the home screen shows the profile tab, which holds this card:
+    // the way into the wallet.
+    WalletEntryCard {
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.margins: 8
+        width: 224
+        visible: homeState.ready
+        session: page.session
+    }
+
     Component.onCompleted: homeState.watchFirstFrame(page)
 }
