@@ -21,13 +21,6 @@ Item {
         id: shellState
         objectName: "notificationShellState"
         session: shell.session
-        onAddFriendRequested: shell.navigator.push(f2fAddPage)
-    }
-    Component {
-        id: f2fAddPage
-        F2fAddPage {
-            session: shell.session
-        }
     }
 
     Item {
@@ -45,6 +38,20 @@ Item {
     Component {
         id: walletPage
         WalletPage {
+            session: shell.session
+        }
+    }
+
+    // The app link "friends/add" opens the face-to-face friend page.
+    Connections {
+        target: shellState
+        function onAddFriendRequested() {
+            shell.navigator.push(f2fAddPage)
+        }
+    }
+    Component {
+        id: f2fAddPage
+        F2fAddPage {
             session: shell.session
         }
     }

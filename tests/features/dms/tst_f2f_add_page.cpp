@@ -1,6 +1,7 @@
 #include "demo_session.h"
 #include "fake_location_service.h"
 #include "features/dms/f2f_add_page_state.h"
+#include "features/shell/notification_shell_state.h"
 #include "manual_page_clock.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -254,6 +256,57 @@ private slots:
         fixture.page.confirm(false);
         QTRY_COMPARE_WITH_TIMEOUT(fixture.page.failMessage(), text, 5000);
         QVERIFY(!fixture.page.submitting());
+    }
+
+    void theOwnConfirmationDisablesConfirming()
+    {
+        F2fFixture fixture;
+        fixture.demoSession.demo().zuvo().setF2fSession({ { "session_id", "f2f-session-1" },
+                                                          { "role", "scanner" },
+                                                          { "status", "awaiting_confirm" },
+                                                          { "scanner_confirmed", true },
+                                                          { "shower_confirmed", false } });
+        fixture.clock->advance(F2fAddPageState::pollIntervalMs);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.page.hasSession(), 5000);
+        QVERIFY(fixture.page.myConfirmed());
+        QVERIFY(!fixture.page.theirConfirmed());
+        QVERIFY(!fixture.page.canConfirm());
+    }
+
+    void theAppLinkPushesThePage()
+    {
+        DemoSession demoSession;
+        QmlHarness harness;
+        QQmlComponent component(&harness.engine());
+        component.setData(R"(
+import QtQuick
+import QtQuick.Controls
+import Zuvo
+Window {
+    id: window
+    width: 420; height: 720; visible: true
+    required property var session
+    StackView {
+        id: stack
+        anchors.fill: parent
+        initialItem: Component {
+            NotificationShell { session: window.session; navigator: stack }
+        }
+    }
+}
+)",
+                          QUrl(u"qrc:/test/Shell.qml"_s));
+        std::unique_ptr<QQuickWindow> window(
+            qobject_cast<QQuickWindow *>(component.createWithInitialProperties(
+                { { u"session"_s, QVariant::fromValue<QObject *>(&demoSession.state()) } })));
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QTRY_VERIFY(findItem(window.get(), u"notificationShell"_s));
+        auto *shell = findItem(window.get(), u"notificationShell"_s)
+                          ->findChild<NotificationShellState *>(u"notificationShellState"_s);
+        QVERIFY(shell);
+        shell->dispatchDeepLink(QUrl(u"zuvo://friends/add"_s));
+        QTRY_VERIFY(findItem(window.get(), u"f2fAddPage"_s));
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
     }
 
     void thePageLoads_data()
