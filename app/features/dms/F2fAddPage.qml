@@ -141,6 +141,20 @@ ZuvoPage {
                             Layout.preferredWidth: 220
                             Layout.preferredHeight: 6
                             value: f2f.progress
+                            background: Rectangle {
+                                implicitWidth: 220
+                                implicitHeight: 6
+                                radius: 3
+                                color: ZuvoTheme.surfaceContainerHigh
+                            }
+                            contentItem: Item {
+                                Rectangle {
+                                    width: parent.width * f2f.progress
+                                    height: parent.height
+                                    radius: 3
+                                    color: ZuvoTheme.primary
+                                }
+                            }
                         }
                         Label {
                             objectName: "qrCountdownText"
@@ -330,47 +344,45 @@ ZuvoPage {
             }
 
             // The flow ended with a message.
-            ColumnLayout {
+            Item {
                 objectName: "failView"
-                spacing: 16
 
-                Item {
-                    Layout.fillHeight: true
-                }
-                ZuvoIcon {
-                    Layout.alignment: Qt.AlignHCenter
-                    name: "error"
-                    color: ZuvoTheme.error
-                    width: 52
-                    height: 52
-                }
-                Label {
-                    objectName: "failMessage"
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.maximumWidth: page.width - 48
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: f2f.failMessage
-                    textFormat: Text.PlainText
-                    color: ZuvoTheme.onSurface
-                    font.pixelSize: 15 * ZuvoTheme.fontScale
-                }
-                RowLayout {
-                    Layout.alignment: Qt.AlignHCenter
-                    spacing: 12
-                    ZuvoOutlinedButton {
-                        objectName: "closeButton"
-                        text: "关闭"
-                        onClicked: page.close()
+                Column {
+                    anchors.centerIn: parent
+                    width: parent.width - 48
+                    spacing: 16
+
+                    ZuvoIcon {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        name: "error"
+                        color: ZuvoTheme.error
+                        width: 52
+                        height: 52
                     }
-                    ZuvoFilledButton {
-                        objectName: "restartButton"
-                        text: "重新发起"
-                        onClicked: f2f.resetSession()
+                    Label {
+                        objectName: "failMessage"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: f2f.failMessage
+                        textFormat: Text.PlainText
+                        color: ZuvoTheme.onSurface
+                        font.pixelSize: 15 * ZuvoTheme.fontScale
                     }
-                }
-                Item {
-                    Layout.fillHeight: true
+                    Row {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: 12
+                        ZuvoOutlinedButton {
+                            objectName: "closeButton"
+                            text: "关闭"
+                            onClicked: page.close()
+                        }
+                        ZuvoFilledButton {
+                            objectName: "restartButton"
+                            text: "重新发起"
+                            onClicked: f2f.resetSession()
+                        }
+                    }
                 }
             }
         }

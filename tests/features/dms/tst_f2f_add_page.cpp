@@ -311,43 +311,81 @@ Window {
 
     void thePageLoads_data()
     {
-        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("view");
         QTest::addColumn<bool>("dark");
-        QTest::newRow("f2f-qr") << 0 << false;
-        QTest::newRow("f2f-qr-dark") << 0 << true;
-        QTest::newRow("f2f-scan") << 1 << false;
+        QTest::newRow("f2f-qr") << u"qr"_s << false;
+        QTest::newRow("f2f-qr-dark") << u"qr"_s << true;
+        QTest::newRow("f2f-scan") << u"scan"_s << false;
+        QTest::newRow("f2f-confirm") << u"confirm"_s << false;
+        QTest::newRow("f2f-confirm-dark") << u"confirm"_s << true;
+        QTest::newRow("f2f-fail") << u"fail"_s << false;
     }
     void thePageLoads()
     {
-        QFETCH(int, tab);
+        QFETCH(QString, view);
         QFETCH(bool, dark);
         DemoSession demoSession;
         AppState &session = demoSession.state();
         session.themeMode()->setThemeMode(dark ? ZuvoTheme::Mode::Dark : ZuvoTheme::Mode::Light);
-        AppState::setInstance(&session);
         QmlHarness harness;
-        QFile file(u"%1/f2f_add_page.qml"_s.arg(QDir::tempPath()));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("import QtQuick\nimport QtQuick.Controls\nimport Zuvo\n"
-                   "ApplicationWindow { width: 420; height: 720; visible: true\n"
-                   "  StackView { anchors.fill: parent\n"
-                   "    initialItem: F2fAddPage { session: AppState } } }\n");
-        file.close();
-        QObject *window = harness.load(QUrl::fromLocalFile(file.fileName()));
-        QVERIFY2(window, qPrintable(harness.warnings().join(u'\n')));
-        auto *state = qobject_cast<F2fAddPageState *>(findNamed(window, u"f2fAddPageState"_s));
+        QQmlComponent component(&harness.engine());
+        component.setData(R"(
+import QtQuick
+import QtQuick.Controls
+import Zuvo
+ApplicationWindow {
+    id: window
+    width: 420; height: 720; visible: true
+    required property var session
+    StackView {
+        anchors.fill: parent
+        initialItem: F2fAddPage { session: window.session }
+    }
+}
+)",
+                          QUrl(u"qrc:/test/F2f.qml"_s));
+        // The page's clock and location are set before it starts.
+        QObject *root = component.beginCreate(harness.engine().rootContext());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        std::unique_ptr<QObject> window(root);
+        window->setProperty("session", QVariant::fromValue<QObject *>(&session));
+        auto *state = window->findChild<F2fAddPageState *>(u"f2fAddPageState"_s);
         QVERIFY(state);
-        state->setTabIndex(tab);
-        if (tab == 0)
+        auto clock = std::make_shared<ManualPageClock>();
+        auto location = std::make_shared<FakeLocationService>();
+        location->enabled = view != u"fail"_s;
+        state->setClock(clock);
+        state->setLocation(location);
+        component.completeCreate();
+
+        if (view == u"qr"_s) {
+            state->setTabIndex(0);
             QTRY_VERIFY_WITH_TIMEOUT(state->hasQr(), 5000);
-        QCOMPARE(findItem(window, u"f2fQrCode"_s)->isVisible(), tab == 0);
+        }
+        QCOMPARE(findItem(window.get(), u"f2fQrCode"_s)->isVisible(), view == u"qr"_s);
+        if (view == u"confirm"_s || view == u"fail"_s) {
+            demoSession.demo().zuvo().setF2fSession(
+                { { "session_id", "f2f-session-1" },
+                  { "role", view == u"fail"_s ? "shower" : "scanner" },
+                  { "status", view == u"fail"_s ? "wait_shower_loc" : "awaiting_confirm" },
+                  { "peer_id", userNamed(session, u"王芳"_s).toStdString() },
+                  { "shower_confirmed", true } });
+            clock->advance(F2fAddPageState::pollIntervalMs);
+            const QString shown = view == u"fail"_s ? u"failView"_s : u"confirmLine"_s;
+            QTRY_VERIFY_WITH_TIMEOUT(findItem(window.get(), shown)->isVisible(), 5000);
+        }
+        if (view == u"confirm"_s) {
+            QTRY_COMPARE_WITH_TIMEOUT(state->peerName(), u"王芳"_s, 5000);
+            QCOMPARE(findItem(window.get(), u"confirmLine"_s)->property("text").toString(),
+                     u"我已确认：否　对方已确认：是"_s);
+        }
         if (const QString folder = qEnvironmentVariable("ZUVO_PNG_DIR"); !folder.isEmpty()) {
             QTest::qWait(200);
-            qobject_cast<QQuickWindow *>(window)->grabWindow().save(
-                u"%1/%2.png"_s.arg(folder, QString::fromLatin1(QTest::currentDataTag())));
+            qobject_cast<QQuickWindow *>(window.get())
+                ->grabWindow()
+                .save(u"%1/%2.png"_s.arg(folder, QString::fromLatin1(QTest::currentDataTag())));
         }
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
-        AppState::setInstance(nullptr);
     }
 };
 
