@@ -404,7 +404,8 @@ QCoro::Task<void> F2fAddPageState::establishFriendship(QPointer<F2fAddPageState>
     bool befriended = false;
     if (peerId)
         befriended = co_await self->m_appState->friends()->accept(*peerId);
-    if (!self)
+    // "重新发起" may have dropped the session meanwhile.
+    if (!self || !self->m_session)
         co_return;
     if (!befriended) {
         self->setFailMessage(u"添加好友失败，请重试"_s);

@@ -149,6 +149,23 @@ private slots:
         QVERIFY(rowsOf(fixture.model).contains(u"R 王芳"_s));
     }
 
+    void aFriendRowOpensTheDm()
+    {
+        FriendsFixture fixture;
+        QSignalSpy ready(&fixture.tabState, &DmTabState::channelReady);
+        fixture.tabState.openDmWith(fixture.lin);
+        QVERIFY(ready.wait(5000));
+        const QString channelId = ready.at(0).at(0).value<StoatChannel>().id();
+        QCOMPARE(channelId, fixture.demoSession.demo().world().peerChannelId);
+        QCOMPARE(fixture.session.derived()->selectedChannelId(), std::optional(channelId));
+
+        fixture.demoSession.server().respond("GET", u"/api/users/:user/dm"_s,
+                                             StandinReply::error(500, "InternalError"));
+        fixture.tabState.openDmWith(fixture.lin);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.notices, QStringList { u"无法打开私信，请重试"_s }, 5000);
+        QCOMPARE(ready.size(), 1);
+    }
+
     void theDmListPutsFavouritesFirst()
     {
         DemoSession demoSession;
