@@ -2,6 +2,7 @@
 
 #include "standin_admin.h"
 #include "standin_chat.h"
+#include "standin_demo_discovery.h"
 #include "standin_demo_pictures.h"
 #include "standin_events.h"
 #include "standin_server.h"
@@ -177,6 +178,7 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
 
     seedDemoPictures(m_world, *m_chat, *m_spaces);
     seedDemoWallet(server);
+    seedDemoDiscovery(m_world, server, *m_admin, *m_spaces);
 
     // The server reports a frame before the link answers it, so each
     // sign-in on the link receives the state as it is now.
