@@ -77,5 +77,4 @@ void addHomeDemo(DemoServer &demo)
     spaces.addInvite(channelNamed(spaces, "本周书目"), world.selfId);
 }
 
-
 } // namespace zuvo::testing
