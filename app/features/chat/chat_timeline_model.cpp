@@ -461,6 +461,15 @@ void ChatTimelineModel::setContentOfId(const QString &id, const QString &content
         replaceAt(row, m_messages.at(row).copyWith(content, editedAt));
 }
 
+void ChatTimelineModel::setPinnedOfId(const QString &id, bool pinned)
+{
+    const int row = indexOfId(id);
+    if (row >= 0)
+        replaceAt(row,
+                  m_messages.at(row).copyWith(std::nullopt, std::nullopt, std::nullopt,
+                                              std::nullopt, pinned));
+}
+
 QStringList ChatTimelineModel::authorIds() const
 {
     QStringList ids;

@@ -108,6 +108,7 @@ public:
     void setSendStateOfId(const QString &id, bool pending, bool failed);
     void setSendStateOfNonce(const QString &nonce, bool pending, bool failed);
     void setContentOfId(const QString &id, const QString &content, const QString &editedAt);
+    void setPinnedOfId(const QString &id, bool pinned);
 
     // Author ids of loaded messages, each once, in list order.
     QStringList authorIds() const;
