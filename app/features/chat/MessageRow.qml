@@ -18,6 +18,7 @@ Item {
     required property string replyAuthor
     required property string replyPreview
     required property string linkUrl
+    required property var audioAttachments
     required property var blocks
     required property string systemText
     required property string messageId
@@ -39,6 +40,8 @@ Item {
     signal jumpRequested(string messageId)
     signal reactRequested(string messageId, string emoji)
     signal copyRequested(string messageId)
+    // The action menu at a global point; undefined for its default place.
+    signal actionsRequested(string messageId, var globalPoint)
 
     implicitHeight: hidden ? 0 : body.implicitHeight
     height: implicitHeight
@@ -106,6 +109,17 @@ Item {
 
             HoverHandler {
                 id: hover
+            }
+            TapHandler {
+                objectName: "rowMenuTap"
+                acceptedButtons: Qt.RightButton
+                enabled: !row.system
+                onTapped: eventPoint => row.actionsRequested(
+                              row.messageId, parent.mapToGlobal(eventPoint.position))
+            }
+            TapHandler {
+                enabled: !row.system
+                onLongPressed: row.actionsRequested(row.messageId, undefined)
             }
 
             UserAvatar {
@@ -208,6 +222,18 @@ Item {
                             name: "error"
                             color: ZuvoTheme.error
                         }
+                    }
+                }
+
+                Repeater {
+                    model: row.system ? [] : row.audioAttachments
+
+                    VoiceMessageBubble {
+                        required property var modelData
+                        session: row.session
+                        url: row.session ? row.session.instanceConfig.fileUrl("attachments",
+                                                                              modelData.id) : ""
+                        filename: modelData.filename
                     }
                 }
 
@@ -316,6 +342,19 @@ Item {
                     ToolTip.text: "编辑"
                     contentItem: ZuvoIcon {
                         name: "edit"
+                        color: ZuvoTheme.onSurfaceVariant
+                    }
+                }
+                ToolButton {
+                    objectName: "moreButton"
+                    implicitWidth: 32
+                    implicitHeight: 32
+                    onClicked: row.actionsRequested(row.messageId, mapToGlobal(0, height))
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 500
+                    ToolTip.text: "更多"
+                    contentItem: ZuvoIcon {
+                        name: "more_horiz"
                         color: ZuvoTheme.onSurfaceVariant
                     }
                 }

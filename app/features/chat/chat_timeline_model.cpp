@@ -82,6 +82,7 @@ QHash<int, QByteArray> ChatTimelineModel::roleNames() const
         { ReplyAuthorRole, "replyAuthor" },
         { ReplyPreviewRole, "replyPreview" },
         { LinkUrlRole, "linkUrl" },
+        { AudioAttachmentsRole, "audioAttachments" },
     };
 }
 
@@ -120,6 +121,15 @@ QVariant ChatTimelineModel::roleValue(int row, int role) const
     }
     case LinkUrlRole:
         return firstWebAddress(message.content());
+    case AudioAttachmentsRole: {
+        QVariantList audio;
+        for (const StoatAttachment &attachment : message.attachments()) {
+            if (attachment.isAudio())
+                audio.append(QVariantMap { { QStringLiteral("id"), attachment.id() },
+                                           { QStringLiteral("filename"), attachment.filename() } });
+        }
+        return audio;
+    }
     case ReplyPreviewRole: {
         const StoatMessage *target = replyTarget(message);
         return target ? readableContent(*target).simplified() : QString();

@@ -48,7 +48,15 @@ void ForwardTargetsModel::setSession(AppState *session)
 {
     if (session == m_session)
         return;
+    if (m_session)
+        disconnect(m_session->derived(), nullptr, this, nullptr);
     m_session = session;
+    if (m_session) {
+        connect(m_session->derived(), &DerivedState::channelsChanged, this,
+                &ForwardTargetsModel::rebuild);
+        connect(m_session->derived(), &DerivedState::serversChanged, this,
+                &ForwardTargetsModel::rebuild);
+    }
     emit sessionChanged();
     rebuild();
 }

@@ -56,6 +56,12 @@ list(APPEND ZUVO_QML_FILES
     features/chat/MessageContent.qml
     features/chat/LinkPreviewCard.qml
     features/chat/TypingDots.qml
+    features/chat/MessageActionsMenu.qml
+    features/chat/DeleteMessageDialog.qml
+    features/chat/ForwardPickerSheet.qml
+    features/chat/AttachmentPickerSheet.qml
+    features/chat/VoiceRecordOverlay.qml
+    features/chat/VoiceMessageBubble.qml
 )
 # Message text markup, system lines and link-preview colours.
 list(APPEND ZUVO_SOURCES

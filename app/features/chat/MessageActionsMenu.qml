@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvo
+
+// The action menu of a message: open it with openFor(message id, a global
+// point, or undefined for the default place). Deleting asks first;
+// forwarding opens the channel picker.
+Item {
+    id: root
+
+    required property ChatViewState chat
+    property string messageId: ""
+
+    function openFor(messageId, globalPoint) {
+        const menu = root.chat.actions.menu(messageId);
+        if (!menu.entries)
+            return;
+        root.messageId = messageId;
+        const old = contextMenu.actions;
+        contextMenu.header = menu.header;
+        contextMenu.actions = menu.entries.map(entry => entryComponent.createObject(root, entry));
+        for (let i = 0; i < old.length; ++i)
+            old[i].destroy();
+        let point = globalPoint;
+        if (point === undefined) {
+            const window = root.Window.window;
+            point = Qt.point(window.x + window.width / 2, window.y + window.height / 3);
+        }
+        contextMenu.openAt(point);
+    }
+
+    function run(action) {
+        const actions = root.chat.actions;
+        switch (action) {
+        case "reply":
+            root.chat.composer.startReply(root.messageId);
+            break;
+        case "edit":
+            root.chat.composer.startEdit(root.messageId);
+            break;
+        case "pin":
+            actions.togglePin(root.messageId);
+            break;
+        case "forward":
+            forwardPicker.open();
+            break;
+        case "copy":
+            actions.copy(root.messageId);
+            break;
+        case "copyLink":
+            actions.copyLink(root.messageId);
+            break;
+        case "report":
+            actions.report(root.messageId);
+            break;
+        case "saveImages":
+            actions.saveImages(root.messageId);
+            break;
+        case "delete":
+            deleteDialog.open();
+            break;
+        }
+    }
+
+    Component {
+        id: entryComponent
+
+        IosContextAction {
+            property string action: ""
+            onTap: root.run(action)
+        }
+    }
+
+    IosContextMenu {
+        id: contextMenu
+        objectName: "messageActionsMenu"
+    }
+
+    DeleteMessageDialog {
+        id: deleteDialog
+        property string target: ""
+        onAboutToShow: target = root.messageId
+        onFinished: result => {
+            if (result === true)
+                root.chat.actions.deleteMessage(target);
+        }
+    }
+
+    ForwardPickerSheet {
+        id: forwardPicker
+        property string target: ""
+        session: root.chat.session
+        openChannelId: root.chat.channelId
+        onAboutToShow: target = root.messageId
+        onFinished: result => {
+            if (result !== undefined)
+                root.chat.actions.forwardTo(result, target);
+        }
+    }
+}
