@@ -108,24 +108,41 @@ QCoro::Task<void> ChatAttachments::pasteNow(int selectionStart, int selectionEnd
         co_return;
     m_pasting = true;
     QPointer<ChatAttachments> self(this);
-    const QImage image = QGuiApplication::clipboard()->image();
-    if (!image.isNull()) {
-        const QString path = m_temporary.newPath(u"paste_"_s, u".png"_s);
-        const bool written = co_await onWorker([image, path] { return image.save(path, "PNG"); });
-        if (!self)
-            co_return;
-        if (written) {
-            co_await upload(path, QFileInfo(path).fileName(), u"image/png"_s);
-            if (self)
-                self->m_pasting = false;
-            co_return;
-        }
-        m_temporary.release(path);
+    const bool pasted = co_await pastePicture();
+    if (!self)
+        co_return;
+    if (!pasted) {
+        const QString text = QGuiApplication::clipboard()->text();
+        if (!text.isEmpty())
+            m_view.composer()->insertText(text, selectionStart, selectionEnd);
     }
-    const QString text = QGuiApplication::clipboard()->text();
-    if (!text.isEmpty())
-        m_view.composer()->insertText(text, selectionStart, selectionEnd);
     m_pasting = false;
+}
+
+QCoro::Task<bool> ChatAttachments::pastePicture()
+{
+    const QImage image = QGuiApplication::clipboard()->image();
+    if (image.isNull())
+        co_return false;
+    QPointer<ChatAttachments> self(this);
+    const QString path = m_temporary.newPath(u"paste_"_s, u".png"_s);
+    const QString name = QFileInfo(path).fileName();
+    const QString type = u"image/png"_s;
+    // Named and moved: GCC 12 destroys a capturing lambda that is a
+    // temporary of a co_await expression twice.
+    auto encode = [image, path] {
+        return image.save(path, "PNG");
+    };
+    QCoro::Task<bool> encoding = onWorker(std::move(encode));
+    const bool written = co_await std::move(encoding);
+    if (!self)
+        co_return true;
+    if (!written) {
+        m_temporary.release(path);
+        co_return false;
+    }
+    co_await upload(path, name, type);
+    co_return true;
 }
 
 QCoro::Task<void> ChatAttachments::upload(QString path, QString name, QString contentType,

@@ -68,6 +68,10 @@ signals:
     void dragOverChanged();
 
 private:
+    // A picture on the clipboard, uploaded as a PNG; false when there is
+    // none or it cannot be written.
+    QCoro::Task<bool> pastePicture();
+
     ChatViewState &m_view;
     PendingAttachmentsModel *m_pending;
     TemporaryFiles m_temporary;

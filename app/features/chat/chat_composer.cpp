@@ -254,8 +254,10 @@ void ChatComposer::insertText(const QString &text, int start, int end)
         changed = m_input + text;
         caret = int(changed.size());
     } else {
-        const auto [from, to]
-            = std::minmax(std::clamp(start, 0, length), std::clamp(end, 0, length));
+        const int a = std::clamp(start, 0, length);
+        const int b = std::clamp(end, 0, length);
+        const int from = std::min(a, b);
+        const int to = std::max(a, b);
         changed = m_input.left(from) + text + m_input.mid(to);
         caret = from + int(text.size());
     }

@@ -118,10 +118,12 @@ QCoro::Task<void> MessagePictures::copyFirst(StoatMessage message)
     QByteArray bytes;
     const QString localPath = picture.localPath().value_or(QString());
     if (!localPath.isEmpty() && QFile::exists(localPath)) {
-        bytes = co_await onWorker([localPath] {
+        auto read = [localPath] {
             QFile file(localPath);
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        });
+        };
+        QCoro::Task<QByteArray> reading = onWorker(std::move(read));
+        bytes = co_await std::move(reading);
     } else {
         // Kept in memory only: no downloaded copy is left behind.
         try {
@@ -136,7 +138,11 @@ QCoro::Task<void> MessagePictures::copyFirst(StoatMessage message)
             co_return;
         }
     }
-    const QImage image = co_await onWorker([bytes] { return firstFrame(bytes); });
+    auto decode = [bytes] {
+        return firstFrame(bytes);
+    };
+    QCoro::Task<QImage> decoding = onWorker(std::move(decode));
+    const QImage image = co_await std::move(decoding);
     if (!self)
         co_return;
     if (image.isNull()) {

@@ -14,3 +14,5 @@ zuvo_add_test(tst_message_menu features/chat/tst_message_menu.cpp
     features/chat/chat_test_messages.h)
 zuvo_add_test(tst_message_actions features/chat/tst_message_actions.cpp
     features/chat/chat_action_fixtures.h)
+zuvo_add_test(tst_chat_attachments features/chat/tst_chat_attachments.cpp
+    features/chat/chat_action_fixtures.h)
