@@ -8,9 +8,7 @@ namespace {
 
 VoicePlayer::Factory &factory()
 {
-    static VoicePlayer::Factory made = [] {
-        return std::unique_ptr<VoicePlayer>(new MediaVoicePlayer());
-    };
+    static VoicePlayer::Factory made;
     return made;
 }
 
@@ -18,7 +16,9 @@ VoicePlayer::Factory &factory()
 
 std::unique_ptr<VoicePlayer> VoicePlayer::create()
 {
-    return factory()();
+    if (const Factory &made = factory())
+        return made();
+    return std::make_unique<MediaVoicePlayer>();
 }
 
 void VoicePlayer::setFactory(Factory made)

@@ -25,6 +25,7 @@ public:
     virtual void seek(qint64 positionMs) = 0;
 
     static std::unique_ptr<VoicePlayer> create();
+    // An empty factory brings the default back.
     static void setFactory(Factory factory);
 
 signals:

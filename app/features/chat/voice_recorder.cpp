@@ -8,9 +8,7 @@ namespace {
 
 VoiceRecorder::Factory &factory()
 {
-    static VoiceRecorder::Factory made = [] {
-        return std::unique_ptr<VoiceRecorder>(new MediaVoiceRecorder());
-    };
+    static VoiceRecorder::Factory made;
     return made;
 }
 
@@ -18,7 +16,9 @@ VoiceRecorder::Factory &factory()
 
 std::unique_ptr<VoiceRecorder> VoiceRecorder::create()
 {
-    return factory()();
+    if (const Factory &made = factory())
+        return made();
+    return std::make_unique<MediaVoiceRecorder>();
 }
 
 void VoiceRecorder::setFactory(Factory made)

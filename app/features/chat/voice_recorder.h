@@ -30,6 +30,7 @@ public:
     // A new recorder from the factory in place (Qt Multimedia's unless a
     // test set another).
     static std::unique_ptr<VoiceRecorder> create();
+    // An empty factory brings the default back.
     static void setFactory(Factory factory);
 };
 
