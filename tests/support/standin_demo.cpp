@@ -2,6 +2,7 @@
 
 #include "standin_admin.h"
 #include "standin_chat.h"
+#include "standin_demo_media.h"
 #include "standin_events.h"
 #include "standin_server.h"
 #include "standin_session.h"
@@ -173,6 +174,7 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
                     { "emoji", utf8(emoji) } });
     };
 
+    seedDemoMedia(*this);
     // The server reports a frame before the link answers it, so each
     // sign-in on the link receives the state as it is now.
     m_events->readyFrame = readyFrame();
@@ -235,6 +237,7 @@ void DemoServer::onLinkFrame(QWebSocket *from, const QString &text)
         return;
     const json::object &frame = value.get_object();
     if (hasType(frame, "Authenticate")) {
+        seedDemoMedia(*this);
         m_events->readyFrame = readyFrame();
     } else if (hasType(frame, "BeginTyping") && m_server) {
         // Everyone on the demo is the demo account; its other connections

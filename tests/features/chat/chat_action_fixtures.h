@@ -43,6 +43,10 @@ struct ChatActionsFixture
 
     QString selfId() const { return demo.world().selfId; }
 
+    // The uploads the test made, after those the demo world seeded.
+    const qsizetype seededUploads = demo.spaces().uploads.size();
+    QList<StandinUpload> newUploads() const { return demo.spaces().uploads.mid(seededUploads); }
+
     // A stored file the stand-in serves under /autumn/attachments/<id>.
     QString storeFile(const QByteArray &bytes, const QByteArray &contentType)
     {

@@ -61,7 +61,7 @@ private slots:
         QVERIFY(!view->attachments()->dragOver());
         QVERIFY(!view->attachments()->uploading());
 
-        const QList<StandinUpload> &uploads = chat.demo.spaces().uploads;
+        const QList<StandinUpload> uploads = chat.newUploads();
         QCOMPARE(uploads.size(), 2);
         QCOMPARE(uploads.at(0).tag, u"attachments"_s);
         QCOMPARE(uploads.at(0).part.name, QByteArray("file"));
@@ -97,7 +97,7 @@ private slots:
         auto view = chat.open(chat.lounge);
         view->attachments()->setUploading(true);
         QCoro::waitFor(view->attachments()->dropFilesNow({ QUrl::fromLocalFile(file) }));
-        QVERIFY(chat.demo.spaces().uploads.isEmpty());
+        QVERIFY(chat.newUploads().isEmpty());
     }
 
     void anUploadEndingAfterASwitchIsDropped()
@@ -124,7 +124,7 @@ private slots:
         QGuiApplication::clipboard()->setText(u"粘贴"_s);
         QCoro::waitFor(view->attachments()->pasteNow(1, 3));
         QCOMPARE(composer->input(), u"a粘贴d"_s);
-        QVERIFY(chat.demo.spaces().uploads.isEmpty());
+        QVERIFY(chat.newUploads().isEmpty());
         // No selection at all: appended.
         QCoro::waitFor(view->attachments()->pasteNow(-1, -1));
         QCOMPARE(composer->input(), u"a粘贴d粘贴"_s);
@@ -134,8 +134,8 @@ private slots:
         QGuiApplication::clipboard()->setImage(picture);
         QCoro::waitFor(view->attachments()->pasteNow(0, 0));
         QCOMPARE(composer->input(), u"a粘贴d粘贴"_s);
-        QCOMPARE(chat.demo.spaces().uploads.size(), 1);
-        const StandinFormPart &part = chat.demo.spaces().uploads.at(0).part;
+        QCOMPARE(chat.newUploads().size(), 1);
+        const StandinFormPart part = chat.newUploads().at(0).part;
         QVERIFY(QString::fromUtf8(part.fileName).startsWith(u"paste_"_s));
         QCOMPARE(QImage::fromData(part.bytes, "PNG").size(), QSize(5, 3));
         const StoatAttachment pasted = view->attachments()->pending()->attachments().at(0);

@@ -56,8 +56,8 @@ private slots:
         QVERIFY(!voice->recording());
         QCOMPARE(recorder->stopped, 1);
 
-        QCOMPARE(chat.demo.spaces().uploads.size(), 1);
-        QCOMPARE(QString::fromUtf8(chat.demo.spaces().uploads.at(0).part.fileName),
+        QCOMPARE(chat.newUploads().size(), 1);
+        QCOMPARE(QString::fromUtf8(chat.newUploads().at(0).part.fileName),
                  u"voicemsg_%1s.m4a"_s.arg(seconds));
         const auto posts
             = chat.server.requestsTo("POST", u"/api/channels/"_s + chat.lounge + u"/messages"_s);
@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(recorder->stopped, 1);
         QCoro::waitFor(voice->stopNow());
         QTest::qWait(50);
-        QVERIFY(chat.demo.spaces().uploads.isEmpty());
+        QVERIFY(chat.newUploads().isEmpty());
         QVERIFY(chat.server.requestsTo("POST", u"/api/channels/"_s + chat.feedback + u"/messages"_s)
                     .isEmpty());
         VoiceRecorder::setFactory(nullptr);
