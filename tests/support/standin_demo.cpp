@@ -237,7 +237,6 @@ void DemoServer::onLinkFrame(QWebSocket *from, const QString &text)
         return;
     const json::object &frame = value.get_object();
     if (hasType(frame, "Authenticate")) {
-        seedDemoMedia(*this);
         m_events->readyFrame = readyFrame();
     } else if (hasType(frame, "BeginTyping") && m_server) {
         // Everyone on the demo is the demo account; its other connections

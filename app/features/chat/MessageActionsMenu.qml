@@ -7,20 +7,32 @@ import Zuvo
 // forwarding opens the channel picker.
 Item {
     id: root
+    objectName: "messageActions"
 
     required property ChatViewState chat
     property string messageId: ""
+    property var pool: []
 
     function openFor(messageId, globalPoint) {
         const menu = root.chat.actions.menu(messageId);
         if (!menu.entries)
             return;
         root.messageId = messageId;
-        const old = contextMenu.actions;
+        // Entries are kept and reused: the menu's rows may still read the
+        // ones of the last opening.
+        while (root.pool.length < menu.entries.length)
+            root.pool.push(entryComponent.createObject(root));
+        const shown = [];
+        for (let i = 0; i < menu.entries.length; ++i) {
+            const entry = root.pool[i];
+            entry.action = menu.entries[i].action;
+            entry.label = menu.entries[i].label;
+            entry.icon = menu.entries[i].icon;
+            entry.destructive = menu.entries[i].destructive;
+            shown.push(entry);
+        }
         contextMenu.header = menu.header;
-        contextMenu.actions = menu.entries.map(entry => entryComponent.createObject(root, entry));
-        for (let i = 0; i < old.length; ++i)
-            old[i].destroy();
+        contextMenu.actions = shown;
         let point = globalPoint;
         if (point === undefined) {
             const window = root.Window.window;

@@ -18,3 +18,5 @@ zuvo_add_test(tst_chat_attachments features/chat/tst_chat_attachments.cpp
     features/chat/chat_action_fixtures.h)
 zuvo_add_test(tst_voice_messages features/chat/tst_voice_messages.cpp
     features/chat/chat_action_fixtures.h)
+zuvo_add_test(tst_chat_actions_view features/chat/tst_chat_actions_view.cpp
+    features/chat/chat_action_fixtures.h)
