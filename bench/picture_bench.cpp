@@ -170,7 +170,7 @@ int main(int argc, char **argv)
     }
 
     ImageCache cache(ImageCache::defaultMaxPictures, ImageCache::defaultMaxBytes);
-    CachedImageProvider provider(&cache, disk, QByteArray());
+    CachedImageProvider provider(&cache, disk);
     measure("file, 400 x 300", provider, urls, QSize(400, 300), application);
     measure("memory cache hit, 400 x 300", provider, urls, QSize(400, 300), application);
     measure("disk cache hit, 400 x 300", provider, downloads, QSize(400, 300), application);

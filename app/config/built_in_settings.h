@@ -36,6 +36,9 @@ inline constexpr int hostProbeReceiveTimeoutMs = 3000;
 inline constexpr QStringView legalRightsNotice = u"© 2025 ZUVONelu 版权所有";
 inline constexpr QStringView legalRegistrationNumber = u"ICP备案号：待公布";
 
+// Where users send feedback from the profile tab ("mailto:").
+inline constexpr QLatin1String feedbackAddress("feedback@zuvonelu.cn");
+
 // The application's font family, chosen per platform so that Chinese text
 // takes the Simplified Chinese face: left to fontconfig, a family such as
 // Noto Sans CJK resolves to its Japanese face.

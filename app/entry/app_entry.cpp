@@ -3,6 +3,7 @@
 #include "config/built_in_settings.h"
 #include "config/instance_resolver.h"
 #include "core/compliance/compliance_service.h"
+#include "core/deep_link/deep_link_service.h"
 #include "core/storage/safe_storage.h"
 #include "core/widgets/image_cache.h"
 #include "entry/window_setup.h"
@@ -52,8 +53,8 @@ QCoro::Task<void> startSession(QPointer<QObject> window)
 
 int startApplication(const QStringList &arguments)
 {
-    // The command line is passed through by the launcher but not read.
-    Q_UNUSED(arguments);
+    // An app link on the command line is the launch link.
+    DeepLinkService::instance()->setInitialLink(DeepLinkService::linkFromArguments(arguments));
 
     // Before anything reads the preferences store or the data folder.
     QCoreApplication::setOrganizationName(QStringLiteral("ZUVONelu"));

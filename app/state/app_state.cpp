@@ -1,5 +1,6 @@
 #include "state/app_state.h"
 
+#include "core/widgets/image_cache.h"
 #include "state/fire_and_forget.h"
 
 #include <QJSEngine>
@@ -17,6 +18,8 @@ AppState::AppState(InstanceConfig config, SafeStorage storage, NetworkFactory ne
       m_options(std::move(options)),
       m_instanceConfig(std::move(config))
 {
+    // Pictures come from the same server as the session's requests.
+    ImageCache::shared()->setPinnedSha256(m_network.pinnedSha256);
     m_derived = new DerivedState(this);
     m_events = new EventRouter(this);
     m_embeds = new EmbedProvider(this);

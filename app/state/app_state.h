@@ -106,6 +106,9 @@ public:
     // new one has no token; its unauthorised answers end the session.
     StoatClient *stoatClient() const { return m_stoatClient; }
 
+    // The certificate digest every connection of this session admits.
+    const QByteArray &pinnedCertificateSha256() const { return m_network.pinnedSha256; }
+
     // eventClientProvider: the event link of the current configuration.
     EventClient *eventClient() const { return m_eventClient; }
 

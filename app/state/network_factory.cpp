@@ -13,6 +13,7 @@ NetworkFactory NetworkFactory::pinned(QByteArray pinnedSha256, EventClientTiming
                                       StoatClient::Timings httpTimings)
 {
     NetworkFactory factory;
+    factory.pinnedSha256 = pinnedSha256;
     factory.stoatClient
         = [pinnedSha256, httpTimings](const InstanceConfig &config, QObject *parent) {
               return new StoatClient(config, pinnedSha256, httpTimings, parent);

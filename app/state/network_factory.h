@@ -18,6 +18,9 @@ struct NetworkFactory
 {
     std::function<StoatClient *(const InstanceConfig &config, QObject *parent)> stoatClient;
     std::function<EventClient *(const InstanceConfig &config, QObject *parent)> eventClient;
+    // The digest the clients admit; downloads outside them (pictures,
+    // saved files) admit the same.
+    QByteArray pinnedSha256;
 
     // Clients that admit the built-in pinned certificate.
     static NetworkFactory standard();

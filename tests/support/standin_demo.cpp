@@ -3,6 +3,7 @@
 #include "standin_admin.h"
 #include "standin_chat.h"
 #include "standin_demo_media.h"
+#include "standin_demo_pictures.h"
 #include "standin_events.h"
 #include "standin_server.h"
 #include "standin_session.h"
@@ -174,7 +175,9 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
                     { "emoji", utf8(emoji) } });
     };
 
+    seedDemoPictures(m_world, *m_chat, *m_spaces);
     seedDemoMedia(*this);
+
     // The server reports a frame before the link answers it, so each
     // sign-in on the link receives the state as it is now.
     m_events->readyFrame = readyFrame();

@@ -288,16 +288,17 @@ void StandinSpaces::audit(const QString &serverId, const char *type,
     log.as_array().insert(log.as_array().begin(), std::move(entry));
 }
 
-void StandinSpaces::serve(const QByteArray &method, const QString &pattern, Handler handler)
+void StandinSpaces::serve(const QByteArray &method, const QString &pattern, Handler handler,
+                          Access access)
 {
     if (!m_server)
         return;
     std::weak_ptr<bool> alive = m_alive;
-    m_server->route(method, pattern, [this, alive, handler](const StandinRequest &request) {
+    m_server->route(method, pattern, [this, alive, handler, access](const StandinRequest &request) {
         const auto token = alive.lock();
         if (!token || !*token)
             return StandinReply::error(503, "Unavailable");
-        if (!authorised(request))
+        if (access == Access::session && !authorised(request))
             return StandinReply::error(401, "Unauthorized");
         return handler(request);
     });
@@ -748,18 +749,22 @@ void StandinSpaces::installRoutes()
         }
         return StandinReply::error(400, "MissingData");
     });
-    serve("GET", QStringLiteral("/autumn/:tag/:id"), [this](const StandinRequest &request) {
-        for (const StandinUpload &upload : std::as_const(uploads)) {
-            if (upload.tag == request.params.value(QStringLiteral("tag"))
-                && upload.id == request.params.value(QStringLiteral("id"))) {
-                return StandinReply::raw(upload.part.bytes,
-                                         upload.part.contentType.isEmpty()
-                                             ? QByteArray("application/octet-stream")
-                                             : upload.part.contentType);
+    // Downloads are public: the addresses go into pictures and links.
+    serve(
+        "GET", QStringLiteral("/autumn/:tag/:id"),
+        [this](const StandinRequest &request) {
+            for (const StandinUpload &upload : std::as_const(uploads)) {
+                if (upload.tag == request.params.value(QStringLiteral("tag"))
+                    && upload.id == request.params.value(QStringLiteral("id"))) {
+                    return StandinReply::raw(upload.part.bytes,
+                                             upload.part.contentType.isEmpty()
+                                                 ? QByteArray("application/octet-stream")
+                                                 : upload.part.contentType);
+                }
             }
-        }
-        return notFound();
-    });
+            return notFound();
+        },
+        Access::open);
 
     // Link previews: the seeded preview of a page, else a plain one for any
     // web address.

@@ -92,7 +92,10 @@ private:
     void removeChannel(const QString &channelId);
 
     using Handler = std::function<StandinReply(const StandinRequest &)>;
-    void serve(const QByteArray &method, const QString &pattern, Handler handler);
+    // Whether a route asks for the session token.
+    enum class Access { session, open };
+    void serve(const QByteArray &method, const QString &pattern, Handler handler,
+               Access access = Access::session);
     void installRoutes();
 
     QPointer<StandinServer> m_server;

@@ -1,6 +1,7 @@
 #include "core/widgets/cached_image_provider.h"
 
 #include "core/net/certificate_pin.h"
+#include "core/net/connect_overrides.h"
 #include "core/widgets/image_cache.h"
 #include "core/widgets/image_disk_cache.h"
 #include "core/widgets/picture_decoder.h"
@@ -95,7 +96,6 @@ public:
         std::shared_ptr<ImageDiskCache> disk;
         QPointer<QNetworkAccessManager> network;
         QPointer<QThreadPool> workers;
-        QByteArray pinnedSha256;
     };
 
     CachedImageResponse(QString url, QSize requestedSize, Services services)
@@ -165,10 +165,15 @@ private:
             finish({ {}, QStringLiteral("no network") });
             return;
         }
+        if (!m_services.memory) {
+            finish({ {}, QStringLiteral("the picture cache has closed") });
+            return;
+        }
         QNetworkRequest request { QUrl(m_url) };
         request.setTransferTimeout(downloadTimeoutMs);
+        connect_overrides::apply(request);
         QNetworkReply *reply = m_services.network->get(request);
-        admitPinnedCertificate(reply, m_services.pinnedSha256);
+        admitPinnedCertificate(reply, m_services.memory->pinnedSha256());
         // The reply goes when it ends, also when the view no longer waits.
         connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
         connect(reply, &QNetworkReply::finished, this, [this, reply] {
@@ -233,11 +238,9 @@ private:
 } // namespace
 
 CachedImageProvider::CachedImageProvider(ImageCache *cache,
-                                         std::shared_ptr<ImageDiskCache> diskCache,
-                                         QByteArray pinnedSha256)
+                                         std::shared_ptr<ImageDiskCache> diskCache)
     : m_cache(cache),
       m_diskCache(std::move(diskCache)),
-      m_pinnedSha256(std::move(pinnedSha256)),
       m_network(std::make_unique<QNetworkAccessManager>()),
       m_workers(std::make_unique<QThreadPool>())
 {
@@ -253,9 +256,9 @@ CachedImageProvider::~CachedImageProvider()
 QQuickImageResponse *CachedImageProvider::requestImageResponse(const QString &id,
                                                                const QSize &requestedSize)
 {
-    auto *response = new CachedImageResponse(
-        QUrl::fromPercentEncoding(id.toUtf8()), requestedSize,
-        { m_cache, m_diskCache, m_network.get(), m_workers.get(), m_pinnedSha256 });
+    auto *response
+        = new CachedImageResponse(QUrl::fromPercentEncoding(id.toUtf8()), requestedSize,
+                                  { m_cache, m_diskCache, m_network.get(), m_workers.get() });
     // The caches, the network and the workers' results belong to the UI
     // thread: the response goes there.
     response->moveToThread(QCoreApplication::instance()->thread());

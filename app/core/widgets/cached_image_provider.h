@@ -17,7 +17,8 @@ class ImageDiskCache;
 // ("qrc:/…", "file:/…" or "https://…"); the decoded picture comes from the
 // image cache, or is read, decoded and kept there. An HTTPS picture is read
 // from the disk cache when it holds one, and otherwise downloaded (with the
-// pinned-certificate rule) and kept on disk. A requested size scales the
+// pinned-certificate rule, with the cache's digest as it is when the
+// picture is asked for) and kept on disk. A requested size scales the
 // picture down, keeping its shape; each size is kept apart in memory. Views
 // set `cache: false` on their Image so that Qt Quick keeps no second,
 // unbounded copy.
@@ -28,8 +29,7 @@ class ImageDiskCache;
 class CachedImageProvider : public QQuickAsyncImageProvider
 {
 public:
-    CachedImageProvider(ImageCache *cache, std::shared_ptr<ImageDiskCache> diskCache,
-                        QByteArray pinnedSha256);
+    CachedImageProvider(ImageCache *cache, std::shared_ptr<ImageDiskCache> diskCache);
     ~CachedImageProvider() override;
 
     QQuickImageResponse *requestImageResponse(const QString &id,
@@ -46,7 +46,6 @@ public:
 private:
     QPointer<ImageCache> m_cache;
     std::shared_ptr<ImageDiskCache> m_diskCache;
-    QByteArray m_pinnedSha256;
     std::unique_ptr<QNetworkAccessManager> m_network;
     // Last, so that it is gone (its running work finished) before the rest.
     std::unique_ptr<QThreadPool> m_workers;

@@ -28,9 +28,11 @@ ImageCache::ImageCache(int maxPictures, qint64 maxBytes, QObject *parent)
 
 ImageCache *ImageCache::shared()
 {
-    if (!sharedCache)
+    if (!sharedCache) {
         sharedCache
             = new ImageCache(defaultMaxPictures, defaultMaxBytes, QCoreApplication::instance());
+        sharedCache->setPinnedSha256(settings::pinnedCertificateSha256());
+    }
     return sharedCache;
 }
 
@@ -41,8 +43,7 @@ ImageCache *ImageCache::create(QQmlEngine *qmlEngine, QJSEngine *)
     // the cache gets one.
     if (qmlEngine && !qmlEngine->imageProvider(QLatin1String(providerId)))
         qmlEngine->addImageProvider(QLatin1String(providerId),
-                                    new CachedImageProvider(cache, ImageDiskCache::shared(),
-                                                            settings::pinnedCertificateSha256()));
+                                    new CachedImageProvider(cache, ImageDiskCache::shared()));
     QJSEngine::setObjectOwnership(cache, QJSEngine::CppOwnership);
     return cache;
 }

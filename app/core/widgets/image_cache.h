@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCache>
 #include <QHash>
 #include <QImage>
@@ -52,6 +53,11 @@ public:
     // Drops every picture.
     Q_INVOKABLE void clear();
 
+    // The certificate digest that picture downloads admit: the session's,
+    // so that pictures reach the same server as its requests.
+    const QByteArray &pinnedSha256() const { return m_pinnedSha256; }
+    void setPinnedSha256(const QByteArray &digest) { m_pinnedSha256 = digest; }
+
     int count() const { return int(m_images.size()); }
     qint64 totalBytes() const { return m_images.totalCost(); }
 
@@ -75,6 +81,7 @@ private:
     // (keys that QCache dropped are pruned from the front).
     std::list<QString> m_order;
     QHash<QString, std::list<QString>::iterator> m_positions;
+    QByteArray m_pinnedSha256;
 };
 
 } // namespace zuvo

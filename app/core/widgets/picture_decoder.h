@@ -14,9 +14,10 @@ struct DecodedPicture
     QString error;
 };
 
-// Decodes a picture, scaled down to fit a valid requested size (keeping its
-// shape; a smaller picture keeps its size). Pure and blocking: the image
-// provider runs it on its worker threads.
+// Decodes a picture, scaled down (keeping its shape) to fit the sides of the
+// requested size that are above 0: (560, 0) bounds the width alone, an
+// invalid size nothing. A smaller picture keeps its size. Pure and blocking:
+// the image provider runs it on its worker threads.
 DecodedPicture decodePicture(QIODevice *device, const QSize &requestedSize);
 
 } // namespace zuvo

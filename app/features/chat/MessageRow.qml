@@ -18,6 +18,8 @@ Item {
     required property string replyAuthor
     required property string replyPreview
     required property string linkUrl
+    required property var pictures
+    required property var attachmentChips
     required property var audioAttachments
     required property var blocks
     required property string systemText
@@ -225,11 +227,30 @@ Item {
                     }
                 }
 
+                PictureGrid {
+                    Layout.fillWidth: true
+                    Layout.topMargin: visible ? 4 : 0
+                    session: row.session
+                    pictures: row.pictures
+                }
+                Repeater {
+                    model: row.attachmentChips
+
+                    AttachmentChip {
+                        required property var modelData
+                        Layout.topMargin: 4
+                        session: row.session
+                        attachmentId: modelData.id
+                        filename: modelData.filename
+                        video: modelData.video
+                    }
+                }
                 Repeater {
                     model: row.system ? [] : row.audioAttachments
 
                     VoiceMessageBubble {
                         required property var modelData
+                        Layout.topMargin: 4
                         session: row.session
                         url: row.session ? row.session.instanceConfig.fileUrl("attachments",
                                                                               modelData.id) : ""
@@ -289,7 +310,9 @@ Item {
             Row {
                 anchors.right: parent.right
                 anchors.rightMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
+                // At the top: a tall row (pictures) keeps it by the header.
+                anchors.top: parent.top
+                anchors.topMargin: 2
                 visible: hover.hovered && !row.pending && !row.failed && !row.system
 
                 ToolButton {

@@ -1,6 +1,7 @@
 #include "features/chat/chat_timeline_model.h"
 
 #include "features/chat/mention_codec.h"
+#include "features/chat/message_attachments.h"
 #include "features/chat/message_markup.h"
 #include "features/chat/system_line.h"
 
@@ -82,6 +83,8 @@ QHash<int, QByteArray> ChatTimelineModel::roleNames() const
         { ReplyAuthorRole, "replyAuthor" },
         { ReplyPreviewRole, "replyPreview" },
         { LinkUrlRole, "linkUrl" },
+        { PicturesRole, "pictures" },
+        { AttachmentChipsRole, "attachmentChips" },
         { AudioAttachmentsRole, "audioAttachments" },
     };
 }
@@ -121,6 +124,10 @@ QVariant ChatTimelineModel::roleValue(int row, int role) const
     }
     case LinkUrlRole:
         return firstWebAddress(message.content());
+    case PicturesRole:
+        return MessageAttachments::pictures(message);
+    case AttachmentChipsRole:
+        return MessageAttachments::chips(message);
     case AudioAttachmentsRole: {
         QVariantList audio;
         for (const StoatAttachment &attachment : message.attachments()) {

@@ -53,6 +53,8 @@ public:
         ReplyAuthorRole, // the name over the reply quote
         ReplyPreviewRole, // the replied text, mentions readable, on one line
         LinkUrlRole, // the first web address in the content, for its preview
+        PicturesRole, // the picture grid: the first four pictures with their boxes
+        AttachmentChipsRole, // videos and other files below the pictures
         AudioAttachmentsRole, // [{id, filename}] of the audio files, each a voice bubble
     };
     Q_ENUM(Role)

@@ -75,3 +75,19 @@ list(APPEND ZUVO_SOURCES
     features/chat/parse_color.h
     features/chat/parse_color.cpp
 )
+# Attachments below a message's text: picture grid, viewer, file chips.
+list(APPEND ZUVO_SOURCES
+    features/chat/message_attachments.h
+    features/chat/message_attachments.cpp
+    features/chat/sniff_image_ext.h
+    features/chat/sniff_image_ext.cpp
+    features/chat/save_network_image.h
+    features/chat/save_network_image.cpp
+    features/chat/image_viewer_state.h
+    features/chat/image_viewer_state.cpp
+)
+list(APPEND ZUVO_QML_FILES
+    features/chat/PictureGrid.qml
+    features/chat/ImageViewer.qml
+    features/chat/AttachmentChip.qml
+)

@@ -116,7 +116,30 @@ Item {
     }
     Component {
         id: homePage
-        HomePage {
+        NotificationShell {
+            session: root.session
+            navigator: root.navigator
+            HomePage {
+                anchors.fill: parent
+                session: root.session
+            }
+        }
+    }
+
+    // Another application's sign-in request, opened over every page once
+    // the home screen shows.
+    ConnectedLoginHandoff {
+        id: connectedLogin
+        objectName: "connectedLoginHandoff"
+        rootState: viewState
+        onOpenRequested: requestId => {
+            const page = navigator.push(connectedLoginPage, { requestId: requestId })
+            page.StackView.removed.connect(connectedLogin.pageClosed)
+        }
+    }
+    Component {
+        id: connectedLoginPage
+        ConnectedLoginPage {
             session: root.session
         }
     }

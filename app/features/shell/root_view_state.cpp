@@ -2,9 +2,12 @@
 
 #include "core/app_version.h"
 #include "core/compliance/compliance_service.h"
+#include "core/notifications/jpush_service.h"
+#include "core/notifications/local_push_service.h"
 #include "core/platform/web_address.h"
 #include "features/shell/session_restore.h"
 #include "state/app_state.h"
+#include "state/fire_and_forget.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDebug>
@@ -280,6 +283,8 @@ void RootViewState::signalConsent()
     if (m_consentSignalled)
         return;
     m_consentSignalled = true;
+    LocalPushService::instance()->init();
+    fireAndForget(JPushService::instance()->init());
     emit consentAccepted();
 }
 

@@ -6,6 +6,10 @@ list(APPEND ZUVO_SOURCES
     features/shell/session_restore.cpp
     features/shell/window_control.h
     features/shell/window_control.cpp
+    features/shell/connected_login_handoff.h
+    features/shell/connected_login_handoff.cpp
+    features/shell/notification_shell_state.h
+    features/shell/notification_shell_state.cpp
 )
 list(APPEND ZUVO_QML_FILES
     features/shell/Main.qml
@@ -14,4 +18,5 @@ list(APPEND ZUVO_QML_FILES
     features/shell/CaptionButton.qml
     features/shell/WindowResizeHandles.qml
     features/shell/ForceUpdatePage.qml
+    features/shell/NotificationShell.qml
 )

@@ -4,6 +4,7 @@
 #include "state/local/stored_text.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -53,8 +54,12 @@ QCoro::Task<bool> FontScaleController::setScale(double scale)
     co_await m_restore.wait();
     if (!self)
         co_return false;
-    publish(scale);
-    co_return co_await writeStoredText(m_storage, storage_keys::fontScale, storedText(scale));
+    // Held to the bounds a stored scale is read with, so what is set is what
+    // the next start reads back.
+    const double bounded
+        = std::isfinite(scale) ? std::clamp(scale, minimumStoredScale, maximumStoredScale) : 1.0;
+    publish(bounded);
+    co_return co_await writeStoredText(m_storage, storage_keys::fontScale, storedText(bounded));
 }
 
 void FontScaleController::publish(double scale)

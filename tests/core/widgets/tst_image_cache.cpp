@@ -109,15 +109,16 @@ public:
     explicit PictureLoader(QByteArray pin = StandinServer::certificateSha256(),
                            qint64 diskBytes = ImageDiskCache::defaultMaxBytes)
         : disk(std::make_shared<ImageDiskCache>(folder.path(), diskBytes)),
-          provider(std::make_unique<CachedImageProvider>(&memory, disk, std::move(pin)))
-    { }
+          provider(std::make_unique<CachedImageProvider>(&memory, disk))
+    {
+        memory.setPinnedSha256(pin);
+    }
 
     // A second provider over the same disk folder, as after a restart.
     void restart()
     {
         memory.clear();
-        provider = std::make_unique<CachedImageProvider>(&memory, disk,
-                                                         StandinServer::certificateSha256());
+        provider = std::make_unique<CachedImageProvider>(&memory, disk);
     }
 
     // Loads url at size into image, or its error into error.
@@ -273,8 +274,7 @@ private slots:
                            StandinReply::error(404, "NotFound"));
             url = QStringLiteral("https://%1/autumn/avatars/a%20b?max_side=64").arg(server.host());
             missing = QStringLiteral("https://%1/autumn/avatars/gone").arg(server.host());
-            // The provider of each engine takes the pin of its start.
-            qputenv("ZUVO_PINNED_SHA256", StandinServer::certificateSha256());
+            ImageCache::shared()->setPinnedSha256(StandinServer::certificateSha256());
         }
         ImageCache::shared()->clear();
 
@@ -302,7 +302,6 @@ Item {
 
         root->setProperty("url", missing);
         QTRY_COMPARE(root->property("status").toInt(), imageError);
-        qunsetenv("ZUVO_PINNED_SHA256");
         QCOMPARE(ImageCache::shared()->count(), 1);
         QVERIFY(!QFile::exists(ImageDiskCache::shared()->filePath(missing)));
     }
@@ -335,6 +334,29 @@ Item {
         QCOMPARE(loader.image.size(), QSize(10, 5));
         QVERIFY(recordingDecodedOn.load() != nullptr);
         QVERIFY(recordingDecodedOn.load() != QThread::currentThread());
+    }
+
+    // A side of 0 or less bounds nothing: a view may bound the width alone
+    // (a long screenshot stays sharp) or the height alone.
+    void boundsEitherSideAlone_data()
+    {
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("both") << QSize(40, 40) << QSize(40, 30);
+        QTest::newRow("width alone") << QSize(40, 0) << QSize(40, 30);
+        QTest::newRow("height alone") << QSize(-1, 15) << QSize(20, 15);
+        QTest::newRow("larger than the picture") << QSize(160, 0) << QSize(80, 60);
+        QTest::newRow("none") << QSize() << QSize(80, 60);
+    }
+    void boundsEitherSideAlone()
+    {
+        QFETCH(QSize, requested);
+        QFETCH(QSize, decoded);
+        PictureLoader loader;
+        const QString path = loader.folder.filePath(QStringLiteral("photo.png"));
+        QVERIFY(picture(80, 60).save(path));
+        QVERIFY(loader.load(QUrl::fromLocalFile(path).toString(), requested));
+        QCOMPARE(loader.image.size(), decoded);
     }
 
     // A picture downloaded once is shown again from the disk, at any size

@@ -95,6 +95,7 @@ private slots:
         savePng(window.get(), u"message_menu"_s + suffix);
 
         // Pinning from the menu.
+        QTest::qWait(250); // the menu has grown to its place
         QVERIFY(clickItem(findVisibleItems(window->contentItem(), u"contextMenuRow1"_s).value(0)));
         QTRY_COMPARE(chat.server
                          .requestsTo("POST",

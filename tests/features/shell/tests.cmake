@@ -1,3 +1,5 @@
 zuvo_add_test(tst_main_window features/shell/tst_main_window.cpp)
 zuvo_add_test(tst_root_view_state features/shell/tst_root_view_state.cpp)
 zuvo_add_test(tst_root_view_session features/shell/tst_root_view_session.cpp)
+zuvo_add_test(tst_notification_shell features/shell/tst_notification_shell.cpp)
+zuvo_add_test(tst_connected_login_handoff features/shell/tst_connected_login_handoff.cpp)

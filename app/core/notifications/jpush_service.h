@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/notifications/method_channel.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zuvo {
+
+// The bridge to the push service over the "zuvo/jpush" channel: starts the
+// native side and opens the channel of a tapped push. This desktop has no
+// native half, so the start fails and is logged; a later start tries again.
+class JPushService : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    explicit JPushService(std::shared_ptr<MethodChannel> channel, Clock clock = {},
+                          QObject *parent = nullptr);
+
+    // The process-wide bridge, made at first use.
+    static JPushService *instance();
+
+    bool initialized() const { return m_initialized; }
+
+    // Never fails; does nothing after one success.
+    QCoro::Task<void> init();
+
+    // Where a tapped push's channel goes (the notification shell's opening).
+    void setOnOpenChannel(std::function<void(const QString &channelId)> open)
+    {
+        m_onOpenChannel = std::move(open);
+    }
+
+    // A tap report of the native side: a JSON object whose "cid" is the
+    // channel; the same channel again within 2 s is dropped.
+    void handleOpened(const QString &text);
+
+private:
+    void onNativeCall(const QString &method, const QVariant &arguments);
+
+    std::shared_ptr<MethodChannel> m_channel;
+    Clock m_clock;
+    bool m_initialized = false;
+    std::optional<QString> m_lastCid;
+    QDateTime m_lastOpenedAt = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    std::function<void(const QString &)> m_onOpenChannel;
+};
+
+} // namespace zuvo

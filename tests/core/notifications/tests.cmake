@@ -1,0 +1,1 @@
+zuvo_add_test(tst_push_bridges core/notifications/tst_push_bridges.cpp)

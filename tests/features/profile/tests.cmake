@@ -1,0 +1,2 @@
+zuvo_add_test(tst_profile_format features/profile/tst_profile_format.cpp)
+zuvo_add_test(tst_profile_tab features/profile/tst_profile_tab.cpp)
