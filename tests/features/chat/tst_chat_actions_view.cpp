@@ -1,9 +1,12 @@
 #include "chat_action_fixtures.h"
 #include "core/theme/zuvo_theme.h"
 #include "features/chat/chat_attachments.h"
+#include "features/chat/chat_composer.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQuickWindow>
 
@@ -120,6 +123,15 @@ private slots:
             chat.server.requestsTo("POST", u"/api/channels/"_s + chat.feedback + u"/messages"_s)
                 .size(),
             1);
+
+        // Ctrl+V in the field pastes through the view: text at the caret.
+        QQuickItem *field = findItem(window.get(), u"composerField"_s);
+        field->forceActiveFocus();
+        QGuiApplication::clipboard()->setText(u"贴上"_s);
+        QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(field->property("text").toString(), u"贴上"_s);
+        QCOMPARE(state->composer()->input(), u"贴上"_s);
+        state->composer()->cancelCompose();
 
         // Files dragged over the view.
         state->attachments()->setDragOver(true);
