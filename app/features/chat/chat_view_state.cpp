@@ -33,9 +33,9 @@ ChatViewState::ChatViewState(QObject *parent)
     : QObject(parent),
       m_timeline(new ChatTimelineModel(this)),
       m_composer(new ChatComposer(*this, this)),
+      m_voice(new VoiceRecording(*this, this)),
       m_attachments(new ChatAttachments(*this, this)),
-      m_actions(new MessageActions(*this, this)),
-      m_voice(new VoiceRecording(*this, this))
+      m_actions(new MessageActions(*this, this))
 {
     m_highlightTimer.setSingleShot(true);
     m_highlightTimer.setInterval(highlightMs);

@@ -131,9 +131,11 @@ private:
     QString m_channelId;
     ChatTimelineModel *m_timeline;
     ChatComposer *m_composer;
+    // Made before the attachments, so a recorder still running when the
+    // view closes ends before the temporary files are deleted.
+    VoiceRecording *m_voice;
     ChatAttachments *m_attachments;
     MessageActions *m_actions;
-    VoiceRecording *m_voice;
     QList<QMetaObject::Connection> m_sessionConnections;
     QPointer<ChannelTyping> m_typing;
     QMetaObject::Connection m_typingConnection;

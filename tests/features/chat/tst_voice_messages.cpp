@@ -94,6 +94,20 @@ private slots:
         VoiceRecorder::setFactory(nullptr);
     }
 
+    void aRecordingGoesWithItsView()
+    {
+        ChatActionsFixture chat;
+        const auto recorder = FakeVoiceRecorder::install();
+        auto view = chat.open(chat.lounge);
+        QCoro::waitFor(view->voice()->startNow());
+        const QString path = recorder->started.at(0);
+        QVERIFY(QFile::exists(path));
+        view.reset();
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(chat.newUploads().isEmpty());
+        VoiceRecorder::setFactory(nullptr);
+    }
+
     void shortFailedAndRefusedRecordings()
     {
         ChatActionsFixture chat;
