@@ -3,6 +3,7 @@
 #include "core/async/one_shot.h"
 
 #include <QAudioDevice>
+#include <QFile>
 #include <QMediaDevices>
 #include <QMediaFormat>
 #include <QUrl>
@@ -57,11 +58,30 @@ MediaVoiceRecorder::MediaVoiceRecorder()
     m_recorder.setAudioChannelCount(channelCount);
 }
 
+// A recording cut short by the view closing is not kept anywhere.
+MediaVoiceRecorder::~MediaVoiceRecorder()
+{
+    m_recorder.stop();
+    const QString actual = m_recorder.actualLocation().toLocalFile();
+    if (!actual.isEmpty() && actual != m_path)
+        QFile::remove(actual);
+}
+
+void MediaVoiceRecorder::settleFile()
+{
+    const QString actual = m_recorder.actualLocation().toLocalFile();
+    if (actual.isEmpty() || actual == m_path || !QFile::exists(actual))
+        return;
+    QFile::remove(m_path);
+    QFile::rename(actual, m_path);
+}
+
 QCoro::Task<void> MediaVoiceRecorder::start(QString path)
 {
     if (QMediaDevices::audioInputs().isEmpty())
         throw std::runtime_error("没有可用的麦克风");
     m_input.setDevice(QMediaDevices::defaultAudioInput());
+    m_path = path;
     m_recorder.setOutputLocation(QUrl::fromLocalFile(path));
     m_recorder.record();
     co_await awaitState(&m_recorder, QMediaRecorder::RecordingState);
@@ -71,6 +91,7 @@ QCoro::Task<void> MediaVoiceRecorder::stop()
 {
     m_recorder.stop();
     co_await awaitState(&m_recorder, QMediaRecorder::StoppedState);
+    settleFile();
 }
 
 } // namespace zuvo
