@@ -8,6 +8,7 @@
 #include "standin_server.h"
 #include "standin_session.h"
 #include "standin_spaces.h"
+#include "standin_wallet.h"
 
 #include <QTimer>
 #include <QWebSocket>
@@ -177,6 +178,7 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
 
     seedDemoPictures(m_world, *m_chat, *m_spaces);
     seedDemoMedia(*this);
+    seedDemoWallet(server);
 
     // The server reports a frame before the link answers it, so each
     // sign-in on the link receives the state as it is now.

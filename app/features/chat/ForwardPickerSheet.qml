@@ -12,8 +12,6 @@ IosSheet {
     required property string openChannelId
 
     heightRatio: 0.7
-    // The search lives only while the sheet is open.
-    onAboutToShow: search.text = ""
 
     ForwardTargetsModel {
         id: targets

@@ -54,7 +54,8 @@ Item {
             actions.togglePin(root.messageId);
             break;
         case "forward":
-            forwardPicker.open();
+            // Made for each use: its channel list is read when it opens.
+            forwardPicker.createObject(root, { target: root.messageId }).open();
             break;
         case "copy":
             actions.copy(root.messageId);
@@ -98,15 +99,18 @@ Item {
         }
     }
 
-    ForwardPickerSheet {
+    Component {
         id: forwardPicker
-        property string target: ""
-        session: root.chat.session
-        openChannelId: root.chat.channelId
-        onAboutToShow: target = root.messageId
-        onFinished: result => {
-            if (result !== undefined)
-                root.chat.actions.forwardTo(result, target);
+
+        ForwardPickerSheet {
+            property string target: ""
+            session: root.chat.session
+            openChannelId: root.chat.channelId
+            onFinished: result => {
+                if (result !== undefined)
+                    root.chat.actions.forwardTo(result, target);
+                destroy();
+            }
         }
     }
 }
