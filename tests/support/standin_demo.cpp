@@ -2,6 +2,7 @@
 
 #include "standin_admin.h"
 #include "standin_chat.h"
+#include "standin_demo_discovery.h"
 #include "standin_demo_media.h"
 #include "standin_demo_pictures.h"
 #include "standin_events.h"
@@ -179,6 +180,7 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
     seedDemoPictures(m_world, *m_chat, *m_spaces);
     seedDemoMedia(*this);
     seedDemoWallet(server);
+    seedDemoDiscovery(m_world, server, *m_admin, *m_spaces);
 
     // The server reports a frame before the link answers it, so each
     // sign-in on the link receives the state as it is now.
