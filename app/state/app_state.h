@@ -26,6 +26,7 @@
 #include "state/social/friends_controller.h"
 #include "state/social/last_message_controller.h"
 #include "state/social/unread_controller.h"
+#include "state/spaces/category_writer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -86,6 +87,7 @@ class AppState : public QObject
     Q_PROPERTY(zuvo::FriendsController *friends READ friends CONSTANT)
     Q_PROPERTY(zuvo::UnreadController *unread READ unread CONSTANT)
     Q_PROPERTY(zuvo::LastMessageController *lastMessage READ lastMessage CONSTANT)
+    Q_PROPERTY(zuvo::CategoryWriter *categoryWriter READ categoryWriter CONSTANT)
 
 public:
     AppState(InstanceConfig config, SafeStorage storage, NetworkFactory network,
@@ -166,6 +168,8 @@ public:
     FriendsController *friends() const { return m_friends; }
     UnreadController *unread() const { return m_unread; }
     LastMessageController *lastMessage() const { return m_lastMessage; }
+    // The spaces' category lists, written one edit after the other.
+    CategoryWriter *categoryWriter() const { return m_categoryWriter; }
     SnapshotLookups *lookups() const { return m_lookups; }
 
 signals:
@@ -211,6 +215,7 @@ private:
     FriendsController *m_friends = nullptr;
     UnreadController *m_unread = nullptr;
     LastMessageController *m_lastMessage = nullptr;
+    CategoryWriter *m_categoryWriter = nullptr;
 };
 
 } // namespace zuvo

@@ -3,6 +3,7 @@
 #include "standin_admin.h"
 #include "standin_chat.h"
 #include "standin_demo_discovery.h"
+#include "standin_demo_home.h"
 #include "standin_demo_media.h"
 #include "standin_demo_pictures.h"
 #include "standin_events.h"
@@ -149,6 +150,8 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
                          { "server", m_world.servers.first().at("_id") },
                          { "creator", utf8(m_world.peerId) },
                          { "channel", m_world.servers.first().at("channels").at(0) } };
+
+    addHomeDemo(*this);
 
     // Changes made through the chat routes reach every open link.
     m_chat->onMessageCreated = [this](const json::object &message) {
