@@ -62,7 +62,13 @@ void seedDemoMedia(DemoServer &demo)
     }
     if (lounge.empty())
         return;
-    const std::string peer = world.peerId.toStdString();
+    // Sent by the author of the lounge's newest message, whose name its
+    // preview shows.
+    std::string peer = world.peerId.toStdString();
+    for (const json::object &message : world.messages) {
+        if (message.at("channel") == lounge.c_str())
+            peer = std::string(message.at("author").as_string());
+    }
 
     json::array pictures {
         attachment(demo, gradientPng(QColor(0x4F, 0x8C, 0xFF), QColor(0x9B, 0x5D, 0xE5)),
