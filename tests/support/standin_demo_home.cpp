@@ -1,6 +1,5 @@
 #include "standin_demo_home.h"
 
-#include "config/built_in_settings.h"
 #include "standin_chat.h"
 #include "standin_demo.h"
 #include "standin_events.h"
@@ -8,12 +7,7 @@
 #include "standin_spaces.h"
 #include "ulid_test_utils.h"
 
-#include <QBuffer>
 #include <QDateTime>
-#include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QTimer>
 #include <boost/json.hpp>
 
 namespace json = boost::json;
@@ -59,22 +53,6 @@ QString channelNamed(const StandinSpaces &spaces, std::string_view name)
 void addHomeDemo(DemoServer &demo)
 {
     StandinSpaces &spaces = demo.spaces();
-    // The official space's banner that the discovery page of the home
-    // screen shows.
-    QImage banner(640, 320, QImage::Format_RGB32);
-    QPainter painter(&banner);
-    QLinearGradient gradient(0, 0, 640, 320);
-    gradient.setColorAt(0, QColor(0xFF, 0xCC, 0x00));
-    gradient.setColorAt(1, QColor(0xB8, 0x86, 0x0B));
-    painter.fillRect(banner.rect(), gradient);
-    painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    banner.save(&buffer, "PNG");
-    spaces.uploads.append({ QStringLiteral("banners"),
-                            settings::officialSpaceBannerId,
-                            { "file", "official-banner.png", "image/png", png } });
     for (auto &entry : spaces.servers) {
         json::object &space = entry.value().as_object();
         if (json::value *bits = space.if_contains("default_permissions"); bits && bits->is_int64())
@@ -99,53 +77,5 @@ void addHomeDemo(DemoServer &demo)
     spaces.addInvite(channelNamed(spaces, "本周书目"), world.selfId);
 }
 
-void startHomeDemoActivity(DemoServer &demo, StandinServer &server)
-{
-    struct Line
-    {
-        const char *channel;
-        int author; // index in the demo's users
-        const char *text;
-    };
-    static const Line lines[] = {
-        { "闲聊", 2, "今晚有人一起连麦吗？" },
-        { "闲聊", 1, "我可以，八点？" },
-        { "公告", 1, "新版本今晚上线，欢迎体验" },
-        { "本周书目", 2, "我读完了，周六见" },
-    };
-    StandinEventLink *events = &demo.events();
-    StandinChat *chat = &demo.chat();
-    QList<QString> authors;
-    for (const json::object &user : demo.world().users)
-        authors.append(textOf(user, "_id"));
-    QStringList channels;
-    for (const Line &line : lines)
-        channels.append(channelNamed(demo.spaces(), line.channel));
-
-    auto *timer = new QTimer(&demo);
-    timer->setSingleShot(true);
-    timer->setInterval(4000);
-    QObject::connect(timer, &QTimer::timeout, &demo, [events, chat, authors, channels] {
-        static quint64 serial = 0;
-        for (qsizetype i = 0; i < channels.size(); ++i) {
-            json::object message {
-                { "_id", ulidAt(QDateTime::currentDateTimeUtc(), ++serial).toStdString() },
-                { "channel", channels[i].toStdString() },
-                { "author", authors.value(lines[i].author).toStdString() },
-                { "content", lines[i].text }
-            };
-            chat->addMessage(message);
-            json::object event = message;
-            event["type"] = "Message";
-            events->send(event);
-        }
-    });
-    // Each sign-in on the link starts the timer again.
-    QObject::connect(&server, &StandinServer::webSocketTextReceived, timer,
-                     [timer](QWebSocket *, const QString &text) {
-                         if (text.contains(QLatin1String("\"Authenticate\"")))
-                             timer->start();
-                     });
-}
 
 } // namespace zuvo::testing
