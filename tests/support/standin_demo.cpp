@@ -4,6 +4,7 @@
 #include "standin_chat.h"
 #include "standin_demo_discovery.h"
 #include "standin_demo_home.h"
+#include "standin_demo_media.h"
 #include "standin_demo_pictures.h"
 #include "standin_events.h"
 #include "standin_server.h"
@@ -180,6 +181,7 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
     };
 
     seedDemoPictures(m_world, *m_chat, *m_spaces);
+    seedDemoMedia(*this);
     seedDemoWallet(server);
     seedDemoDiscovery(m_world, server, *m_admin, *m_spaces);
 

@@ -3,12 +3,20 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zuvo
 
-// The composer's bar: the reply or edit banner, then the text field and the
-// send button. Enter sends; Shift+Enter starts a new line.
+// The composer's bar: the reply or edit banner, the pending attachments,
+// then the attach button, the text field and the send or record button.
+// Enter sends; Shift+Enter starts a new line; Ctrl/Meta+V pastes a picture
+// as an attachment, or text.
 Rectangle {
     id: bar
 
     required property ChatComposer composer
+    required property ChatAttachments attachments
+    required property VoiceRecording voice
+    // The record button stands in for send while there is nothing to send.
+    readonly property bool showsRecord: composer.canSend && composer.mode !== ChatComposer.Edit
+                                        && field.text.trim().length === 0
+                                        && strip.count === 0 && !attachments.uploading
     // The caret when the selection is collapsed, else -1.
     readonly property int caret: field.selectionStart === field.selectionEnd ? field.cursorPosition
                                                                                : -1
@@ -71,9 +79,131 @@ Rectangle {
             }
         }
 
+        ListView {
+            id: strip
+            objectName: "attachmentStrip"
+            Layout.fillWidth: true
+            implicitHeight: 56
+            visible: count > 0 || bar.attachments.uploading
+            orientation: ListView.Horizontal
+            spacing: 8
+            clip: true
+            model: bar.attachments.pending
+
+            delegate: Rectangle {
+                id: tile
+                required property int index
+                required property string attachmentId
+                required property string localPath
+                required property bool isImage
+                required property bool isVideo
+
+                objectName: "pendingAttachment"
+                width: 52
+                height: 52
+                y: 2
+                radius: 8
+                color: ZuvoTheme.surfaceContainerHighest
+                clip: true
+
+                Image {
+                    id: localPicture
+                    anchors.fill: parent
+                    visible: tile.isImage && tile.localPath.length > 0
+                    source: visible ? "file://" + tile.localPath : ""
+                    sourceSize: Qt.size(104, 104)
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                }
+                CachedImage {
+                    id: remotePicture
+                    anchors.fill: parent
+                    visible: tile.isImage && tile.localPath.length === 0
+                    url: visible && AppState ? AppState.instanceConfig.fileUrl("attachments",
+                                                                               tile.attachmentId)
+                                             : ""
+                    sourceSize: Qt.size(104, 104)
+                    fillMode: Image.PreserveAspectCrop
+                }
+                ZuvoIcon {
+                    anchors.centerIn: parent
+                    width: 24
+                    height: 24
+                    visible: !tile.isImage || (localPicture.visible
+                                               ? localPicture.status === Image.Error
+                                               : remotePicture.status === Image.Error)
+                    name: tile.isImage ? "image" : tile.isVideo ? "videocam" : "insert_drive_file"
+                    color: ZuvoTheme.onSurfaceVariant
+                }
+                Rectangle {
+                    objectName: "removeAttachment"
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.margins: 2
+                    width: 18
+                    height: 18
+                    radius: 9
+                    color: "#99000000"
+
+                    ZuvoIcon {
+                        anchors.centerIn: parent
+                        width: 14
+                        height: 14
+                        name: "close"
+                        color: "white"
+                    }
+                    TapHandler {
+                        onTapped: bar.attachments.remove(tile.index)
+                    }
+                }
+            }
+            footer: Item {
+                width: bar.attachments.uploading ? 60 : 0
+                height: 56
+
+                Rectangle {
+                    objectName: "uploadingTile"
+                    visible: bar.attachments.uploading
+                    x: 8
+                    y: 2
+                    width: 52
+                    height: 52
+                    radius: 8
+                    color: ZuvoTheme.surfaceContainerHighest
+
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        width: 32
+                        height: 32
+                        running: parent.visible
+                    }
+                }
+            }
+        }
+
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
+
+            RoundButton {
+                objectName: "attachButton"
+                implicitWidth: 40
+                implicitHeight: 40
+                enabled: bar.composer.canSend
+                onClicked: {
+                    if (!bar.attachments.uploading)
+                        picker.open();
+                }
+                contentItem: ZuvoIcon {
+                    name: "add"
+                    color: ZuvoTheme.onSurfaceVariant
+                }
+                background: Rectangle {
+                    radius: 20
+                    color: ZuvoTheme.surfaceContainerHighest
+                    opacity: parent.enabled ? 1 : 0.38
+                }
+            }
 
             Rectangle {
                 Layout.fillWidth: true
@@ -114,12 +244,36 @@ Rectangle {
                             bar.composer.send();
                         }
                         Keys.onEnterPressed: bar.composer.send()
+                        Keys.onPressed: event => {
+                            if (event.key === Qt.Key_V && !event.isAutoRepeat
+                                && (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier))) {
+                                bar.attachments.paste(field.selectionStart, field.selectionEnd);
+                                event.accepted = true;
+                            }
+                        }
                     }
                 }
             }
 
             RoundButton {
+                objectName: "recordButton"
+                visible: bar.showsRecord || bar.voice.recording
+                implicitWidth: 48
+                implicitHeight: 48
+                onClicked: bar.voice.recording ? bar.voice.stop() : bar.voice.start()
+                contentItem: ZuvoIcon {
+                    name: bar.voice.recording ? "stop" : "mic"
+                    color: bar.voice.recording ? ZuvoTheme.onError : ZuvoTheme.onPrimary
+                }
+                background: Rectangle {
+                    radius: 24
+                    color: bar.voice.recording ? ZuvoTheme.error : ZuvoTheme.primary
+                }
+            }
+
+            RoundButton {
                 objectName: "sendButton"
+                visible: !bar.showsRecord && !bar.voice.recording
                 implicitWidth: 44
                 implicitHeight: 44
                 enabled: bar.composer.canSend
@@ -134,6 +288,16 @@ Rectangle {
                     opacity: parent.enabled ? 1 : 0.38
                 }
             }
+        }
+    }
+
+    AttachmentPickerSheet {
+        id: picker
+        onFinished: result => {
+            if (result === "images")
+                bar.attachments.pickImages();
+            else if (result === "video")
+                bar.attachments.pickVideo();
         }
     }
 }

@@ -122,6 +122,7 @@ Item {
                     onJumpRequested: messageId => chat.jumpTo(messageId)
                     onReactRequested: (messageId, emoji) => chat.toggleReaction(messageId, emoji)
                     onCopyRequested: messageId => chat.copyMessage(messageId)
+                    onActionsRequested: (messageId, point) => actionsMenu.openFor(messageId, point)
                 }
                 footer: Item {
                     width: ListView.view.width
@@ -198,6 +199,71 @@ Item {
             id: inputBar
             Layout.fillWidth: true
             composer: chat.composer
+            attachments: chat.attachments
+            voice: chat.voice
+        }
+    }
+
+    MessageActionsMenu {
+        id: actionsMenu
+        chat: chat
+    }
+
+    // Files dropped anywhere on the view are uploaded for the next message.
+    DropArea {
+        objectName: "chatDropArea"
+        anchors.fill: parent
+        onEntered: drag => {
+            if (drag.hasUrls)
+                chat.attachments.dragOver = true;
+        }
+        onExited: chat.attachments.dragOver = false
+        onDropped: drop => chat.attachments.dropFiles(drop.urls)
+    }
+
+    Rectangle {
+        objectName: "dropOverlay"
+        anchors.fill: parent
+        visible: chat.attachments.dragOver
+        color: Qt.rgba(ZuvoTheme.primary.r, ZuvoTheme.primary.g, ZuvoTheme.primary.b, 0.08)
+
+        Rectangle {
+            anchors.centerIn: parent
+            width: dropHint.implicitWidth + 48
+            height: dropHint.implicitHeight + 40
+            radius: 16
+            color: ZuvoTheme.surfaceContainerHigh
+            border.color: ZuvoTheme.primary
+
+            Column {
+                id: dropHint
+                anchors.centerIn: parent
+                spacing: 8
+
+                ZuvoIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 40
+                    height: 40
+                    name: "file_upload"
+                    color: ZuvoTheme.primary
+                }
+                Label {
+                    text: "松开以发送文件"
+                    font.pixelSize: 15 * ZuvoTheme.fontScale
+                    color: ZuvoTheme.onSurface
+                }
+            }
+        }
+    }
+
+    VoiceRecordOverlay {
+        anchors.centerIn: parent
+        visible: opacity > 0
+        timeText: chat.voice.timeText
+        opacity: scale < 0.8 ? 0 : (scale - 0.8) / 0.2
+        scale: chat.voice.recording ? 1 : 0.8
+        Behavior on scale {
+            NumberAnimation { duration: 200; easing.type: Easing.OutBack }
         }
     }
 }

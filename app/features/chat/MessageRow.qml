@@ -20,6 +20,7 @@ Item {
     required property string linkUrl
     required property var pictures
     required property var attachmentChips
+    required property var audioAttachments
     required property var blocks
     required property string systemText
     required property string messageId
@@ -41,6 +42,8 @@ Item {
     signal jumpRequested(string messageId)
     signal reactRequested(string messageId, string emoji)
     signal copyRequested(string messageId)
+    // The action menu at a global point; undefined for its default place.
+    signal actionsRequested(string messageId, var globalPoint)
 
     implicitHeight: hidden ? 0 : body.implicitHeight
     height: implicitHeight
@@ -108,6 +111,17 @@ Item {
 
             HoverHandler {
                 id: hover
+            }
+            TapHandler {
+                objectName: "rowMenuTap"
+                acceptedButtons: Qt.RightButton
+                enabled: !row.system
+                onTapped: eventPoint => row.actionsRequested(
+                              row.messageId, parent.mapToGlobal(eventPoint.position))
+            }
+            TapHandler {
+                enabled: !row.system
+                onLongPressed: row.actionsRequested(row.messageId, undefined)
             }
 
             UserAvatar {
@@ -231,6 +245,18 @@ Item {
                         video: modelData.video
                     }
                 }
+                Repeater {
+                    model: row.system ? [] : row.audioAttachments
+
+                    VoiceMessageBubble {
+                        required property var modelData
+                        Layout.topMargin: 4
+                        session: row.session
+                        url: row.session ? row.session.instanceConfig.fileUrl("attachments",
+                                                                              modelData.id) : ""
+                        filename: modelData.filename
+                    }
+                }
 
                 LinkPreviewCard {
                     Layout.preferredWidth: Math.min(420, message.width)
@@ -339,6 +365,19 @@ Item {
                     ToolTip.text: "编辑"
                     contentItem: ZuvoIcon {
                         name: "edit"
+                        color: ZuvoTheme.onSurfaceVariant
+                    }
+                }
+                ToolButton {
+                    objectName: "moreButton"
+                    implicitWidth: 32
+                    implicitHeight: 32
+                    onClicked: row.actionsRequested(row.messageId, mapToGlobal(0, height))
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 500
+                    ToolTip.text: "更多"
+                    contentItem: ZuvoIcon {
+                        name: "more_horiz"
                         color: ZuvoTheme.onSurfaceVariant
                     }
                 }

@@ -3,6 +3,7 @@
 #include "core/api/content_filter_error.h"
 #include "core/api/http_error.h"
 #include "core/models/stoat_channel_dm.h"
+#include "features/chat/chat_attachments.h"
 #include "features/chat/chat_view_state.h"
 #include "features/chat/mention_codec.h"
 #include "state/app_state.h"
@@ -244,6 +245,27 @@ void ChatComposer::replaceInput(const QString &text, int caret)
     emit inputReplaced(text, caret < 0 ? int(text.size()) : caret);
 }
 
+void ChatComposer::insertText(const QString &text, int start, int end)
+{
+    const int length = int(m_input.size());
+    QString changed;
+    int caret = 0;
+    if (start < 0 || end < 0) {
+        changed = m_input + text;
+        caret = int(changed.size());
+    } else {
+        const int a = std::clamp(start, 0, length);
+        const int b = std::clamp(end, 0, length);
+        const int from = std::min(a, b);
+        const int to = std::max(a, b);
+        changed = m_input.left(from) + text + m_input.mid(to);
+        caret = from + int(text.size());
+    }
+    replaceInput(changed, caret);
+    textEdited(changed, caret);
+    emit focusRequested();
+}
+
 void ChatComposer::textEdited(const QString &text, int caret)
 {
     m_input = text;
@@ -365,10 +387,10 @@ QCoro::Task<void> ChatComposer::sendNow()
         co_await editNow(*m_editing, text);
         co_return;
     }
-    // Attachments join here once uploads exist; without them an empty text
-    // sends nothing.
-    if (text.isEmpty())
+    // Without text or attachments nothing is sent.
+    if (text.isEmpty() && m_view.attachments()->pending()->rowCount() == 0)
         co_return;
+    const QList<StoatAttachment> attachments = m_view.attachments()->takeForSend();
 
     const std::optional<StoatMessage> replyTo = m_replyTo;
     replaceInput({});
@@ -389,23 +411,30 @@ QCoro::Task<void> ChatComposer::sendNow()
     local.content = text;
     local.nonce = nonce;
     local.replies = replies;
+    local.attachments = attachments;
     local.pending = true;
     m_view.timeline()->insertLocal(StoatMessage(std::move(local)));
-    co_await sendTask(channel, text, nonce, replyTo);
+    co_await sendTask(channel, text, nonce, replyTo, attachments);
 }
 
 QCoro::Task<void> ChatComposer::sendTask(QString channelId, QString text, QString nonce,
-                                         std::optional<StoatMessage> replyTo)
+                                         std::optional<StoatMessage> replyTo,
+                                         QList<StoatAttachment> attachments)
 {
     const QStringList replies = replyTo ? QStringList { replyTo->id() } : QStringList();
+    QStringList attachmentIds;
+    for (const StoatAttachment &attachment : std::as_const(attachments))
+        attachmentIds.append(attachment.id());
     QPointer<ChatComposer> self(this);
     QPointer<AppState> session = m_view.session();
     std::exception_ptr error;
     try {
         const std::optional<QString> id = co_await session->stoatClient()->sendMessage(
-            channelId, text, nonce, {}, repliesOf(replies));
-        if (self)
+            channelId, text, nonce, attachmentIds, repliesOf(replies));
+        if (self) {
             self->notifyPush(id);
+            self->m_view.attachments()->sent(attachments);
+        }
         co_return;
     } catch (...) {
         error = std::current_exception();
@@ -436,6 +465,7 @@ QCoro::Task<void> ChatComposer::sendTask(QString channelId, QString text, QStrin
     queued.content = text;
     queued.nonce = nonce;
     queued.replies = replies;
+    queued.attachmentIds = attachmentIds;
     queued.authorId = self ? self->m_view.selfId() : QString();
     co_await session->pendingMessages()->enqueue(PendingMessage(std::move(queued)));
 }

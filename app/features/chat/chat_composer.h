@@ -70,6 +70,9 @@ public:
     // An edit by the user, with the caret (-1 when the selection is not a
     // collapsed caret).
     Q_INVOKABLE void textEdited(const QString &text, int caret);
+    // Pasted text replaces the selection (start..end; appended when there
+    // is none) and counts as an edit by the user.
+    void insertText(const QString &text, int start, int end);
     Q_INVOKABLE void send();
     Q_INVOKABLE void retry(const QString &messageId);
     Q_INVOKABLE void startReply(const QString &messageId);
@@ -98,7 +101,8 @@ signals:
 private:
     QCoro::Task<void> editNow(StoatMessage message, QString text);
     QCoro::Task<void> sendTask(QString channelId, QString text, QString nonce,
-                               std::optional<StoatMessage> replyTo);
+                               std::optional<StoatMessage> replyTo,
+                               QList<StoatAttachment> attachments);
     void replaceInput(const QString &text, int caret = -1);
     void setMention(std::optional<std::pair<QString, int>> mention);
     void saveDraftLater(const QString &channelId, const QString &text);

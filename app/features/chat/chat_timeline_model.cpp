@@ -85,6 +85,7 @@ QHash<int, QByteArray> ChatTimelineModel::roleNames() const
         { LinkUrlRole, "linkUrl" },
         { PicturesRole, "pictures" },
         { AttachmentChipsRole, "attachmentChips" },
+        { AudioAttachmentsRole, "audioAttachments" },
     };
 }
 
@@ -127,6 +128,15 @@ QVariant ChatTimelineModel::roleValue(int row, int role) const
         return MessageAttachments::pictures(message);
     case AttachmentChipsRole:
         return MessageAttachments::chips(message);
+    case AudioAttachmentsRole: {
+        QVariantList audio;
+        for (const StoatAttachment &attachment : message.attachments()) {
+            if (attachment.isAudio())
+                audio.append(QVariantMap { { QStringLiteral("id"), attachment.id() },
+                                           { QStringLiteral("filename"), attachment.filename() } });
+        }
+        return audio;
+    }
     case ReplyPreviewRole: {
         const StoatMessage *target = replyTarget(message);
         return target ? readableContent(*target).simplified() : QString();
@@ -466,6 +476,15 @@ void ChatTimelineModel::setContentOfId(const QString &id, const QString &content
     const int row = indexOfId(id);
     if (row >= 0)
         replaceAt(row, m_messages.at(row).copyWith(content, editedAt));
+}
+
+void ChatTimelineModel::setPinnedOfId(const QString &id, bool pinned)
+{
+    const int row = indexOfId(id);
+    if (row >= 0)
+        replaceAt(row,
+                  m_messages.at(row).copyWith(std::nullopt, std::nullopt, std::nullopt,
+                                              std::nullopt, pinned));
 }
 
 QStringList ChatTimelineModel::authorIds() const

@@ -55,6 +55,7 @@ public:
         LinkUrlRole, // the first web address in the content, for its preview
         PicturesRole, // the picture grid: the first four pictures with their boxes
         AttachmentChipsRole, // videos and other files below the pictures
+        AudioAttachmentsRole, // [{id, filename}] of the audio files, each a voice bubble
     };
     Q_ENUM(Role)
 
@@ -110,6 +111,7 @@ public:
     void setSendStateOfId(const QString &id, bool pending, bool failed);
     void setSendStateOfNonce(const QString &nonce, bool pending, bool failed);
     void setContentOfId(const QString &id, const QString &content, const QString &editedAt);
+    void setPinnedOfId(const QString &id, bool pinned);
 
     // Author ids of loaded messages, each once, in list order.
     QStringList authorIds() const;

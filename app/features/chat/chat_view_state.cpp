@@ -1,6 +1,9 @@
 #include "features/chat/chat_view_state.h"
 
+#include "features/chat/chat_attachments.h"
 #include "features/chat/chat_composer.h"
+#include "features/chat/message_actions.h"
+#include "features/chat/voice_recording.h"
 #include "state/app_state.h"
 #include "state/fire_and_forget.h"
 
@@ -29,7 +32,10 @@ QString errorText(const std::exception_ptr &error)
 ChatViewState::ChatViewState(QObject *parent)
     : QObject(parent),
       m_timeline(new ChatTimelineModel(this)),
-      m_composer(new ChatComposer(*this, this))
+      m_composer(new ChatComposer(*this, this)),
+      m_voice(new VoiceRecording(*this, this)),
+      m_attachments(new ChatAttachments(*this, this)),
+      m_actions(new MessageActions(*this, this))
 {
     m_highlightTimer.setSingleShot(true);
     m_highlightTimer.setInterval(highlightMs);
@@ -67,6 +73,8 @@ void ChatViewState::setChannelId(const QString &channelId)
             emit showJumpToLatestChanged();
         }
         m_composer->resetForChannel();
+        m_attachments->resetForChannel();
+        m_voice->discard();
         openChannel();
         return;
     }

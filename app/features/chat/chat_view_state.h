@@ -1,6 +1,9 @@
 #pragma once
 
+#include "features/chat/chat_attachments.h"
 #include "features/chat/chat_timeline_model.h"
+#include "features/chat/message_actions.h"
+#include "features/chat/voice_recording.h"
 #include "state/app_state.h"
 
 #include <QCoro/QCoroTask>
@@ -28,6 +31,9 @@ class ChatViewState : public QObject
     Q_PROPERTY(QString channelId READ channelId WRITE setChannelId NOTIFY channelIdChanged REQUIRED)
     Q_PROPERTY(zuvo::ChatTimelineModel *timeline READ timeline CONSTANT)
     Q_PROPERTY(zuvo::ChatComposer *composer READ composer CONSTANT)
+    Q_PROPERTY(zuvo::ChatAttachments *attachments READ attachments CONSTANT)
+    Q_PROPERTY(zuvo::MessageActions *actions READ actions CONSTANT)
+    Q_PROPERTY(zuvo::VoiceRecording *voice READ voice CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool loadingOlder READ loadingOlder NOTIFY loadingOlderChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
@@ -50,6 +56,9 @@ public:
 
     ChatTimelineModel *timeline() const { return m_timeline; }
     ChatComposer *composer() const { return m_composer; }
+    ChatAttachments *attachments() const { return m_attachments; }
+    MessageActions *actions() const { return m_actions; }
+    VoiceRecording *voice() const { return m_voice; }
     bool loading() const { return m_loading; }
     bool loadingOlder() const { return m_loadingOlder; }
     bool hasMore() const { return m_hasMore; }
@@ -122,6 +131,11 @@ private:
     QString m_channelId;
     ChatTimelineModel *m_timeline;
     ChatComposer *m_composer;
+    // Made before the attachments, so a recorder still running when the
+    // view closes ends before the temporary files are deleted.
+    VoiceRecording *m_voice;
+    ChatAttachments *m_attachments;
+    MessageActions *m_actions;
     QList<QMetaObject::Connection> m_sessionConnections;
     QPointer<ChannelTyping> m_typing;
     QMetaObject::Connection m_typingConnection;

@@ -15,6 +15,39 @@ list(APPEND ZUVO_SOURCES
     features/chat/chat_view_state.h
     features/chat/chat_view_state.cpp
 )
+# Message actions, attachments, pasted pictures and voice messages.
+list(APPEND ZUVO_SOURCES
+    features/chat/attachment_names.h
+    features/chat/attachment_names.cpp
+    features/chat/temporary_files.h
+    features/chat/temporary_files.cpp
+    features/chat/pending_attachments_model.h
+    features/chat/pending_attachments_model.cpp
+    features/chat/chat_attachments.h
+    features/chat/chat_attachments.cpp
+    features/chat/file_download.h
+    features/chat/file_download.cpp
+    features/chat/message_menu.h
+    features/chat/message_menu.cpp
+    features/chat/message_pictures.h
+    features/chat/message_pictures.cpp
+    features/chat/message_actions.h
+    features/chat/message_actions.cpp
+    features/chat/forward_targets_model.h
+    features/chat/forward_targets_model.cpp
+    features/chat/voice_recorder.h
+    features/chat/voice_recorder.cpp
+    features/chat/media_voice_recorder.h
+    features/chat/media_voice_recorder.cpp
+    features/chat/voice_player.h
+    features/chat/voice_player.cpp
+    features/chat/media_voice_player.h
+    features/chat/media_voice_player.cpp
+    features/chat/voice_recording.h
+    features/chat/voice_recording.cpp
+    features/chat/voice_message_playback.h
+    features/chat/voice_message_playback.cpp
+)
 list(APPEND ZUVO_QML_FILES
     features/chat/ChatView.qml
     features/chat/ChatInputBar.qml
@@ -23,6 +56,12 @@ list(APPEND ZUVO_QML_FILES
     features/chat/MessageContent.qml
     features/chat/LinkPreviewCard.qml
     features/chat/TypingDots.qml
+    features/chat/MessageActionsMenu.qml
+    features/chat/DeleteMessageDialog.qml
+    features/chat/ForwardPickerSheet.qml
+    features/chat/AttachmentPickerSheet.qml
+    features/chat/VoiceRecordOverlay.qml
+    features/chat/VoiceMessageBubble.qml
 )
 # Message text markup, system lines and link-preview colours.
 list(APPEND ZUVO_SOURCES

@@ -1,0 +1,68 @@
+#include "features/chat/pending_attachments_model.h"
+
+namespace zuvo {
+
+int PendingAttachmentsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_attachments.size());
+}
+
+QVariant PendingAttachmentsModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const StoatAttachment &attachment = m_attachments.at(index.row());
+    switch (Role(role)) {
+    case FilenameRole:
+        return attachment.filename();
+    case AttachmentIdRole:
+        return attachment.id();
+    case ContentTypeRole:
+        return attachment.contentType().value_or(QString());
+    case LocalPathRole:
+        return attachment.localPath().value_or(QString());
+    case IsImageRole:
+        return attachment.isImage();
+    case IsVideoRole:
+        return attachment.isVideo();
+    }
+    return {};
+}
+
+QHash<int, QByteArray> PendingAttachmentsModel::roleNames() const
+{
+    return {
+        { FilenameRole, "filename" },       { AttachmentIdRole, "attachmentId" },
+        { ContentTypeRole, "contentType" }, { LocalPathRole, "localPath" },
+        { IsImageRole, "isImage" },         { IsVideoRole, "isVideo" },
+    };
+}
+
+void PendingAttachmentsModel::append(const StoatAttachment &attachment)
+{
+    const int row = int(m_attachments.size());
+    beginInsertRows({}, row, row);
+    m_attachments.append(attachment);
+    endInsertRows();
+}
+
+void PendingAttachmentsModel::removeAt(int row)
+{
+    if (row < 0 || row >= m_attachments.size())
+        return;
+    beginRemoveRows({}, row, row);
+    m_attachments.removeAt(row);
+    endRemoveRows();
+}
+
+QList<StoatAttachment> PendingAttachmentsModel::takeAll()
+{
+    if (m_attachments.isEmpty())
+        return {};
+    beginRemoveRows({}, 0, int(m_attachments.size()) - 1);
+    QList<StoatAttachment> taken = std::exchange(m_attachments, {});
+    endRemoveRows();
+    return taken;
+}
+
+} // namespace zuvo
