@@ -1,0 +1,19 @@
+# Files of this area, relative to app/.
+list(APPEND ZUVO_SOURCES
+    features/admin/permission_rows.h
+    features/admin/permission_rows.cpp
+    features/admin/override_draft.h
+    features/admin/override_draft.cpp
+    features/admin/member_choice_model.h
+    features/admin/member_choice_model.cpp
+    features/admin/override_target_model.h
+    features/admin/override_target_model.cpp
+    features/admin/channel_permissions_state.h
+    features/admin/channel_permissions_state.cpp
+    features/admin/role_switch_model.h
+    features/admin/role_switch_model.cpp
+    features/admin/role_permissions_state.h
+    features/admin/role_permissions_state.cpp
+)
+list(APPEND ZUVO_QML_FILES
+)

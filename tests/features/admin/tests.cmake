@@ -1,0 +1,1 @@
+zuvo_add_test(tst_permission_editors features/admin/tst_permission_editors.cpp)
