@@ -57,6 +57,14 @@ QStringList ChannelPermissionsState::rowLabels() const
     return labels;
 }
 
+QVariantList ChannelPermissionsState::rowBits() const
+{
+    QVariantList bits;
+    for (const PermissionRow &row : channelPermissionRows(m_isVoice))
+        bits.append(row.bit);
+    return bits;
+}
+
 QList<StoatRole> ChannelPermissionsState::editableRoles(const StoatServer &space,
                                                         const QString &selfId,
                                                         const std::optional<StoatMember> &self)

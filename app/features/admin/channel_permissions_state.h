@@ -32,6 +32,7 @@ class ChannelPermissionsState : public QObject
     Q_PROPERTY(bool isVoice READ isVoice NOTIFY snapshotRead)
     // The labels of the table's rows, in order; a target's states follow it.
     Q_PROPERTY(QStringList rowLabels READ rowLabels NOTIFY snapshotRead)
+    Q_PROPERTY(QVariantList rowBits READ rowBits NOTIFY snapshotRead)
     Q_PROPERTY(zuvo::OverrideTargetModel *targets READ targets CONSTANT)
     Q_PROPERTY(QString previewLabel READ previewLabel NOTIFY previewChanged)
     // {label, granted} per chip, in display order.
@@ -51,6 +52,7 @@ public:
     QString title() const { return m_title; }
     bool isVoice() const { return m_isVoice; }
     QStringList rowLabels() const;
+    QVariantList rowBits() const;
     OverrideTargetModel *targets() const { return m_targets; }
     QString previewLabel() const { return m_previewLabel; }
     QVariantList previewChips() const { return m_previewChips; }

@@ -69,7 +69,7 @@ QVariant MemberChoiceModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> MemberChoiceModel::roleNames() const
 {
-    return { { LabelRole, "label" }, { UserIdRole, "userId" }, { CheckedRole, "checked" } };
+    return { { LabelRole, "label" }, { UserIdRole, "userId" }, { CheckedRole, "chosen" } };
 }
 
 } // namespace zuvo

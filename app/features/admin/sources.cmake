@@ -16,4 +16,8 @@ list(APPEND ZUVO_SOURCES
     features/admin/role_permissions_state.cpp
 )
 list(APPEND ZUVO_QML_FILES
+    features/admin/AdminSaveButton.qml
+    features/admin/MemberPickerSheet.qml
+    features/admin/ChannelPermissionsPage.qml
+    features/admin/RolePermissionsPage.qml
 )

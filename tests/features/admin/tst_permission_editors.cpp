@@ -1,9 +1,6 @@
-#include "await_task.h"
-#include "demo_session.h"
+#include "admin_fixture.h"
 #include "features/admin/channel_permissions_state.h"
 #include "features/admin/role_permissions_state.h"
-#include "standin_spaces.h"
-#include "state/app_state.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -16,32 +13,6 @@ using namespace Qt::StringLiterals;
 namespace json = boost::json;
 
 namespace {
-
-QString ownSpace(AppState &state)
-{
-    for (const StoatServer &space : state.derived()->serverList()) {
-        if (space.ownerId() == state.derived()->selfId())
-            return space.id();
-    }
-    return {};
-}
-
-QString firstTextChannel(AppState &state, const QString &spaceId)
-{
-    for (const StoatChannel &channel : state.derived()->serverChannels(spaceId)) {
-        if (!channel.isVoice())
-            return channel.id();
-    }
-    return {};
-}
-
-QString bits(std::initializer_list<int> numbers)
-{
-    PermissionBits value;
-    for (int bit : numbers)
-        value |= PermissionBits::bit(bit);
-    return value.toDecimal();
-}
 
 // One edit of the channel editor: target ("default" or a role's name),
 // bit, and the segment chosen.
@@ -56,49 +27,21 @@ struct Edit
 
 Q_DECLARE_METATYPE(QList<Edit>)
 
-// The channel and role permission editors against the demo world, with two
-// roles added to the demo account's own space ("组长" rank 1, "书友" rank 2):
-// "版主" (rank 3) and "新人" (rank 4), and the friend as a member holding
-// only "新人".
+// The channel and role permission editors against the demo world
+// (AdminFixture).
 class TestPermissionEditors : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<DemoSession> demo;
-    QString spaceId;
-    QString channelId;
-    QString moderatorId;
-    QString newcomerId;
+    std::unique_ptr<AdminFixture> fixture;
 
 private slots:
     void init()
     {
-        demo = std::make_unique<DemoSession>();
-        AppState &state = demo->state();
-        spaceId = ownSpace(state);
-        QVERIFY(!spaceId.isEmpty());
-        channelId = firstTextChannel(state, spaceId);
-        StandinSpaces &spaces = demo->demo().spaces();
-        moderatorId = spaces.addRole(spaceId, u"版主"_s, 3, bits({ 22, 23 }));
-        // Bits without a switch: 40 (audit log), 50, and 60, which the
-        // server does not define.
-        newcomerId = spaces.addRole(spaceId, u"新人"_s, 4, bits({ 20, 40, 50, 60 }));
-        const QString peer = demo->demo().world().peerId;
-        spaces.addMember(spaceId, peer);
-        json::object *member = nullptr;
-        for (json::value &row : spaces.members[spaceId.toStdString()].as_array()) {
-            if (row.as_object().at("_id").as_object().at("user").as_string() == peer.toStdString())
-                member = &row.as_object();
-        }
-        QVERIFY(member);
-        (*member)["roles"] = json::array { json::string(newcomerId.toStdString()) };
-        // The channel denies sending to everyone by default.
-        spaces.channels[channelId.toStdString()].as_object()["default_permissions"]
-            = json::object { { "a", 0 }, { "d", 1 << 22 } };
-        awaitTask(state.auth()->refreshReady());
-        QTRY_VERIFY(state.derived()->servers().find(spaceId)->roles().find(newcomerId));
+        fixture = std::make_unique<AdminFixture>();
+        QVERIFY(fixture->ready);
     }
-    void cleanup() { demo.reset(); }
+    void cleanup() { fixture.reset(); }
 
     void overrideDraftToPatchBody_data()
     {
@@ -124,18 +67,21 @@ private slots:
         QFETCH(QList<Edit>, edits);
         QFETCH(QString, expected);
         const auto key = [this](const QString &target) {
-            return target == u"M"_s ? moderatorId : target == u"N"_s ? newcomerId : target;
+            return target == u"M"_s ? fixture->moderatorId
+                : target == u"N"_s  ? fixture->newcomerId
+                                    : target;
         };
-        const StoatServer space = *demo->state().derived()->servers().find(spaceId);
+        const StoatServer space
+            = *fixture->demo.state().derived()->servers().find(fixture->spaceId);
         ChannelPermissionsState editor;
         QAbstractItemModelTester tester(editor.targets());
-        editor.setSession(&demo->state());
-        editor.setChannelId(channelId);
+        editor.setSession(&fixture->demo.state());
+        editor.setChannelId(fixture->channelId);
         QVERIFY(editor.found());
         // The owner sees every role, by rank.
         QCOMPARE(editor.targets()->rowCount(), 5);
         QCOMPARE(editor.targets()->index(3).data(OverrideTargetModel::KeyRole).toString(),
-                 moderatorId);
+                 fixture->moderatorId);
         for (const Edit &edit : edits)
             editor.setTri(key(edit.target), edit.bit, edit.tri);
         QSignalSpy saved(&editor, &ChannelPermissionsState::saved);
@@ -143,7 +89,7 @@ private slots:
         QCOMPARE(saved.size(), 1);
 
         const QList<StandinRequest> patches
-            = demo->server().requestsTo("PATCH", u"/api/channels/"_s + channelId);
+            = fixture->demo.server().requestsTo("PATCH", u"/api/channels/"_s + fixture->channelId);
         QCOMPARE(patches.size(), 1);
         QString body = QString::fromStdString(json::serialize(patches.first().json));
         for (const auto &entry : space.roles())
@@ -154,13 +100,13 @@ private slots:
     void summaryCountsTableBitsOnly()
     {
         ChannelPermissionsState editor;
-        editor.setSession(&demo->state());
-        editor.setChannelId(channelId);
-        editor.setTri(newcomerId, 40, 1); // no row in the text table
+        editor.setSession(&fixture->demo.state());
+        editor.setChannelId(fixture->channelId);
+        editor.setTri(fixture->newcomerId, 40, 1); // no row in the text table
         QCOMPARE(editor.targets()->index(4).data(OverrideTargetModel::SubtitleRole).toString(),
                  u"全部继承 · rank: 4"_s);
-        editor.setTri(newcomerId, 20, 1);
-        editor.setTri(newcomerId, 22, 2);
+        editor.setTri(fixture->newcomerId, 20, 1);
+        editor.setTri(fixture->newcomerId, 22, 2);
         QCOMPARE(editor.targets()->index(4).data(OverrideTargetModel::SubtitleRole).toString(),
                  u"允许 1 · 拒绝 1 · rank: 4"_s);
         const QVariantList states
@@ -174,8 +120,8 @@ private slots:
     void previewFollowsTheOwnerRule()
     {
         ChannelPermissionsState editor;
-        editor.setSession(&demo->state());
-        editor.setChannelId(channelId);
+        editor.setSession(&fixture->demo.state());
+        editor.setChannelId(fixture->channelId);
         const auto granted = [&editor] {
             QStringList labels;
             for (const QVariant &chip : editor.previewChips()) {
@@ -185,52 +131,59 @@ private slots:
             return labels;
         };
         QCOMPARE(granted(), (QStringList { u"查看"_s, u"发消息"_s, u"管理消息"_s, u"管理频道"_s }));
-        editor.choosePreview(demo->demo().world().peerId);
+        editor.choosePreview(fixture->peerId);
         QCOMPARE(granted(), QStringList { u"查看"_s });
-        QVERIFY(editor.previewLabel() != demo->demo().world().peerId);
+        QVERIFY(editor.previewLabel() != fixture->peerId);
     }
 
     void roleSwitchesKeepUnlistedBits()
     {
         RolePermissionsState editor;
         QAbstractItemModelTester tester(editor.switches());
-        editor.setSession(&demo->state());
-        editor.setServerId(spaceId);
-        editor.setRoleId(newcomerId);
+        editor.setSession(&fixture->demo.state());
+        editor.setServerId(fixture->spaceId);
+        editor.setRoleId(fixture->newcomerId);
         QVERIFY(editor.found());
         QCOMPARE(editor.title(), u"新人 · 权限"_s);
         QCOMPARE(editor.switches()->rowCount(), 28);
 
         // Unchanged, the value shown is still sent, cut to the server's bits.
         awaitTask(editor.saveTask());
-        const QString rolePath = u"/api/servers/"_s + spaceId + u"/roles/"_s + newcomerId;
-        QCOMPARE(
-            demo->server().requestsTo("PATCH", rolePath).last().json.as_object().at("permissions"),
-            json::value(bits({ 20, 40, 50 }).toStdString()));
+        const QString rolePath
+            = u"/api/servers/"_s + fixture->spaceId + u"/roles/"_s + fixture->newcomerId;
+        QCOMPARE(fixture->demo.server()
+                     .requestsTo("PATCH", rolePath)
+                     .last()
+                     .json.as_object()
+                     .at("permissions"),
+                 json::value(decimalOf({ 20, 40, 50 }).toStdString()));
 
         RolePermissionsState second;
-        second.setSession(&demo->state());
-        second.setServerId(spaceId);
-        second.setRoleId(newcomerId);
+        second.setSession(&fixture->demo.state());
+        second.setServerId(fixture->spaceId);
+        second.setRoleId(fixture->newcomerId);
         QSignalSpy changed(second.switches(), &QAbstractItemModel::dataChanged);
         second.setSwitch(20, false);
         second.setSwitch(41, true);
         QCOMPARE(changed.size(), 2);
         awaitTask(second.saveTask());
-        QCOMPARE(
-            demo->server().requestsTo("PATCH", rolePath).last().json.as_object().at("permissions"),
-            json::value(bits({ 40, 41, 50 }).toStdString()));
+        QCOMPARE(fixture->demo.server()
+                     .requestsTo("PATCH", rolePath)
+                     .last()
+                     .json.as_object()
+                     .at("permissions"),
+                 json::value(decimalOf({ 40, 41, 50 }).toStdString()));
     }
 
     void missingRoleIsNotFound()
     {
         RolePermissionsState editor;
-        editor.setSession(&demo->state());
-        editor.setServerId(spaceId);
+        editor.setSession(&fixture->demo.state());
+        editor.setServerId(fixture->spaceId);
         editor.setRoleId(u"gone"_s);
         QVERIFY(!editor.found());
         ChannelPermissionsState channel;
-        channel.setSession(&demo->state());
+        channel.setSession(&fixture->demo.state());
         channel.setChannelId(u"gone"_s);
         QVERIFY(!channel.found());
     }
