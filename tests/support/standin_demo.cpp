@@ -2,6 +2,7 @@
 
 #include "standin_admin.h"
 #include "standin_chat.h"
+#include "standin_demo_audit.h"
 #include "standin_demo_pictures.h"
 #include "standin_events.h"
 #include "standin_server.h"
@@ -175,6 +176,7 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
     };
 
     seedDemoPictures(m_world, *m_chat, *m_spaces);
+    seedDemoAuditLog(m_world, *m_spaces);
 
     // The server reports a frame before the link answers it, so each
     // sign-in on the link receives the state as it is now.

@@ -14,10 +14,16 @@ list(APPEND ZUVO_SOURCES
     features/admin/role_switch_model.cpp
     features/admin/role_permissions_state.h
     features/admin/role_permissions_state.cpp
+    features/admin/audit_log_text.h
+    features/admin/audit_log_text.cpp
+    features/admin/audit_log_model.h
+    features/admin/audit_log_model.cpp
 )
 list(APPEND ZUVO_QML_FILES
     features/admin/AdminSaveButton.qml
     features/admin/MemberPickerSheet.qml
     features/admin/ChannelPermissionsPage.qml
     features/admin/RolePermissionsPage.qml
+    features/admin/AuditTypeSheet.qml
+    features/admin/AuditLogPage.qml
 )
