@@ -7,6 +7,7 @@
 #include "standin_events.h"
 #include "standin_server.h"
 #include "standin_session.h"
+#include "standin_space_setup.h"
 #include "standin_spaces.h"
 
 #include <QTimer>
@@ -177,6 +178,7 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
 
     seedDemoPictures(m_world, *m_chat, *m_spaces);
     seedDemoAuditLog(m_world, *m_spaces);
+    serveSpaceSetup(server, *m_spaces);
 
     // The server reports a frame before the link answers it, so each
     // sign-in on the link receives the state as it is now.
