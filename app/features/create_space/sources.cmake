@@ -8,4 +8,10 @@ list(APPEND ZUVO_SOURCES
     features/create_space/create_space_state.cpp
 )
 list(APPEND ZUVO_QML_FILES
+    features/create_space/CreateSpaceContent.qml
+    features/create_space/SpaceNameSheet.qml
+    features/create_space/JoinSpaceDialog.qml
+    features/create_space/TemplatePreviewPage.qml
+    features/create_space/CreateSpacePage.qml
+    features/create_space/CreateSpaceDialog.qml
 )
