@@ -18,6 +18,12 @@ list(APPEND ZUVO_SOURCES
     features/admin/audit_log_text.cpp
     features/admin/audit_log_model.h
     features/admin/audit_log_model.cpp
+    features/admin/contacts_source.h
+    features/admin/contacts_source.cpp
+    features/admin/contact_list_model.h
+    features/admin/contact_list_model.cpp
+    features/admin/invite_contacts_state.h
+    features/admin/invite_contacts_state.cpp
 )
 list(APPEND ZUVO_QML_FILES
     features/admin/AdminSaveButton.qml
@@ -26,4 +32,5 @@ list(APPEND ZUVO_QML_FILES
     features/admin/RolePermissionsPage.qml
     features/admin/AuditTypeSheet.qml
     features/admin/AuditLogPage.qml
+    features/admin/InviteContactsPage.qml
 )
