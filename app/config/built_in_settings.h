@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QLatin1String>
+#include <QMap>
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
@@ -48,9 +49,27 @@ inline constexpr QLatin1String applicationFontFamily("Microsoft YaHei UI");
 inline constexpr QLatin1String applicationFontFamily("Noto Sans CJK SC");
 #endif
 
+// The official space that discovery shows first, with its name and the
+// file id of its banner, and the invite codes of featured spaces (space id
+// → code) used instead of the id when joining on the default host.
+inline constexpr QLatin1String officialSpaceId("01HQ8Z3K5V0000000000000100");
+inline constexpr QStringView officialSpaceName = u"ZUVO 官方社区";
+inline constexpr QLatin1String officialSpaceBannerId("official-banner");
+inline const QMap<QString, QString> &featuredInviteCodes()
+{
+    static const QMap<QString, QString> codes {
+        { QString(officialSpaceId), QStringLiteral("ZUVODEMO") },
+    };
+    return codes;
+}
+
 // The default host in effect. A development build may take it from the
 // environment variable ZUVO_HOST; release builds ignore the environment.
 QString defaultHost();
+// The window's width when it opens: 1100, or in a development build
+// ZUVO_WINDOW_WIDTH (at least the minimum 940), e.g. 960 for the compact
+// layout.
+int initialWindowWidth();
 
 // The official web host is the default host.
 inline QString officialWebHost()

@@ -14,6 +14,7 @@
 #include "state/session_options.h"
 #include "state/social/contacts_friends_controller.h"
 #include "state/social/typing_controller.h"
+#include "state/wallet/wallet_controller.h"
 
 // Session controllers of the local and social state.
 #include "state/local/drafts_controller.h"
@@ -25,6 +26,7 @@
 #include "state/social/friends_controller.h"
 #include "state/social/last_message_controller.h"
 #include "state/social/unread_controller.h"
+#include "state/spaces/category_writer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -72,6 +74,7 @@ class AppState : public QObject
     Q_PROPERTY(zuvo::EmbedProvider *embeds READ embeds CONSTANT)
     Q_PROPERTY(zuvo::TypingController *typing READ typing CONSTANT)
     Q_PROPERTY(zuvo::ContactsFriendsController *contactsFriends READ contactsFriends CONSTANT)
+    Q_PROPERTY(zuvo::WalletController *wallet READ wallet CONSTANT)
 
     // Local and social controllers (built in app_state_controllers.cpp).
     Q_PROPERTY(zuvo::DraftsController *drafts READ drafts CONSTANT)
@@ -84,6 +87,7 @@ class AppState : public QObject
     Q_PROPERTY(zuvo::FriendsController *friends READ friends CONSTANT)
     Q_PROPERTY(zuvo::UnreadController *unread READ unread CONSTANT)
     Q_PROPERTY(zuvo::LastMessageController *lastMessage READ lastMessage CONSTANT)
+    Q_PROPERTY(zuvo::CategoryWriter *categoryWriter READ categoryWriter CONSTANT)
 
 public:
     AppState(InstanceConfig config, SafeStorage storage, NetworkFactory network,
@@ -144,6 +148,8 @@ public:
     TypingController *typing() const { return m_typing; }
     // contactsFriendsProvider: the address-book friends.
     ContactsFriendsController *contactsFriends() const { return m_contactsFriends; }
+    // The wallet's providers: balance, bills and their filter.
+    WalletController *wallet() const { return m_wallet; }
 
     // ---- Local and social controllers (app_state_controllers.cpp) ----
     // Their network operations always use the current stoatClient(); their
@@ -162,6 +168,8 @@ public:
     FriendsController *friends() const { return m_friends; }
     UnreadController *unread() const { return m_unread; }
     LastMessageController *lastMessage() const { return m_lastMessage; }
+    // The spaces' category lists, written one edit after the other.
+    CategoryWriter *categoryWriter() const { return m_categoryWriter; }
     SnapshotLookups *lookups() const { return m_lookups; }
 
 signals:
@@ -192,6 +200,7 @@ private:
     EventRouter *m_events = nullptr;
     TypingController *m_typing = nullptr;
     ContactsFriendsController *m_contactsFriends = nullptr;
+    WalletController *m_wallet = nullptr;
 
     // ---- Local and social controllers ----
     void buildSessionControllers();
@@ -206,6 +215,7 @@ private:
     FriendsController *m_friends = nullptr;
     UnreadController *m_unread = nullptr;
     LastMessageController *m_lastMessage = nullptr;
+    CategoryWriter *m_categoryWriter = nullptr;
 };
 
 } // namespace zuvo

@@ -3,12 +3,15 @@
 #include "standin_admin.h"
 #include "standin_chat.h"
 #include "standin_demo_audit.h"
+#include "standin_demo_discovery.h"
+#include "standin_demo_home.h"
 #include "standin_demo_pictures.h"
 #include "standin_events.h"
 #include "standin_server.h"
 #include "standin_session.h"
 #include "standin_space_setup.h"
 #include "standin_spaces.h"
+#include "standin_wallet.h"
 
 #include <QTimer>
 #include <QWebSocket>
@@ -149,6 +152,8 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
                          { "creator", utf8(m_world.peerId) },
                          { "channel", m_world.servers.first().at("channels").at(0) } };
 
+    addHomeDemo(*this);
+
     // Changes made through the chat routes reach every open link.
     m_chat->onMessageCreated = [this](const json::object &message) {
         sendEvent(messageEvent(message));
@@ -177,6 +182,8 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
     };
 
     seedDemoPictures(m_world, *m_chat, *m_spaces);
+    seedDemoWallet(server);
+    seedDemoDiscovery(m_world, server, *m_admin, *m_spaces);
     seedDemoAuditLog(m_world, *m_spaces);
     serveSpaceSetup(server, *m_spaces);
 

@@ -356,6 +356,10 @@ ZuvoPage {
                         }
                     }
                 }
+                WalletEntryCard {
+                    Layout.fillWidth: true
+                    session: page.session
+                }
 
                 SettingsGroup {
                     objectName: "accountGroup"
@@ -464,6 +468,14 @@ ZuvoPage {
                         subtitle: "查看举报进度和处理结果"
                         iconName: "outlined_flag"
                         onActivated: page.StackView.view.push(myReportsPage)
+                    }
+                    SettingsTile {
+                        id: shareRow
+                        objectName: "shareAppRow"
+                        title: "分享 ZUVONelu"
+                        iconName: "share"
+                        onActivated: ZuvoShare.show(shareRow,
+                                                    ZuvoShare.application(page.session.instanceConfig))
                     }
                     SettingsTile {
                         title: "当前实例"
