@@ -10,8 +10,6 @@ ZuvoPage {
     objectName: "inviteContactsPage"
 
     required property var session
-    // "分享 ZUVO": the opener hands the application to its share flow.
-    signal shareRequested()
 
     InviteContactsState {
         id: invite
@@ -74,10 +72,11 @@ ZuvoPage {
             onTextChanged: invite.setQuery(text)
         }
         ItemDelegate {
+            id: shareRow
             objectName: "inviteShareZuvo"
             width: parent.width
             height: 60
-            onClicked: page.shareRequested()
+            onClicked: ZuvoShare.show(shareRow, ZuvoShare.application(page.session.instanceConfig))
             background: Rectangle {
                 color: parent.pressed ? Qt.alpha(ZuvoTheme.onSurface, 0.08) : "transparent"
             }

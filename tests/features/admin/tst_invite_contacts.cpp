@@ -165,6 +165,9 @@ private slots:
         QVERIFY(!findItem(page.window.get(), u"inviteSelectAll"_s)->isVisible());
         QVERIFY(!findItem(page.window.get(), u"inviteSend"_s)->isVisible());
         page.saveIfAsked(u"invite_contacts"_s);
+        // "分享 ZUVO" starts the share flow.
+        QVERIFY(clickItem(findItem(page.window.get(), u"inviteShareZuvo"_s)));
+        QTRY_VERIFY(!findVisibleItems(page.window->contentItem(), u"share-wechat"_s).isEmpty());
         ZUVO_VERIFY_NO_QML_WARNINGS(page.harness);
     }
 };
