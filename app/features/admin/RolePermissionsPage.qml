@@ -109,6 +109,25 @@ ZuvoPage {
                     checked: row.on
                     enabled: !editor.saving
                     onToggled: editor.setSwitch(row.bit, checked)
+                    indicator: Rectangle {
+                        implicitWidth: 48
+                        implicitHeight: 28
+                        x: toggle.leftPadding
+                        y: (toggle.height - height) / 2
+                        radius: height / 2
+                        opacity: toggle.enabled ? 1 : 0.5
+                        color: toggle.checked ? ZuvoTheme.primary : ZuvoTheme.surfaceContainerHighest
+                        border.color: toggle.checked ? ZuvoTheme.primary : ZuvoTheme.outline
+                        Rectangle {
+                            x: toggle.checked ? parent.width - width - 4 : 4
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: toggle.checked ? 20 : 16
+                            height: width
+                            radius: width / 2
+                            color: toggle.checked ? ZuvoTheme.onPrimary : ZuvoTheme.outline
+                            Behavior on x { NumberAnimation { duration: 120 } }
+                        }
+                    }
                 }
             }
         }
