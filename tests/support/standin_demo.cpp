@@ -2,6 +2,7 @@
 
 #include "standin_admin.h"
 #include "standin_chat.h"
+#include "standin_demo_audit.h"
 #include "standin_demo_discovery.h"
 #include "standin_demo_home.h"
 #include "standin_demo_media.h"
@@ -9,6 +10,7 @@
 #include "standin_events.h"
 #include "standin_server.h"
 #include "standin_session.h"
+#include "standin_space_setup.h"
 #include "standin_spaces.h"
 #include "standin_wallet.h"
 
@@ -184,6 +186,8 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
     seedDemoMedia(*this);
     seedDemoWallet(server);
     seedDemoDiscovery(m_world, server, *m_admin, *m_spaces);
+    seedDemoAuditLog(m_world, *m_spaces);
+    serveSpaceSetup(server, *m_spaces);
 
     // The server reports a frame before the link answers it, so each
     // sign-in on the link receives the state as it is now.

@@ -36,7 +36,8 @@ ChannelPermissionSet resolveChannelPermissions(const StoatChannel &channel, cons
                                                const StoatServer &space)
 {
     const ChannelPermissionSet inSpace = resolveServerPermissions(userId, member, space);
-    if (!inSpace.known())
+    // The chat server grants its owners everything: no override takes a bit away.
+    if (!inSpace.known() || (!userId.isEmpty() && userId == space.ownerId()))
         return inSpace;
 
     PermissionBits bits = inSpace.bits();

@@ -21,8 +21,8 @@ ChannelPermissionSet resolveServerPermissions(const QString &userId,
 // The member's permissions in one channel of the space: the space
 // permissions (an unknown set is returned as it is), then the channel's
 // default override, then the overrides of the member's roles from the lowest
-// role to the highest, so the highest role wins. Overrides apply to the owner
-// too.
+// role to the highest, so the highest role wins. The owner keeps every bit:
+// overrides never apply to them.
 ChannelPermissionSet resolveChannelPermissions(const StoatChannel &channel, const QString &userId,
                                                const std::optional<StoatMember> &member,
                                                const StoatServer &space);

@@ -160,9 +160,12 @@ private slots:
         QTest::newRow("no overrides: space permissions")
             << defaults << QString() << "me" << true << QStringList { u"A"_s } << bitsOf({ 20, 22 })
             << true;
-        QTest::newRow("owner is still bound by the default override")
+        QTest::newRow("owner keeps every bit despite a denying default override")
             << defaults << QStringLiteral(R"("default_permissions": %1)").arg(denySend) << "owner"
-            << false << QStringList() << (permissionBitsAll() & ~PermissionBits::bit(22)) << true;
+            << false << QStringList() << permissionBitsAll() << true;
+        QTest::newRow("owner keeps every bit despite a denying role override")
+            << defaults << roleOverrides(QStringLiteral(R"("A": %1)").arg(rule({}, { 20, 22 })))
+            << "owner" << true << QStringList { u"A"_s } << permissionBitsAll() << true;
         QTest::newRow("unknown space permissions returned unchanged")
             << QString() << QStringLiteral(R"("default_permissions": %1)").arg(allowSend) << "me"
             << true << QStringList { u"A"_s } << PermissionBits() << false;

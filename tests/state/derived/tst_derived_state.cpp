@@ -241,9 +241,10 @@ private slots:
         QTest::addColumn<QString>("channelBits");
 
         // s1: default 1 (bit 0), role r1 grants 4 (bit 2), c1 denies bit 0
-        // to everyone and r1 allows bit 22 (4194304) there. Owner u9.
+        // to everyone and r1 allows bit 22 (4194304) there. Owner u9, whom
+        // no override takes a bit from.
         QTest::newRow("owner") << s("u9") << s("s1") << s("c1") << true << s("9007199254740991")
-                               << s("9007199254740990");
+                               << s("9007199254740991");
         QTest::newRow("member with role")
             << s("u2") << s("s1") << s("c1") << true << s("5") << s("4194308");
         QTest::newRow("timed-out member keeps role bits")

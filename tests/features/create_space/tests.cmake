@@ -1,0 +1,1 @@
+zuvo_add_test(tst_create_space features/create_space/tst_create_space.cpp)
