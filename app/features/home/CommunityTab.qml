@@ -51,6 +51,10 @@ Item {
                 spaces.clearSelection()
                 tab.discoveryChosen(popular)
             }
+            onCreateSpaceRequested: {
+                if (tab.navigator)
+                    tab.navigator.push(createSpacePage)
+            }
         }
         // The discovery page while no joined space is selected; a new one
         // for each choice of "发现" or "热门".
@@ -70,8 +74,16 @@ Item {
             sourceComponent: ChannelPanel {
                 session: tab.session
                 serverId: spaces.shownServerId
+                navigator: tab.navigator
                 onChatOpened: channelId => tab.chatOpened(channelId)
             }
+        }
+    }
+
+    Component {
+        id: createSpacePage
+        CreateSpacePage {
+            session: tab.session
         }
     }
 }

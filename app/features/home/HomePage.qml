@@ -107,6 +107,10 @@ ZuvoPage {
                         if (page.navigator)
                             page.navigator.push(globalSearch)
                     }
+                    onInviteRequested: {
+                        if (page.navigator)
+                            page.navigator.push(inviteContacts)
+                    }
                 }
                 DmTab {
                     objectName: "dmTab"
@@ -143,6 +147,12 @@ ZuvoPage {
         }
     }
 
+    Component {
+        id: inviteContacts
+        InviteContactsPage {
+            session: page.session
+        }
+    }
     Component {
         id: globalSearch
         GlobalSearchPage {

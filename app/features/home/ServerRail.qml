@@ -11,6 +11,8 @@ Rectangle {
     required property ServerRailModel model
     required property bool popular
     signal discoveryChosen(bool popular)
+    // "创建或加入空间" was tapped.
+    signal createSpaceRequested()
 
     implicitWidth: 68
     color: ZuvoTheme.surfaceContainerLowest
@@ -53,12 +55,12 @@ Rectangle {
         bottomMargin: 4
         clip: true
         model: rail.model
-        // "创建或加入空间" leads to the space creation page (another screen).
         header: CommunityRailEntry {
             objectName: "railCreateSpace"
             label: "创建或加入空间"
             glyph: "+"
             selected: false
+            onTapped: rail.createSpaceRequested()
         }
         delegate: ServerIcon {
             selected: serverId === rail.model.shownServerId

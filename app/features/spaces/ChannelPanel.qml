@@ -13,6 +13,8 @@ Rectangle {
 
     required property AppState session
     required property string serverId
+    // Where the space's pages are pushed.
+    property StackView navigator: null
     signal chatOpened(string channelId)
 
     color: ZuvoTheme.surface
@@ -24,6 +26,7 @@ Rectangle {
         serverId: panel.serverId
     }
     SpaceActions {
+        navigator: panel.navigator
         id: spaceActions
         objectName: "spaceActions"
         session: panel.session

@@ -10,6 +10,8 @@ Item {
     id: actions
 
     required property AppState session
+    // Where pages (the audit log) are pushed.
+    property StackView navigator: null
 
     // ---- Helpers ----
 
@@ -69,6 +71,10 @@ Item {
             case "leave": confirmLeaveOrDelete(server, false); break
             case "roles": showRoleManagementSheet(server); break
             case "bans": showBanListSheet(server); break
+            case "auditLog":
+                if (navigator)
+                    navigator.push(auditLogPage, { session: session, serverId: server.id })
+                break
             }
         })
     }
@@ -229,6 +235,7 @@ Item {
     Component { id: notifySheet; NotifySheet {} }
     Component { id: createChannel; CreateChannelSheet {} }
     Component { id: roleSheet; RoleSheet {} }
+    Component { id: auditLogPage; AuditLogPage {} }
     Component { id: banSheet; BanSheet {} }
     Component { id: inviteSheet; InviteManageSheet {} }
     Component { id: descriptionDialog; DescriptionDialog {} }

@@ -69,10 +69,6 @@ IosSheet {
                     required property string subtitle
                     required property bool destructive
                     objectName: "menu_" + actionKey
-                    // The audit log page is another screen's; its entry
-                    // shows once that page exists.
-                    visible: actionKey !== "auditLog"
-                    height: visible ? implicitHeight : 0
                     width: column.width
                     leftPadding: 20
                     onClicked: sheet.done(actionKey)
