@@ -9,6 +9,8 @@ IosSheet {
 
     required property AppState session
     required property string serverId
+    // The role's permission switches were asked for.
+    signal permissionsRequested(string roleId)
 
     RoleListModel {
         id: roles
@@ -140,6 +142,15 @@ IosSheet {
                         id: tools
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
+                        ToolButton {
+                            objectName: "rolePermissions_" + row.roleId
+                            visible: row.editable
+                            contentItem: ZuvoIcon { name: "shield"; color: ZuvoTheme.onSurfaceVariant; implicitWidth: 20; implicitHeight: 20 }
+                            onClicked: {
+                                sheet.permissionsRequested(row.roleId)
+                                sheet.close()
+                            }
+                        }
                         ToolButton {
                             objectName: "editRole_" + row.roleId
                             visible: row.editable

@@ -135,7 +135,12 @@ Item {
     }
 
     function showRoleManagementSheet(server) {
-        _open(roleSheet, { session: session, serverId: server.id, heightRatio: 0.7 })
+        const sheet = _open(roleSheet, { session: session, serverId: server.id, heightRatio: 0.7 })
+        sheet.permissionsRequested.connect(roleId => {
+            if (navigator)
+                navigator.push(rolePermissionsPage,
+                               { session: session, serverId: server.id, roleId: roleId })
+        })
     }
 
     function showBanListSheet(server) {
@@ -236,6 +241,7 @@ Item {
     Component { id: createChannel; CreateChannelSheet {} }
     Component { id: roleSheet; RoleSheet {} }
     Component { id: auditLogPage; AuditLogPage {} }
+    Component { id: rolePermissionsPage; RolePermissionsPage {} }
     Component { id: banSheet; BanSheet {} }
     Component { id: inviteSheet; InviteManageSheet {} }
     Component { id: descriptionDialog; DescriptionDialog {} }
