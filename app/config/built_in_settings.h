@@ -48,6 +48,12 @@ inline constexpr QLatin1String applicationFontFamily("Microsoft YaHei UI");
 inline constexpr QLatin1String applicationFontFamily("Noto Sans CJK SC");
 #endif
 
+// The Agora project id of the voice rooms in spaces: 32 lower-case hex
+// digits, set by the deployment; token material of another project is
+// refused. A development build may take it from ZUVO_AGORA_APP_ID.
+inline constexpr QLatin1String builtInAgoraProjectId("");
+QString agoraProjectId();
+
 // The default host in effect. A development build may take it from the
 // environment variable ZUVO_HOST; release builds ignore the environment.
 QString defaultHost();

@@ -25,6 +25,8 @@
 #include "state/social/friends_controller.h"
 #include "state/social/last_message_controller.h"
 #include "state/social/unread_controller.h"
+#include "state/voice/voice_channel_counts.h"
+#include "state/voice/voice_controller.h"
 
 #include <QObject>
 #include <QPointer>
@@ -84,6 +86,8 @@ class AppState : public QObject
     Q_PROPERTY(zuvo::FriendsController *friends READ friends CONSTANT)
     Q_PROPERTY(zuvo::UnreadController *unread READ unread CONSTANT)
     Q_PROPERTY(zuvo::LastMessageController *lastMessage READ lastMessage CONSTANT)
+    Q_PROPERTY(zuvo::VoiceController *voice READ voice CONSTANT)
+    Q_PROPERTY(zuvo::VoiceChannelCounts *voiceCounts READ voiceCounts CONSTANT)
 
 public:
     AppState(InstanceConfig config, SafeStorage storage, NetworkFactory network,
@@ -163,6 +167,9 @@ public:
     UnreadController *unread() const { return m_unread; }
     LastMessageController *lastMessage() const { return m_lastMessage; }
     SnapshotLookups *lookups() const { return m_lookups; }
+    // voiceProvider (the one voice call) and voiceChannelCountsProvider.
+    VoiceController *voice() const { return m_voice; }
+    VoiceChannelCounts *voiceCounts() const { return m_voiceCounts; }
 
 signals:
     void instanceConfigChanged();
@@ -206,6 +213,8 @@ private:
     FriendsController *m_friends = nullptr;
     UnreadController *m_unread = nullptr;
     LastMessageController *m_lastMessage = nullptr;
+    VoiceController *m_voice = nullptr;
+    VoiceChannelCounts *m_voiceCounts = nullptr;
 };
 
 } // namespace zuvo

@@ -70,6 +70,9 @@ void AppState::buildSessionControllers()
     m_unread = new UnreadController(*this, std::move(unreadInputs), this);
 
     m_lastMessage = new LastMessageController(*this, latestMessagesOn(*this), {}, this);
+
+    m_voice = new VoiceController(*this, m_options.voiceEngines, this);
+    m_voiceCounts = new VoiceChannelCounts(*this, std::chrono::seconds(15), this);
 }
 
 } // namespace zuvo
