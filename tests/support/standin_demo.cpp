@@ -7,6 +7,7 @@
 #include "standin_server.h"
 #include "standin_session.h"
 #include "standin_spaces.h"
+#include "standin_voice.h"
 
 #include <QTimer>
 #include <QWebSocket>
@@ -175,6 +176,7 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
     };
 
     seedDemoPictures(m_world, *m_chat, *m_spaces);
+    seedDemoVoice(server, m_zuvo, *m_admin, m_world);
 
     // The server reports a frame before the link answers it, so each
     // sign-in on the link receives the state as it is now.
