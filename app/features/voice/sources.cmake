@@ -4,6 +4,8 @@ list(APPEND ZUVO_SOURCES
     features/voice/voice_call_view.cpp
     features/voice/voice_participants_model.h
     features/voice/voice_participants_model.cpp
+    features/voice/voice_participant_menu.h
+    features/voice/voice_participant_menu.cpp
 )
 list(APPEND ZUVO_QML_FILES
     features/voice/VoiceBar.qml
