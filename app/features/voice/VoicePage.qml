@@ -18,11 +18,35 @@ Page {
 
     VoiceCallView {
         id: call
+        objectName: "voiceCallView"
         session: page.session
         onCallEnded: {
             if (page.StackView.view && page.StackView.index > 0)
                 page.StackView.view.pop()
         }
+        onNotice: text => SnackBar.show(text)
+    }
+
+    IosContextMenu {
+        id: participantMenu
+        objectName: "participantMenu"
+    }
+    Component {
+        id: menuAction
+        IosContextAction {}
+    }
+
+    // The participant menu, with what the call and the snapshot say now.
+    function openParticipantMenu(identity, name, globalPoint) {
+        const entries = call.participantActions(identity)
+        participantMenu.header = name
+        participantMenu.actions = entries.map(entry => {
+            const action = menuAction.createObject(participantMenu, {
+                label: entry.label, icon: entry.icon, destructive: entry.destructive })
+            action.tap.connect(() => call.runParticipantAction(page, identity, entry.action, entry.done))
+            return action
+        })
+        participantMenu.openAt(globalPoint)
     }
 
     header: Rectangle {
@@ -116,9 +140,12 @@ Page {
         cellHeight: (cellWidth - 12) / 0.78 + 18
         model: call.participants
         delegate: VoiceParticipantTile {
+            id: participantTile
             session: page.session
             width: grid.cellWidth - 12
             height: grid.cellHeight - 18
+            onLongPressed: point => page.openParticipantMenu(participantTile.identity,
+                                                             participantTile.displayName, point)
         }
     }
 

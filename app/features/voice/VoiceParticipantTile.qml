@@ -17,6 +17,17 @@ Item {
     required property bool locallyMuted
     required property bool handRaised
 
+    // A long press, at the point where it began (global coordinates).
+    signal longPressed(point globalPoint)
+
+    MouseArea {
+        objectName: "tileArea_" + tile.identity
+        anchors.fill: parent
+        property point pressedAt
+        onPressed: mouse => pressedAt = mapToGlobal(mouse.x, mouse.y)
+        onPressAndHold: tile.longPressed(pressedAt)
+    }
+
     Column {
         anchors.centerIn: parent
         width: parent.width

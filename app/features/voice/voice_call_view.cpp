@@ -1,7 +1,12 @@
 #include "features/voice/voice_call_view.h"
 
+#include "core/permissions/channel_permissions.h"
+#include "features/profile_sheet/user_profile_sheet.h"
+#include "features/voice/voice_participant_menu.h"
 #include "state/app_state.h"
 #include "state/fire_and_forget.h"
+
+#include <QVariantMap>
 
 namespace zuvo {
 
@@ -120,6 +125,139 @@ void VoiceCallView::leave()
 {
     if (m_session)
         fireAndForget(m_session->voice()->leave(), logPrefix);
+}
+
+std::optional<QString> VoiceCallView::callSpaceId() const
+{
+    const std::optional<QString> channelId = state().channelId();
+    if (!m_session || !channelId || !m_session->ready())
+        return std::nullopt;
+    const boost::json::object *channel = m_session->ready()->channel(*channelId);
+    if (!channel)
+        return std::nullopt;
+    return StoatChannel::fromJson(*channel).serverId();
+}
+
+QVariantList VoiceCallView::participantActions(const QString &identity) const
+{
+    if (!m_session)
+        return {};
+    const VoiceState now = state();
+    DerivedState *derived = m_session->derived();
+    VoiceMenuInputs inputs;
+    inputs.identity = identity;
+    inputs.isHost = now.isHost();
+    inputs.handRaised = now.raisedHands().contains(identity);
+    inputs.locallyMuted = now.locallyMuted().contains(identity);
+    for (const VoiceParticipant &participant : now.participants()) {
+        if (participant.identity == identity) {
+            inputs.isLocal = participant.isLocal;
+            inputs.name = participant.name.isEmpty() ? identity : participant.name;
+        }
+    }
+    if (const StoatUser *user = derived->allUsers().find(identity))
+        inputs.name = user->username();
+    if (inputs.name.isEmpty())
+        inputs.name = identity;
+
+    const std::optional<QString> spaceId = callSpaceId();
+    const StoatServer *space = spaceId ? derived->servers().find(*spaceId) : nullptr;
+    if (space) {
+        const QString selfId = derived->selfId().value_or(QString());
+        inputs.inSpace = true;
+        inputs.owner = !selfId.isEmpty() && space->ownerId() == selfId;
+        const auto memberOf = [&](const QString &userId) -> std::optional<StoatMember> {
+            if (const StoatMember *member
+                = derived->members().find(ReadySnapshot::memberKey(*spaceId, userId)))
+                return *member;
+            return std::nullopt;
+        };
+        inputs.member = memberOf(identity);
+        inputs.mine = topRoleRank(*space, memberOf(selfId));
+        inputs.theirs = topRoleRank(*space, inputs.member);
+        inputs.permissions = derived->serverPermissions(*spaceId);
+    }
+
+    QVariantList entries;
+    for (const VoiceMenuEntry &entry : voiceParticipantActions(inputs)) {
+        entries.append(QVariantMap { { QStringLiteral("action"), int(entry.action) },
+                                     { QStringLiteral("label"), entry.label },
+                                     { QStringLiteral("icon"), entry.icon },
+                                     { QStringLiteral("destructive"), entry.destructive },
+                                     { QStringLiteral("done"), entry.done } });
+    }
+    return entries;
+}
+
+void VoiceCallView::runParticipantAction(QObject *context, const QString &identity, int action,
+                                         const QString &done)
+{
+    if (!m_session || identity.isEmpty())
+        return;
+    using Action = VoiceMenuEntry::Action;
+    VoiceController *voice = m_session->voice();
+    switch (Action(action)) {
+    case Action::profile:
+        fireAndForget(showUserProfileSheet(context, m_session, identity), logPrefix);
+        break;
+    case Action::localMute:
+        fireAndForget(voice->toggleLocalMute(identity), logPrefix);
+        break;
+    case Action::togglePublish:
+    case Action::toggleReceive: {
+        const std::optional<QString> spaceId = callSpaceId();
+        const StoatMember *member = spaceId
+            ? m_session->derived()->members().find(ReadySnapshot::memberKey(*spaceId, identity))
+            : nullptr;
+        if (Action(action) == Action::togglePublish)
+            fireAndForget(applyVoicePermission(identity, done,
+                                               !(member ? member->canPublish() : true),
+                                               std::nullopt),
+                          logPrefix);
+        else
+            fireAndForget(applyVoicePermission(identity, done, std::nullopt,
+                                               !(member ? member->canReceive() : true)),
+                          logPrefix);
+        break;
+    }
+    case Action::clearHand:
+        voice->clearHand(identity);
+        break;
+    case Action::requestMute:
+        voice->requestMute(identity);
+        emit notice(done);
+        break;
+    case Action::requestLeave:
+        voice->requestLeave(identity);
+        emit notice(done);
+        break;
+    }
+}
+
+QCoro::Task<void> VoiceCallView::applyVoicePermission(QString identity, QString ok,
+                                                      std::optional<bool> publish,
+                                                      std::optional<bool> receive)
+{
+    const std::optional<QString> spaceId = callSpaceId();
+    if (!spaceId || !m_session)
+        co_return;
+    QPointer<VoiceCallView> self(this);
+    QPointer<AppState> session = m_session;
+    bool failed = false;
+    try {
+        co_await session->stoatClient()->editMemberVoice(*spaceId, identity, publish, receive);
+        if (!session)
+            co_return;
+        if (publish)
+            session->voice()->forceMute(identity, !*publish);
+        if (receive)
+            session->voice()->forceDeafen(identity, !*receive);
+        co_await session->auth()->refreshReady();
+    } catch (...) {
+        failed = true;
+    }
+    if (self)
+        emit notice(failed ? QStringLiteral("操作失败，请重试") : ok);
 }
 
 } // namespace zuvo

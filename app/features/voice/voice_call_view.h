@@ -3,10 +3,13 @@
 #include "features/voice/voice_participants_model.h"
 #include "state/voice/voice_state.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 namespace zuvo {
 
@@ -49,14 +52,30 @@ public:
     Q_INVOKABLE void toggleHand();
     Q_INVOKABLE void leave();
 
+    // The participant menu's entries for that participant, read once from
+    // the call and the snapshot: maps of "action", "label", "icon",
+    // "destructive" and "done".
+    Q_INVOKABLE QVariantList participantActions(const QString &identity) const;
+    // Runs one entry; context is the view that shows the profile sheet.
+    Q_INVOKABLE void runParticipantAction(QObject *context, const QString &identity, int action,
+                                          const QString &done);
+
 signals:
     void sessionChanged();
     void stateChanged();
     // An established call ended (left, lost or sent away by the host).
     void callEnded();
+    // A snack bar text.
+    void notice(const QString &text);
 
 private:
     void onStateChanged();
+    // Changes a member's voice rights in the call's space, tells the member
+    // and reloads the snapshot.
+    QCoro::Task<void> applyVoicePermission(QString identity, QString ok,
+                                           std::optional<bool> publish,
+                                           std::optional<bool> receive);
+    std::optional<QString> callSpaceId() const;
 
     QPointer<AppState> m_session;
     VoiceParticipantsModel *m_participants;

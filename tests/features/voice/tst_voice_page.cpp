@@ -10,7 +10,9 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
+#include <boost/json/serialize.hpp>
 
 using namespace zuvo;
 using namespace zuvo::testing;
@@ -82,11 +84,12 @@ struct Scene
     VoiceController &voice() { return *session->state().voice(); }
     QQuickItem *item(const char *name) { return findItem(view.get(), QString::fromLatin1(name)); }
     QString text(const char *name) { return item(name)->property("text").toString(); }
-    StoatChannel hall()
+    StoatChannel channel(const char *name)
     {
         return StoatChannel::fromJson(
-            *session->state().ready()->channel(session->channelNamed("语音大厅")));
+            *session->state().ready()->channel(session->channelNamed(name)));
     }
+    StoatChannel hall() { return channel("语音大厅"); }
     QStringList others()
     {
         QStringList ids;
@@ -121,6 +124,7 @@ class TstVoicePage : public QObject
 private slots:
     void barShowsAFailedJoinUntilClosed();
     void barAndPageFollowTheCall();
+    void participantMenuOfTheSpaceOwner();
 };
 
 void TstVoicePage::barShowsAFailedJoinUntilClosed()
@@ -179,6 +183,76 @@ void TstVoicePage::barAndPageFollowTheCall()
     QVERIFY(clickItem(scene.item("hangUpControlArea")));
     QTRY_VERIFY(!scene.item("voicePage"));
     QTRY_VERIFY(!scene.item("voiceBar")->isVisible());
+    ZUVO_VERIFY_NO_QML_WARNINGS(scene.harness);
+}
+
+void TstVoicePage::participantMenuOfTheSpaceOwner()
+{
+    Scene scene;
+    QVERIFY(QTest::qWaitForWindowExposed(scene.view.get()));
+    const StoatChannel books = scene.channel("线上分享"); // a space the demo user owns
+    QString peer; // a member of that space
+    for (const QString &id : scene.others()) {
+        if (peer.isEmpty()
+            && scene.session->state().derived()->members().find(
+                ReadySnapshot::memberKey(*books.serverId(), id)))
+            peer = id;
+    }
+    QVERIFY(!peer.isEmpty());
+    scene.session->demo().zuvo().setPeerIdentity(2001, peer);
+    awaitTask(scene.voice().join(books));
+    emit scene.engine->userJoined(2001);
+    QTRY_COMPARE(scene.voice().state().participantCount(), 2);
+    QVERIFY(clickItem(scene.item("voiceBarOpen")));
+    QTRY_VERIFY(scene.item("voicePage"));
+    QTRY_VERIFY(!scene.item("navigator")->property("busy").toBool());
+    QObject *call
+        = findItem(scene.view.get(), u"voicePage"_s)->findChild<QObject *>(u"voiceCallView"_s);
+    QVERIFY(call);
+
+    const auto labels = [call](const QString &identity) {
+        QVariantList entries;
+        QMetaObject::invokeMethod(call, "participantActions", Q_RETURN_ARG(QVariantList, entries),
+                                  Q_ARG(QString, identity));
+        QStringList texts;
+        for (const QVariant &entry : entries)
+            texts.append(entry.toMap().value(u"label"_s).toString());
+        return texts;
+    };
+    const QString self = scene.session->state().auth()->state().user()->id();
+    QCOMPARE(labels(self), QStringList { u"查看资料"_s });
+    const QString name = scene.session->state().derived()->allUsers().find(peer)->username();
+    QCOMPARE(labels(peer),
+             QStringList({ u"查看资料"_s, u"本地静音"_s, u"关闭 "_s + name + u" 的麦克风"_s,
+                           u"关闭 "_s + name + u" 的收听"_s }));
+
+    // A long press opens the menu with the participant's name as header.
+    QQuickItem *area = findItem(scene.view.get(), u"tileArea_"_s + peer);
+    QVERIFY(area);
+    const QPoint centre
+        = area->mapToScene(QPointF(area->width() / 2, area->height() / 3)).toPoint();
+    QTest::mousePress(scene.view.get(), Qt::LeftButton, {}, centre);
+    QObject *menu = scene.view->findChild<QObject *>(u"participantMenu"_s);
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->property("visible").toBool());
+    QTest::mouseRelease(scene.view.get(), Qt::LeftButton, {}, centre);
+    QCOMPARE(menu->property("header").toString(), name);
+    scene.save(u"voice_participant_menu"_s);
+
+    // Turning the member's microphone off: the server takes the right, the
+    // member is told, the snapshot is reloaded.
+    QSignalSpy notices(call, SIGNAL(notice(QString)));
+    QMetaObject::invokeMethod(call, "runParticipantAction", Q_ARG(QObject *, call),
+                              Q_ARG(QString, peer), Q_ARG(int, 2),
+                              Q_ARG(QString, u"已关闭 "_s + name + u" 的麦克风"_s));
+    QTRY_COMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().first().toString(), u"已关闭 "_s + name + u" 的麦克风"_s);
+    const QList<StandinRequest> patches = scene.session->server().requestsTo(
+        "PATCH", u"/api/servers/"_s + *books.serverId() + u"/members/"_s + peer);
+    QCOMPARE(patches.size(), 1);
+    QCOMPARE(QByteArray::fromStdString(boost::json::serialize(patches.first().json)),
+             QByteArray(R"({"can_publish":false})"));
+    QVERIFY(scene.engine->sentMessages.last().contains(R"("type":"force_mute")"));
     ZUVO_VERIFY_NO_QML_WARNINGS(scene.harness);
 }
 
