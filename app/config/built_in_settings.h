@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QLatin1String>
+#include <QMap>
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
@@ -53,6 +54,20 @@ inline constexpr QLatin1String applicationFontFamily("Noto Sans CJK SC");
 // refused. A development build may take it from ZUVO_AGORA_APP_ID.
 inline constexpr QLatin1String builtInAgoraProjectId("");
 QString agoraProjectId();
+
+// The official space that discovery shows first, with its name and the
+// file id of its banner, and the invite codes of featured spaces (space id
+// → code) used instead of the id when joining on the default host.
+inline constexpr QLatin1String officialSpaceId("01HQ8Z3K5V0000000000000100");
+inline constexpr QStringView officialSpaceName = u"ZUVO 官方社区";
+inline constexpr QLatin1String officialSpaceBannerId("official-banner");
+inline const QMap<QString, QString> &featuredInviteCodes()
+{
+    static const QMap<QString, QString> codes {
+        { QString(officialSpaceId), QStringLiteral("ZUVODEMO") },
+    };
+    return codes;
+}
 
 // The default host in effect. A development build may take it from the
 // environment variable ZUVO_HOST; release builds ignore the environment.

@@ -9,3 +9,7 @@ list(APPEND ZUVO_SOURCES
     config/instance_resolver.h
     config/instance_resolver.cpp
 )
+list(APPEND ZUVO_SOURCES
+    config/share_settings.h
+    config/share_settings.cpp
+)

@@ -35,6 +35,7 @@ AppState::AppState(InstanceConfig config, SafeStorage storage, NetworkFactory ne
     });
     m_typing = new TypingController(*this, {}, this);
     m_contactsFriends = new ContactsFriendsController(this);
+    m_wallet = new WalletController(*this, this);
     buildSessionControllers();
 }
 

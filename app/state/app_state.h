@@ -14,6 +14,7 @@
 #include "state/session_options.h"
 #include "state/social/contacts_friends_controller.h"
 #include "state/social/typing_controller.h"
+#include "state/wallet/wallet_controller.h"
 
 // Session controllers of the local and social state.
 #include "state/local/drafts_controller.h"
@@ -74,6 +75,7 @@ class AppState : public QObject
     Q_PROPERTY(zuvo::EmbedProvider *embeds READ embeds CONSTANT)
     Q_PROPERTY(zuvo::TypingController *typing READ typing CONSTANT)
     Q_PROPERTY(zuvo::ContactsFriendsController *contactsFriends READ contactsFriends CONSTANT)
+    Q_PROPERTY(zuvo::WalletController *wallet READ wallet CONSTANT)
 
     // Local and social controllers (built in app_state_controllers.cpp).
     Q_PROPERTY(zuvo::DraftsController *drafts READ drafts CONSTANT)
@@ -148,6 +150,8 @@ public:
     TypingController *typing() const { return m_typing; }
     // contactsFriendsProvider: the address-book friends.
     ContactsFriendsController *contactsFriends() const { return m_contactsFriends; }
+    // The wallet's providers: balance, bills and their filter.
+    WalletController *wallet() const { return m_wallet; }
 
     // ---- Local and social controllers (app_state_controllers.cpp) ----
     // Their network operations always use the current stoatClient(); their
@@ -199,6 +203,7 @@ private:
     EventRouter *m_events = nullptr;
     TypingController *m_typing = nullptr;
     ContactsFriendsController *m_contactsFriends = nullptr;
+    WalletController *m_wallet = nullptr;
 
     // ---- Local and social controllers ----
     void buildSessionControllers();

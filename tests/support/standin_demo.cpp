@@ -2,12 +2,14 @@
 
 #include "standin_admin.h"
 #include "standin_chat.h"
+#include "standin_demo_discovery.h"
 #include "standin_demo_pictures.h"
 #include "standin_events.h"
 #include "standin_server.h"
 #include "standin_session.h"
 #include "standin_spaces.h"
 #include "standin_voice.h"
+#include "standin_wallet.h"
 
 #include <QTimer>
 #include <QWebSocket>
@@ -177,6 +179,8 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
 
     seedDemoPictures(m_world, *m_chat, *m_spaces);
     seedDemoVoice(server, m_zuvo, *m_admin, m_world);
+    seedDemoWallet(server);
+    seedDemoDiscovery(m_world, server, *m_admin);
 
     // The server reports a frame before the link answers it, so each
     // sign-in on the link receives the state as it is now.

@@ -1,5 +1,7 @@
 #include "standin_demo_world.h"
 
+#include "standin_demo_members.h"
+
 #include <QHash>
 #include <boost/json.hpp>
 #include <iterator>
@@ -239,6 +241,7 @@ DemoWorld demoWorld(const QDateTime &now)
         member(bookSpace, chen),
     };
     world.members[2]["nickname"] = "大文";
+    addMemberDemo(world, now);
 
     History history(world.messages, now.toMSecsSinceEpoch());
     constexpr qint64 day = 24 * 60;

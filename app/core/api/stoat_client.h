@@ -329,6 +329,8 @@ public:
                                         std::optional<QDateTime> until);
     // The list replaces the member's roles.
     QCoro::Task<void> setMemberRoles(QString serverId, QString userId, QStringList roleIds);
+    // An empty nickname removes it ({"remove": ["Nickname"]}): stored empty,
+    // it would show as a blank name everywhere.
     QCoro::Task<void> editMemberNickname(QString serverId, QString userId, QString nickname);
     // Only the given flags, as "can_publish" and "can_receive".
     QCoro::Task<void> editMemberVoice(QString serverId, QString userId,

@@ -361,9 +361,12 @@ QCoro::Task<void> StoatClient::setMemberRoles(QString serverId, QString userId, 
 QCoro::Task<void> StoatClient::editMemberNickname(QString serverId, QString userId,
                                                   QString nickname)
 {
-    return ignoreAnswer(http().patch(
-        memberPath(serverId, userId),
-        bj::object { { "nickname", text(nickname) }, { "remove", bj::array {} } }, auth()));
+    bj::object body;
+    if (nickname.isEmpty())
+        body["remove"] = bj::array { "Nickname" };
+    else
+        body = bj::object { { "nickname", text(nickname) }, { "remove", bj::array {} } };
+    return ignoreAnswer(http().patch(memberPath(serverId, userId), std::move(body), auth()));
 }
 
 QCoro::Task<void> StoatClient::editMemberVoice(QString serverId, QString userId,

@@ -5,7 +5,9 @@ import Zuvo.Base
 // A modal bottom sheet: a translucent, blurred panel with a drag handle
 // over a dimmed backdrop, raised above an on-screen keyboard. Its height is
 // `panelHeight` when set, else `heightRatio` of the view, never more than
-// the view. Close it with done(value); finished(value) follows once, with
+// the view. `panelMaxWidth` (when set) narrows the panel, centred under
+// `anchorX` (scene coordinates, when set) as far as the view allows. Close
+// it with done(value); finished(value) follows once, with
 // undefined when it was dismissed (a tap on the backdrop, Escape, or
 // dragging the panel down).
 Popup {
@@ -13,6 +15,8 @@ Popup {
 
     property real panelHeight: 0
     property real heightRatio: 0.62
+    property real panelMaxWidth: 0
+    property real anchorX: -1
     default property alias content: slot.data
 
     property var _result: undefined
@@ -64,7 +68,11 @@ Popup {
         IosBlurPanel {
             id: panel
             objectName: "sheetPanel"
-            width: area.width
+            width: sheet.panelMaxWidth > 0 ? Math.min(area.width, sheet.panelMaxWidth) : area.width
+            x: {
+                const centre = sheet.anchorX >= 0 ? area.mapFromItem(null, sheet.anchorX, 0).x : area.width / 2
+                return Math.max(0, Math.min(area.width - width, centre - width / 2))
+            }
             height: Math.min(sheet.panelHeight > 0 ? sheet.panelHeight : area.height * sheet.heightRatio,
                              area.height - area.keyboardInset)
             y: area.height - area.keyboardInset - height * sheet.shown + area.dragOffset

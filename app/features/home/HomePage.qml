@@ -107,11 +107,22 @@ ZuvoPage {
             Layout.fillWidth: true
             Layout.fillHeight: true
             active: page.session.derived.selectedChannelId.length > 0
-            sourceComponent: ChatView {
+            sourceComponent: ChatPage {
                 session: page.session
-                channelId: page.session.derived.selectedChannelId
+                channel: page.session.derived.channelById(page.session.derived.selectedChannelId)
             }
         }
+    }
+
+    // Until the home screen shows the profile tab, which holds this card:
+    // the way into the wallet.
+    WalletEntryCard {
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.margins: 8
+        width: 224
+        visible: homeState.ready
+        session: page.session
     }
 
     Component.onCompleted: homeState.watchFirstFrame(page)

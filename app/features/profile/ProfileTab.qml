@@ -356,6 +356,10 @@ ZuvoPage {
                         }
                     }
                 }
+                WalletEntryCard {
+                    Layout.fillWidth: true
+                    session: page.session
+                }
 
                 SettingsGroup {
                     objectName: "accountGroup"

@@ -28,6 +28,20 @@ Item {
         anchors.fill: parent
     }
 
+    // The app link "wallet" opens the wallet as a new page.
+    Connections {
+        target: shellState
+        function onWalletRequested() {
+            shell.navigator.push(walletPage)
+        }
+    }
+    Component {
+        id: walletPage
+        WalletPage {
+            session: shell.session
+        }
+    }
+
     Rectangle {
         id: strip
         objectName: "connectionStrip"

@@ -360,6 +360,12 @@ Entry *entryFor(QHash<QString, Entry *> &entries, const QString &key, DerivedSta
 }
 } // namespace
 
+QVariant DerivedState::channelById(const QString &id) const
+{
+    const StoatChannel *channel = m_channels.find(id);
+    return channel ? QVariant::fromValue(*channel) : QVariant();
+}
+
 ServerChannelsEntry *DerivedState::serverChannelsEntry(const QString &serverId)
 {
     return entryFor(m_serverChannels, serverId, this, &DerivedState::computeServerChannels);

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -92,6 +93,9 @@ public:
     const ChannelMap &channels() const { return m_channels; }
     const ServerMap &servers() const { return m_servers; }
     QList<StoatServer> serverList() const { return m_servers.values(); }
+    // The channel with that id (a StoatChannel), or null: for views that
+    // know a channel by its id only.
+    Q_INVOKABLE QVariant channelById(const QString &id) const;
     const MemberMap &members() const { return m_members; }
 
     // userCacheProvider: users learned outside the snapshot. Writers

@@ -319,6 +319,12 @@ private slots:
                                             << ""
                                             << R"({"nickname":"小王","remove":[]})"
                                             << "{}";
+        QTest::newRow("editMemberNickname empty") << op<void>([](StoatClient *c) {
+            return c->editMemberNickname(QStringLiteral("S1"), QStringLiteral("U1"), QString());
+        }) << QByteArray("PATCH") << "/api/servers/S1/members/U1"
+                                                  << ""
+                                                  << R"({"remove":["Nickname"]})"
+                                                  << "{}";
         QTest::newRow("editMemberVoice both") << op<void>([](StoatClient *c) {
             return c->editMemberVoice(QStringLiteral("S1"), QStringLiteral("U1"), false, true);
         }) << QByteArray("PATCH") << "/api/servers/S1/members/U1"

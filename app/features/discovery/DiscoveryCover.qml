@@ -1,0 +1,34 @@
+import QtQuick
+import Zuvo
+
+// A cover picture, cover-fitted; a horizontal gradient with the forum icon
+// when there is none or it fails to load.
+Rectangle {
+    id: cover
+
+    property string url: ""
+
+    clip: true
+    gradient: Gradient {
+        orientation: Gradient.Horizontal
+        GradientStop { position: 0; color: Qt.darker(ZuvoTheme.primary, 1.4) }
+        GradientStop { position: 1; color: ZuvoTheme.tertiary }
+    }
+
+    CachedImage {
+        id: picture
+        anchors.fill: parent
+        url: cover.url
+        visible: cover.url.length > 0 && status === Image.Ready
+        sourceSize.width: 640
+        fillMode: Image.PreserveAspectCrop
+    }
+    ZuvoIcon {
+        anchors.centerIn: parent
+        width: 36
+        height: 36
+        visible: !picture.visible
+        name: "forum"
+        color: ZuvoTheme.onPrimary
+    }
+}

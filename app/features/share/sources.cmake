@@ -1,0 +1,46 @@
+# Files of this area, relative to app/.
+list(APPEND ZUVO_SOURCES
+    features/share/zuvo_share_data.h
+    features/share/zuvo_share_data.cpp
+    features/share/share_card_text.h
+    features/share/share_card_text.cpp
+    features/share/share_card.h
+    features/share/share_card.cpp
+    features/share/social_share_types.h
+    features/share/social_share_types.cpp
+    features/share/social_share_config.h
+    features/share/social_share_config.cpp
+    features/share/share_bridge_clients.h
+    features/share/share_bridge_clients.cpp
+    features/share/social_share_adapter.h
+    features/share/wechat_share_adapter.h
+    features/share/wechat_share_adapter.cpp
+    features/share/douyin_share_adapter.h
+    features/share/douyin_share_adapter.cpp
+    features/share/kwai_share_adapter.h
+    features/share/kwai_share_adapter.cpp
+    features/share/xiaohongshu_share_adapter.h
+    features/share/xiaohongshu_share_adapter.cpp
+    features/share/social_share_service.h
+    features/share/social_share_service.cpp
+    features/share/system_share.h
+    features/share/system_share.cpp
+    features/share/desktop_system_share.h
+    features/share/desktop_system_share.cpp
+    features/share/share_action.h
+    features/share/share_action.cpp
+    features/share/share_channel_model.h
+    features/share/share_channel_model.cpp
+    features/share/zuvo_share.h
+    features/share/zuvo_share.cpp
+    features/share/zuvo_share_entry.h
+    features/share/zuvo_share_entry.cpp
+)
+list(APPEND ZUVO_QML_FILES
+    features/share/SocialShareSheet.qml
+    features/share/ShareTarget.qml
+    features/share/ShareChoiceDialog.qml
+    features/share/ShareFallbackDialog.qml
+    features/share/ShareConsentDialog.qml
+    features/share/SharePreviewDialog.qml
+)

@@ -1,0 +1,2 @@
+zuvo_add_test(tst_wallet_models core/wallet/tst_wallet_models.cpp)
+zuvo_add_test(tst_wallet_repository core/wallet/tst_wallet_repository.cpp)

@@ -1,0 +1,2 @@
+zuvo_add_test(tst_channel_search features/chat_page/tst_channel_search.cpp)
+zuvo_add_test(tst_chat_page features/chat_page/tst_chat_page.cpp)

@@ -1,0 +1,3 @@
+zuvo_add_test(tst_discovery_cards features/discovery/tst_discovery_cards.cpp)
+zuvo_add_test(tst_community_discovery features/discovery/tst_community_discovery.cpp)
+zuvo_add_test(tst_global_search features/discovery/tst_global_search.cpp)

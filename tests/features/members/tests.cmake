@@ -1,0 +1,3 @@
+zuvo_add_test(tst_member_gate features/members/tst_member_gate.cpp)
+zuvo_add_test(tst_member_list_model features/members/tst_member_list_model.cpp)
+zuvo_add_test(tst_member_moderation features/members/tst_member_moderation.cpp)

@@ -1,0 +1,2 @@
+zuvo_add_test(tst_wallet_page features/wallet/tst_wallet_page.cpp)
+zuvo_add_test(tst_withdrawal_page features/wallet/tst_withdrawal_page.cpp)

@@ -1,0 +1,1 @@
+zuvo_add_test(tst_wallet_controller state/wallet/tst_wallet_controller.cpp)

@@ -1,0 +1,10 @@
+# Fails when the committed icon differs from the one the tool makes of the logo.
+execute_process(COMMAND ${TOOL} ${LOGO} ${OUT} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "zuvo_app_icon failed")
+endif()
+file(SHA256 ${OUT} made)
+file(SHA256 ${ICON} committed)
+if(NOT made STREQUAL committed)
+    message(FATAL_ERROR "${ICON} is out of date: run zuvo_app_icon ${LOGO} ${ICON}")
+endif()
