@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QTimer>
+#include <QtQml/qqmlregistration.h>
 #include <chrono>
 
 namespace zuvo {
@@ -18,6 +19,8 @@ class AppState;
 class VoiceChannelCounts : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by AppState")
 public:
     explicit VoiceChannelCounts(AppState &appState,
                                 std::chrono::milliseconds period = std::chrono::seconds(15),

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 namespace zuvo {
@@ -29,6 +30,8 @@ class StoatClient;
 class VoiceController : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by AppState")
     Q_PROPERTY(zuvo::VoiceState state READ state NOTIFY stateChanged)
 
 public:

@@ -27,6 +27,11 @@ import Zuvo
 import Zuvo.State
 
 ApplicationWindow {
+    // What the channel lists call for a voice channel.
+    function joinVoice(channelId) { AppState.voice.joinVoiceWithRationale(channelId) }
+    function inCall(channelId) {
+        return AppState.voice.state.established && AppState.voice.state.channelId === channelId
+    }
     width: 420
     height: 760
     visible: true
@@ -154,9 +159,14 @@ void TstVoicePage::barAndPageFollowTheCall()
     scene.session->demo().zuvo().setPeerIdentity(2001, others.value(0));
     scene.session->demo().zuvo().setPeerIdentity(2002, others.value(1));
 
-    QCoro::Task<void> joining = scene.voice().join(scene.hall());
+    const QString hallId = scene.hall().id();
+    QMetaObject::invokeMethod(scene.view.get(), "joinVoice", Q_ARG(QVariant, hallId));
     QTRY_COMPARE(scene.text("voiceBarTitle"), u"正在连接 语音大厅..."_s);
-    awaitTask(std::move(joining));
+    QTRY_VERIFY(scene.voice().state().established());
+    QVariant inCall;
+    QMetaObject::invokeMethod(scene.view.get(), "inCall", Q_RETURN_ARG(QVariant, inCall),
+                              Q_ARG(QVariant, hallId));
+    QVERIFY(inCall.toBool());
     emit scene.engine->userJoined(2001);
     emit scene.engine->userJoined(2002);
     QTRY_COMPARE(scene.voice().state().participantCount(), 3);
