@@ -36,6 +36,17 @@ QString agoraProjectId()
     return builtInAgoraProjectId;
 }
 
+int initialWindowWidth()
+{
+#ifdef ZUVO_DEV_OVERRIDES
+    bool ok = false;
+    const int width = environmentOverride("ZUVO_WINDOW_WIDTH").toInt(&ok);
+    if (ok)
+        return qMax(width, 940);
+#endif
+    return 1100;
+}
+
 QByteArray pinnedCertificateSha256()
 {
 #ifdef ZUVO_DEV_OVERRIDES

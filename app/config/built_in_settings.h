@@ -72,6 +72,10 @@ inline const QMap<QString, QString> &featuredInviteCodes()
 // The default host in effect. A development build may take it from the
 // environment variable ZUVO_HOST; release builds ignore the environment.
 QString defaultHost();
+// The window's width when it opens: 1100, or in a development build
+// ZUVO_WINDOW_WIDTH (at least the minimum 940), e.g. 960 for the compact
+// layout.
+int initialWindowWidth();
 
 // The official web host is the default host.
 inline QString officialWebHost()

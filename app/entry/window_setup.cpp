@@ -1,5 +1,7 @@
 #include "entry/window_setup.h"
 
+#include "config/built_in_settings.h"
+
 #include <QScreen>
 #include <QWindow>
 
@@ -15,7 +17,7 @@ void setUpWindow(QWindow *window)
     window->setMinimumSize(QSize(940, 600));
     window->setTitle(QStringLiteral("ZUVONelu"));
 
-    const QSize size(1100, 720);
+    const QSize size(settings::initialWindowWidth(), 720);
     window->resize(size);
     if (const QScreen *screen = window->screen()) {
         const QRect available = screen->availableGeometry();

@@ -26,6 +26,7 @@
 #include "state/social/friends_controller.h"
 #include "state/social/last_message_controller.h"
 #include "state/social/unread_controller.h"
+#include "state/spaces/category_writer.h"
 #include "state/voice/voice_channel_counts.h"
 #include "state/voice/voice_controller.h"
 
@@ -90,6 +91,7 @@ class AppState : public QObject
     Q_PROPERTY(zuvo::LastMessageController *lastMessage READ lastMessage CONSTANT)
     Q_PROPERTY(zuvo::VoiceController *voice READ voice CONSTANT)
     Q_PROPERTY(zuvo::VoiceChannelCounts *voiceCounts READ voiceCounts CONSTANT)
+    Q_PROPERTY(zuvo::CategoryWriter *categoryWriter READ categoryWriter CONSTANT)
 
 public:
     AppState(InstanceConfig config, SafeStorage storage, NetworkFactory network,
@@ -170,6 +172,8 @@ public:
     FriendsController *friends() const { return m_friends; }
     UnreadController *unread() const { return m_unread; }
     LastMessageController *lastMessage() const { return m_lastMessage; }
+    // The spaces' category lists, written one edit after the other.
+    CategoryWriter *categoryWriter() const { return m_categoryWriter; }
     SnapshotLookups *lookups() const { return m_lookups; }
     // voiceProvider (the one voice call) and voiceChannelCountsProvider.
     VoiceController *voice() const { return m_voice; }
@@ -220,6 +224,7 @@ private:
     LastMessageController *m_lastMessage = nullptr;
     VoiceController *m_voice = nullptr;
     VoiceChannelCounts *m_voiceCounts = nullptr;
+    CategoryWriter *m_categoryWriter = nullptr;
 };
 
 } // namespace zuvo

@@ -73,6 +73,21 @@ void AppState::buildSessionControllers()
 
     m_voice = new VoiceController(*this, m_options.voiceEngines, this);
     m_voiceCounts = new VoiceChannelCounts(*this, std::chrono::seconds(15), this);
+    CategoryWriter::Inputs categoryInputs;
+    categoryInputs.current
+        = [derived = m_derived](const QString &spaceId) -> std::optional<QList<StoatCategory>> {
+        const auto space = derived->servers().find(spaceId);
+        if (!space)
+            return std::nullopt;
+        return space->categories();
+    };
+    categoryInputs.send = [this](QString spaceId, QList<StoatCategory> categories) {
+        return m_stoatClient->editServerCategories(std::move(spaceId), std::move(categories));
+    };
+    categoryInputs.refresh = [auth = m_auth] {
+        return auth->refreshReady();
+    };
+    m_categoryWriter = new CategoryWriter(std::move(categoryInputs), this);
 }
 
 } // namespace zuvo

@@ -99,7 +99,9 @@ private slots:
         page->setPassword(demo.password);
         page->submit();
         QTRY_VERIFY(findItem(window, QStringLiteral("homePage")));
-        QTRY_VERIFY(findItem(window, QStringLiteral("homePlaceholder"))->isVisible());
+        // The first snapshot is in: the home screen's layout is built.
+        QTRY_VERIFY(
+            findItem(window, QStringLiteral("homeLayout"))->property("item").value<QObject *>());
         QCOMPARE(m_server.requestsTo("GET", QStringLiteral("/zuvo/version/check")).size(), 1);
     }
 };

@@ -3,6 +3,7 @@
 #include "standin_admin.h"
 #include "standin_chat.h"
 #include "standin_demo_discovery.h"
+#include "standin_demo_home.h"
 #include "standin_demo_pictures.h"
 #include "standin_events.h"
 #include "standin_server.h"
@@ -150,6 +151,8 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
                          { "creator", utf8(m_world.peerId) },
                          { "channel", m_world.servers.first().at("channels").at(0) } };
 
+    addHomeDemo(*this);
+
     // Changes made through the chat routes reach every open link.
     m_chat->onMessageCreated = [this](const json::object &message) {
         sendEvent(messageEvent(message));
@@ -180,7 +183,7 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
     seedDemoPictures(m_world, *m_chat, *m_spaces);
     seedDemoVoice(server, m_zuvo, *m_admin, m_world);
     seedDemoWallet(server);
-    seedDemoDiscovery(m_world, server, *m_admin);
+    seedDemoDiscovery(m_world, server, *m_admin, *m_spaces);
 
     // The server reports a frame before the link answers it, so each
     // sign-in on the link receives the state as it is now.

@@ -1,7 +1,9 @@
 #include "standin_demo_discovery.h"
 
+#include "config/built_in_settings.h"
 #include "standin_admin.h"
 #include "standin_server.h"
+#include "standin_spaces.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -17,7 +19,8 @@ namespace {
 
 const char *const imagePath = "/api/v1/public/discovery/images/";
 
-// A soft two-colour picture with a large initial, chosen by the file name.
+// A soft two-colour picture with a few light circles, chosen by the file
+// name. No text: the stand-in also runs without a GUI application.
 QByteArray paintedPicture(const QString &file)
 {
     static const QList<QPair<QColor, QColor>> palettes {
@@ -25,19 +28,22 @@ QByteArray paintedPicture(const QString &file)
         { QColor(0x2FB58A), QColor(0x1D7A8C) }, { QColor(0xE2557A), QColor(0xF29E4C) },
         { QColor(0x5C6BC0), QColor(0x26A69A) },
     };
-    const auto &[from, to] = palettes.at(int(qHash(file) % uint(palettes.size())));
+    const size_t seed = qHash(file);
+    const auto &[from, to] = palettes.at(int(seed % size_t(palettes.size())));
     QImage image(640, 360, QImage::Format_RGB32);
     QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(0, 0, 640, 360);
     gradient.setColorAt(0, from);
     gradient.setColorAt(1, to);
     painter.fillRect(image.rect(), gradient);
-    painter.setPen(QColor(255, 255, 255, 200));
-    QFont font;
-    font.setPixelSize(150);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(image.rect(), Qt::AlignCenter, file.left(1).toUpper());
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < 3; ++i) {
+        painter.setBrush(QColor(255, 255, 255, 40 + 25 * i));
+        const int radius = 60 + int((seed >> (4 * i)) % 80);
+        painter.drawEllipse(QPoint(120 + 200 * i, 90 + int((seed >> (3 * i)) % 180)), radius,
+                            radius);
+    }
     painter.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -59,8 +65,13 @@ json::object card(const char *title, const char *description, const std::string 
 
 } // namespace
 
-void seedDemoDiscovery(const DemoWorld &world, StandinServer &server, StandinAdmin &admin)
+void seedDemoDiscovery(const DemoWorld &world, StandinServer &server, StandinAdmin &admin,
+                       StandinSpaces &spaces)
 {
+    spaces.uploads.append({ QStringLiteral("banners"),
+                            QString(settings::officialSpaceBannerId),
+                            { "file", "official-banner.png", "image/png",
+                              paintedPicture(QStringLiteral("official")) } });
     const std::string official = world.servers.at(0).at("_id").as_string().c_str();
     const std::string books = world.servers.at(1).at("_id").as_string().c_str();
     json::object cards {

@@ -9,8 +9,10 @@
 
 namespace zuvo {
 
-JPushService::JPushService(std::shared_ptr<MethodChannel> channel, Clock clock, QObject *parent)
-    : QObject(parent), m_channel(std::move(channel)), m_clock(std::move(clock))
+JPushService::JPushService(std::shared_ptr<MethodChannelHost> host, Clock clock, QObject *parent)
+    : QObject(parent),
+      m_channel(QStringLiteral("zuvo/jpush"), std::move(host)),
+      m_clock(std::move(clock))
 {
     if (!m_clock)
         m_clock = [] {
@@ -20,8 +22,8 @@ JPushService::JPushService(std::shared_ptr<MethodChannel> channel, Clock clock, 
 
 JPushService *JPushService::instance()
 {
-    static JPushService *service = new JPushService(
-        MethodChannel::unconnected(QStringLiteral("zuvo/jpush")), {}, QCoreApplication::instance());
+    static JPushService *service
+        = new JPushService(MethodChannelHost::platform(), {}, QCoreApplication::instance());
     return service;
 }
 
@@ -30,13 +32,8 @@ QCoro::Task<void> JPushService::init()
     if (m_initialized)
         co_return;
     QPointer<JPushService> self(this);
-    // Installed before the first call, and kept when the start fails.
-    m_channel->setHandler([self](const QString &method, const QVariant &arguments) {
-        if (self)
-            self->onNativeCall(method, arguments);
-    });
     try {
-        const QVariant registrationId = co_await m_channel->invoke(QStringLiteral("init"));
+        const QVariant registrationId = co_await m_channel.invokeMethod(QStringLiteral("init"), {});
         if (!self)
             co_return;
         m_initialized = true;
@@ -47,7 +44,7 @@ QCoro::Task<void> JPushService::init()
     }
 }
 
-void JPushService::onNativeCall(const QString &method, const QVariant &arguments)
+void JPushService::handleNativeCall(const QString &method, const QVariant &arguments)
 {
     if (method != QLatin1String("onOpened"))
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/notifications/method_channel.h"
+#include "core/channels/method_channel.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -21,7 +21,7 @@ class JPushService : public QObject
 public:
     using Clock = std::function<QDateTime()>;
 
-    explicit JPushService(std::shared_ptr<MethodChannel> channel, Clock clock = {},
+    explicit JPushService(std::shared_ptr<MethodChannelHost> host, Clock clock = {},
                           QObject *parent = nullptr);
 
     // The process-wide bridge, made at first use.
@@ -38,14 +38,15 @@ public:
         m_onOpenChannel = std::move(open);
     }
 
-    // A tap report of the native side: a JSON object whose "cid" is the
-    // channel; the same channel again within 2 s is dropped.
+    // A call of the native side on "zuvo/jpush"; only "onOpened" with a
+    // text (or nothing) is acted on.
+    void handleNativeCall(const QString &method, const QVariant &arguments);
+    // A tap report: a JSON object whose "cid" is the channel; the same
+    // channel again within 2 s is dropped.
     void handleOpened(const QString &text);
 
 private:
-    void onNativeCall(const QString &method, const QVariant &arguments);
-
-    std::shared_ptr<MethodChannel> m_channel;
+    MethodChannel m_channel;
     Clock m_clock;
     bool m_initialized = false;
     std::optional<QString> m_lastCid;

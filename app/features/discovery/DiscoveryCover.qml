@@ -29,6 +29,6 @@ Rectangle {
         height: 36
         visible: !picture.visible
         name: "forum"
-        color: ZuvoTheme.onPrimary
+        color: Qt.rgba(1, 1, 1, 0.85)
     }
 }

@@ -3,20 +3,59 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zuvo
 
-// The signed-in home screen. Until the first Ready snapshot it shows a
-// centred progress indicator; the home screen's own views replace the
-// placeholder that follows.
+// The signed-in home screen: a progress indicator until the first Ready
+// snapshot, then the desktop workspace from a view width of 1000 px on, else
+// the compact layout of four tabs over a text tab bar. The selected tab
+// lives here, so it survives both layout switches.
 ZuvoPage {
     id: page
     objectName: "homePage"
 
     // The signed-in session scope.
     required property AppState session
+    // Where pages are pushed (the root view's navigator).
+    property StackView navigator: null
+
+    // Every chat the home screen opens goes through here.
+    function openChat(channelId) {
+        if (navigator)
+            navigator.push(chatPage, { channel: session.derived.channelById(channelId) })
+    }
 
     HomePageState {
         id: homeState
         objectName: "homePageState"
         session: page.session
+        onContactsPromptRequested: contactsPrompt.open()
+    }
+
+    ZuvoDialog {
+        id: contactsPrompt
+        objectName: "contactsPrompt"
+        title: "发现通讯录好友"
+        dismissible: false
+
+        Label {
+            width: parent.width
+            text: "ZUVO 可以匹配你手机通讯录中已注册的好友，是否允许访问通讯录？"
+            wrapMode: Text.Wrap
+            color: ZuvoTheme.onSurfaceVariant
+        }
+        actions: [
+            ZuvoTextButton {
+                objectName: "contactsLater"
+                text: "暂不"
+                onClicked: contactsPrompt.done(false)
+            },
+            ZuvoFilledButton {
+                objectName: "contactsAllow"
+                text: "允许"
+                onClicked: {
+                    contactsPrompt.done(true)
+                    page.session.contactsFriends.syncContacts()
+                }
+            }
+        ]
     }
 
     BusyIndicator {
@@ -25,92 +64,64 @@ ZuvoPage {
         visible: !homeState.ready
         running: visible
     }
-    // Until the home screen's own views exist: the spaces' text channels on
-    // the left, the chat of the chosen one on the right.
-    RowLayout {
-        objectName: "homePlaceholder"
+
+    Loader {
+        objectName: "homeLayout"
         anchors.fill: parent
-        visible: homeState.ready
-        spacing: 0
+        active: homeState.ready
+        sourceComponent: homeState.isWide(page.width) ? desktop : compact
+    }
 
-        ScrollView {
-            Layout.preferredWidth: 240
-            Layout.fillHeight: true
-            background: Rectangle {
-                color: ZuvoTheme.surfaceContainerLow
-            }
+    Component {
+        id: desktop
+        DesktopScaffold {
+            session: page.session
+        }
+    }
 
-            Column {
-                width: 240
-                topPadding: 8
+    Component {
+        id: compact
+        ColumnLayout {
+            objectName: "compactLayout"
+            spacing: 0
 
-                Repeater {
-                    model: page.session.derived.serverList
+            StackLayout {
+                objectName: "compactTabs"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                currentIndex: homeState.tabIndex
 
-                    Column {
-                        id: space
-
-                        required property var modelData
-                        readonly property var channels: page.session.derived.serverChannelsEntry(
-                                                            modelData.id).channels
-
-                        width: 240
-
-                        Label {
-                            leftPadding: 16
-                            topPadding: 12
-                            bottomPadding: 4
-                            text: space.modelData.name
-                            textFormat: Text.PlainText
-                            color: ZuvoTheme.onSurfaceVariant
-                            font.pixelSize: 12 * ZuvoTheme.fontScale
-                            font.bold: true
-                        }
-                        Repeater {
-                            model: space.channels
-
-                            ItemDelegate {
-                                id: channelRow
-
-                                required property var modelData
-                                readonly property bool selected:
-                                    page.session.derived.selectedChannelId === modelData.id
-
-                                objectName: "channel_" + modelData.id
-                                width: 240
-                                visible: modelData.channelType === "TextChannel"
-                                height: visible ? 36 : 0
-                                onClicked: page.session.derived.selectedChannelId = modelData.id
-                                contentItem: Label {
-                                    leftPadding: 8
-                                    verticalAlignment: Text.AlignVCenter
-                                    text: "# " + channelRow.modelData.name
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    color: channelRow.selected ? ZuvoTheme.onSecondaryContainer
-                                                               : ZuvoTheme.onSurfaceVariant
-                                    font.pixelSize: 14 * ZuvoTheme.fontScale
-                                }
-                                background: Rectangle {
-                                    color: channelRow.selected ? ZuvoTheme.secondaryContainer
-                                           : channelRow.hovered ? ZuvoTheme.surfaceContainerHigh
-                                                                : "transparent"
-                                }
-                            }
-                        }
-                    }
+                CommunityTab {
+                    session: page.session
+                    popular: homeState.popular
+                    navigator: page.navigator
+                    onDiscoveryChosen: popular => homeState.popular = popular
+                    onChatOpened: channelId => page.openChat(channelId)
                 }
+                // The friends tab, the DM list and the profile tab.
+                Item { objectName: "friendsTab" }
+                Item { objectName: "dmTab" }
+                Item { objectName: "profileTab" }
+            }
+            // The voice bar's place.
+            Item {
+                objectName: "voiceBarSlot"
+                Layout.fillWidth: true
+            }
+            TextTabBar {
+                Layout.fillWidth: true
+                index: homeState.tabIndex
+                badges: homeState.badges
+                badgeTexts: homeState.badgeTexts
+                onTapped: index => homeState.tabIndex = index
             }
         }
+    }
 
-        Loader {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            active: page.session.derived.selectedChannelId.length > 0
-            sourceComponent: ChatPage {
-                session: page.session
-                channel: page.session.derived.channelById(page.session.derived.selectedChannelId)
-            }
+    Component {
+        id: chatPage
+        ChatPage {
+            session: page.session
         }
     }
 

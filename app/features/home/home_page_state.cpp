@@ -1,5 +1,6 @@
 #include "features/home/home_page_state.h"
 
+#include "features/spaces/unread_pill.h"
 #include "state/app_state.h"
 
 #include <QQuickItem>
@@ -18,17 +19,76 @@ void HomePageState::setSession(AppState *session)
 {
     if (m_session == session)
         return;
-    disconnect(m_readyConnection);
+    for (const auto &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
     m_session = session;
     if (session) {
-        m_readyConnection
-            = connect(session, &AppState::readyChanged, this, &HomePageState::readyChanged);
+        const auto update = [this] {
+            updateBadges();
+        };
+        m_connections = {
+            connect(session, &AppState::readyChanged, this, &HomePageState::readyChanged),
+            connect(session->unread(), &UnreadController::stateChanged, this, update),
+            connect(session->derived(), &DerivedState::serversChanged, this, update),
+            connect(session->friends(), &FriendsController::stateChanged, this, update),
+        };
         // The signed-in screen is what keeps the snapshot following the
         // server's change events; the first call starts the sync.
         session->readySync();
     }
     emit sessionChanged();
     emit readyChanged();
+    updateBadges();
+}
+
+void HomePageState::setTabIndex(int index)
+{
+    if (index < 0 || index > 3 || index == m_tabIndex)
+        return;
+    m_tabIndex = index;
+    emit tabIndexChanged();
+}
+
+void HomePageState::setPopular(bool popular)
+{
+    if (m_popular == popular)
+        return;
+    m_popular = popular;
+    emit popularChanged();
+}
+
+QString HomePageState::badgeText(int count)
+{
+    return unreadPillText(count);
+}
+
+QStringList HomePageState::badgeTexts() const
+{
+    QStringList texts;
+    for (int count : m_badges)
+        texts.append(badgeText(count));
+    return texts;
+}
+
+void HomePageState::updateBadges()
+{
+    QList<int> badges { 0, 0, 0, 0 };
+    if (m_session) {
+        QSet<QString> spaceChannels;
+        for (const StoatServer &space : m_session->derived()->servers().values()) {
+            for (const QString &id : space.channelIds())
+                spaceChannels.insert(id);
+        }
+        const QMap<QString, int> &counts = m_session->unread()->counts();
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            badges[spaceChannels.contains(it.key()) ? 0 : 2] += it.value();
+        badges[1] = int(m_session->friends()->usersWith(relationships::incoming).size());
+    }
+    if (badges == m_badges)
+        return;
+    m_badges = badges;
+    emit badgesChanged();
 }
 
 bool HomePageState::ready() const
@@ -66,6 +126,11 @@ void HomePageState::onFirstFrame()
     m_firstFrameShown = true;
     emit firstFrameShownChanged();
     startOfflineQueueFlush();
+    // Once per sign-in by phone number: offer to match address-book friends.
+    if (m_session && m_session->auth()->state().justLoggedInByPhone()) {
+        m_session->auth()->clearJustLoggedInByPhone();
+        emit contactsPromptRequested();
+    }
 }
 
 void HomePageState::startOfflineQueueFlush()

@@ -470,6 +470,14 @@ ZuvoPage {
                         onActivated: page.StackView.view.push(myReportsPage)
                     }
                     SettingsTile {
+                        id: shareRow
+                        objectName: "shareAppRow"
+                        title: "分享 ZUVONelu"
+                        iconName: "share"
+                        onActivated: ZuvoShare.show(shareRow,
+                                                    ZuvoShare.application(page.session.instanceConfig))
+                    }
+                    SettingsTile {
                         title: "当前实例"
                         subtitle: profile.instanceHost
                         iconName: "dns"

@@ -96,14 +96,17 @@ ZuvoPage {
             required property string authorUsername
             required property string avatarId
             required property string spaceName
-            required property string channelName
-            required property bool voiceChannel
+            required property string channelLabel
             required property string date
             required property string preview
             required property bool openable
 
             width: ListView.view.width
             hoverEnabled: openable
+            background: Rectangle {
+                color: ZuvoTheme.onSurface
+                opacity: hit.pressed ? 0.1 : (hit.hovered ? 0.05 : 0)
+            }
             onClicked: {
                 if (search.openHit(index))
                     page.StackView.view.push(chatPage, { channel: page.session.derived.channelById(hit.channelId) })
@@ -147,8 +150,8 @@ ZuvoPage {
                         }
                         Label {
                             Layout.fillWidth: true
-                            visible: hit.channelName.length > 0
-                            text: (hit.voiceChannel ? "🔊 " : "# ") + hit.channelName
+                            visible: hit.channelLabel.length > 0
+                            text: hit.channelLabel
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             color: ZuvoTheme.onSurfaceVariant

@@ -23,8 +23,7 @@ QHash<int, QByteArray> GlobalSearchModel::roleNames() const
         { AuthorUsernameRole, "authorUsername" },
         { AvatarIdRole, "avatarId" },
         { SpaceNameRole, "spaceName" },
-        { ChannelNameRole, "channelName" },
-        { VoiceChannelRole, "voiceChannel" },
+        { ChannelLabelRole, "channelLabel" },
         { DateRole, "date" },
         { PreviewRole, "preview" },
         { OpenableRole, "openable" },
@@ -65,10 +64,8 @@ QVariant GlobalSearchModel::value(int row, int role) const
         return shown.avatarId;
     case SpaceNameRole:
         return shown.spaceName;
-    case ChannelNameRole:
-        return shown.channelName;
-    case VoiceChannelRole:
-        return shown.voiceChannel;
+    case ChannelLabelRole:
+        return shown.channelLabel;
     case DateRole:
         return shown.date;
     case PreviewRole:
@@ -100,8 +97,10 @@ void GlobalSearchModel::setHits(const QList<StoatMessage> &hits, const AppState 
                 row.spaceName = space->name();
         }
         if (channel) {
-            row.channelName = channel->name();
-            row.voiceChannel = channel->channelType() == QLatin1String("VoiceChannel");
+            const QString &type = channel->channelType();
+            row.channelLabel = type == QLatin1String("DirectMessage") ? QStringLiteral("私信")
+                : type == QLatin1String("VoiceChannel") ? QStringLiteral("🔊 ") + channel->name()
+                                                        : QStringLiteral("# ") + channel->name();
             row.openable = true;
         }
         if (const std::optional<QDateTime> at = ulidToDate(message.id()))

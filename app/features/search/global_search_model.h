@@ -27,8 +27,7 @@ public:
         AuthorUsernameRole, // the user name, or the id of an unknown author
         AvatarIdRole, // the author's avatar file id; empty when unknown
         SpaceNameRole, // the channel's space; empty for a DM or unknown channel
-        ChannelNameRole, // empty when the channel is not in the snapshot
-        VoiceChannelRole, // the channel is a voice channel
+        ChannelLabelRole, // "# name", "🔊 name" or "私信"; empty when not in the snapshot
         DateRole, // "yyyy-MM-dd" in local time; empty without a time in the id
         PreviewRole, // the content as stored, or "[附件]" / "[消息]"
         OpenableRole, // the channel is in the snapshot
@@ -53,8 +52,7 @@ private:
         QString authorUsername;
         QString avatarId;
         QString spaceName;
-        QString channelName;
-        bool voiceChannel = false;
+        QString channelLabel;
         QString date;
         QString preview;
         bool openable = false;

@@ -122,6 +122,7 @@ Item {
             HomePage {
                 anchors.fill: parent
                 session: root.session
+                navigator: root.navigator
             }
         }
     }

@@ -10,30 +10,29 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A native half that answers "init" as told and records the handler.
-class ScriptedChannel final : public MethodChannel
+// A native half that answers "init" as told.
+class ScriptedHost final : public MethodChannelHost
 {
 public:
     bool fail = true;
     int calls = 0;
-    Handler handler;
 
-    QString name() const override { return QStringLiteral("zuvo/jpush"); }
-    QCoro::Task<QVariant> invoke(QString, QVariant) override
+    QCoro::Task<QVariant> invoke(QString channel, QString method, MethodArguments) override
     {
         ++calls;
+        if (channel != QLatin1String("zuvo/jpush") || method != QLatin1String("init"))
+            throw MissingMethodHandlerError("unexpected call");
         if (fail)
-            throw std::runtime_error("no native half");
+            throw PlatformMethodError(QStringLiteral("UNAVAILABLE"), QStringLiteral("no service"));
         co_return QVariant(QStringLiteral("reg-1"));
     }
-    void setHandler(Handler newHandler) override { handler = std::move(newHandler); }
 };
 
 struct Bridge
 {
-    std::shared_ptr<ScriptedChannel> channel = std::make_shared<ScriptedChannel>();
+    std::shared_ptr<ScriptedHost> host = std::make_shared<ScriptedHost>();
     QDateTime now = QDateTime::currentDateTime();
-    JPushService service { channel, [this] {
+    JPushService service { host, [this] {
                               return now;
                           } };
     QStringList opened;
@@ -58,12 +57,12 @@ private slots:
         awaitTask(bridge.service.init());
         QVERIFY(!bridge.service.initialized());
 
-        bridge.channel->fail = false;
+        bridge.host->fail = false;
         QTest::ignoreMessage(QtDebugMsg, "[JPush] init ok, regId=reg-1");
         awaitTask(bridge.service.init());
         QVERIFY(bridge.service.initialized());
         awaitTask(bridge.service.init());
-        QCOMPARE(bridge.channel->calls, 2);
+        QCOMPARE(bridge.host->calls, 2);
     }
 
     void tapsOpenTheirChannelOnceWithinTwoSeconds()
@@ -89,14 +88,13 @@ private slots:
         QVERIFY(bridge.opened.isEmpty());
     }
 
-    void theNativeSideReportsTapsThroughTheHandler()
+    void nativeCallsOtherThanTapsAreIgnored()
     {
         Bridge bridge;
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^\\[JPush\\] init failed: "_s));
-        awaitTask(bridge.service.init());
-        QVERIFY(bridge.channel->handler); // kept although the start failed
-        bridge.channel->handler(QStringLiteral("onOpened"), QStringLiteral(R"({"cid":"C7"})"));
-        bridge.channel->handler(QStringLiteral("other"), QStringLiteral(R"({"cid":"C8"})"));
+        bridge.service.handleNativeCall(QStringLiteral("onOpened"),
+                                        QStringLiteral(R"({"cid":"C7"})"));
+        bridge.service.handleNativeCall(QStringLiteral("other"), QStringLiteral(R"({"cid":"C8"})"));
+        bridge.service.handleNativeCall(QStringLiteral("onOpened"), 42);
         QCOMPARE(bridge.opened, QStringList { u"C7"_s });
     }
 };

@@ -205,7 +205,7 @@ private slots:
         const QList<StandinRequest> downloads
             = lounge.demo.server().requestsTo("GET", u"/autumn/attachments/"_s);
         for (const StandinUpload &upload : std::as_const(lounge.demo.demo().spaces().uploads)) {
-            if (!upload.part.contentType.startsWith("image/"))
+            if (upload.tag != u"attachments"_s || !upload.part.contentType.startsWith("image/"))
                 continue;
             const auto requests
                 = lounge.demo.server().requestsTo("GET", u"/autumn/attachments/"_s + upload.id);

@@ -143,7 +143,7 @@ private slots:
         GlobalSearchModel *results = fixture.search.results();
         QVERIFY(results->rowCount() > 0);
         const QModelIndex first = results->index(0, 0);
-        QVERIFY(!results->data(first, GlobalSearchModel::ChannelNameRole).toString().isEmpty());
+        QVERIFY(!results->data(first, GlobalSearchModel::ChannelLabelRole).toString().isEmpty());
         QCOMPARE(results->data(first, GlobalSearchModel::DateRole).toString().size(), 10);
         QVERIFY(fixture.search.openHit(0));
         QCOMPARE(fixture.session.derived()->selectedChannelId(),

@@ -1,6 +1,9 @@
+#include "core/theme/zuvo_theme.h"
+#include "core/widgets/snack_bar.h"
 #include "demo_session.h"
 #include "features/chat/chat_view_state.h"
 #include "features/home/home_page_state.h"
+#include "home_test_utils.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
 #include "standin_demo.h"
@@ -9,6 +12,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,21 +21,51 @@
 
 using zuvo::AppState;
 using zuvo::HomePageState;
+using zuvo::testing::DemoSession;
 using zuvo::testing::findItem;
 using zuvo::testing::QmlHarness;
+using zuvo::testing::StandinReply;
 using zuvo::testing::StandinServer;
 
 namespace {
 
+// The home screen as the root view places it: the first page of the
+// navigator, which takes the pages it pushes.
 const QByteArray homeWindow = R"(
 import QtQuick
 import QtQuick.Controls
 import Zuvo
 ApplicationWindow {
-    width: 1100; height: 684; visible: true
-    HomePage { anchors.fill: parent; session: AppState }
+    width: 999; height: 684; visible: true
+    StackView {
+        id: navigator
+        objectName: "navigator"
+        anchors.fill: parent
+        initialItem: HomePage { session: AppState; navigator: navigator }
+    }
 }
 )";
+
+std::unique_ptr<QQuickWindow> loadHome(QmlHarness &harness)
+{
+    QQmlComponent component(&harness.engine());
+    component.setData(homeWindow, QUrl(QStringLiteral("qrc:/test/HomeWindow.qml")));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
+    if (!window)
+        qWarning().noquote() << component.errorString();
+    return window;
+}
+
+HomePageState *homeState(QQuickWindow *window)
+{
+    return window->findChild<HomePageState *>(QStringLiteral("homePageState"));
+}
+
+QString labelText(QQuickWindow *window, const QString &name)
+{
+    QQuickItem *item = findItem(window, name);
+    return item ? item->property("text").toString() : QString();
+}
 
 } // namespace
 
@@ -39,12 +74,12 @@ class TestHomePage : public QObject
     Q_OBJECT
 
 private slots:
-    // A progress indicator until the first snapshot, then the home screen;
-    // the offline queue's flush starts once the first frame is out: the
-    // queued message goes out once.
+    // A progress indicator until the first snapshot, in a wide window too,
+    // then the home screen; the offline queue's flush starts once the first
+    // frame is out: the queued message goes out once.
     void waitsForTheFirstSnapshot()
     {
-        zuvo::testing::DemoSession demoSession(zuvo::testing::DemoSession::Start::signedOut);
+        DemoSession demoSession(DemoSession::Start::signedOut);
         StandinServer &server = demoSession.server();
         AppState &appState = demoSession.state();
         AppState::setInstance(&appState);
@@ -68,11 +103,10 @@ private slots:
         QVERIFY(server.requestsTo("POST", sendPath).isEmpty());
 
         QmlHarness harness;
-        QQmlComponent component(&harness.engine());
-        component.setData(homeWindow, QUrl(QStringLiteral("qrc:/test/HomeWindow.qml")));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
-        QVERIFY2(window, qPrintable(component.errorString()));
-        auto *state = window->findChild<HomePageState *>(QStringLiteral("homePageState"));
+        std::unique_ptr<QQuickWindow> window = loadHome(harness);
+        QVERIFY(window);
+        window->setWidth(1200);
+        HomePageState *state = homeState(window.get());
         QVERIFY(state);
         QSignalSpy flush(state, &HomePageState::flushStarted);
 
@@ -81,7 +115,8 @@ private slots:
         QVERIFY(state->firstFrameShown());
         QTRY_COMPARE(server.requestsTo("POST", sendPath).size(), 1);
         QVERIFY(findItem(window.get(), QStringLiteral("homeProgress"))->isVisible());
-        QVERIFY(!findItem(window.get(), QStringLiteral("homePlaceholder"))->isVisible());
+        QVERIFY(!findItem(window.get(), QStringLiteral("desktopScaffold")));
+        QVERIFY(!findItem(window.get(), QStringLiteral("compactLayout")));
 
         zuvo::ReadyData snapshot;
         snapshot.users.append(
@@ -95,7 +130,7 @@ private slots:
                                   { "data", boost::json::object { { "online", true } } } });
         QVERIFY(appState.ready()->user(QStringLiteral("u9"))->at("online").as_bool());
         QVERIFY(!findItem(window.get(), QStringLiteral("homeProgress"))->isVisible());
-        QVERIFY(findItem(window.get(), QStringLiteral("homePlaceholder"))->isVisible());
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("desktopScaffold")));
 
         window->update(); // later frames start nothing more
         QTest::qWait(50);
@@ -106,35 +141,303 @@ private slots:
         AppState::setInstance(nullptr);
     }
 
-    // Until the home screen's own views land, its placeholder lists the
-    // spaces' text channels; choosing one opens that channel's chat.
-    void aChosenChannelOpensItsChat()
+    // After a sign-in by phone number the contacts prompt shows once, and a
+    // tap outside does not close it; a sign-in by password shows none.
+    void theContactsPromptFollowsAPhoneSignIn_data()
     {
-        zuvo::testing::DemoSession demoSession;
-        AppState::setInstance(&demoSession.state());
+        QTest::addColumn<bool>("byPhone");
+        QTest::newRow("phone") << true;
+        QTest::newRow("password") << false;
+    }
+    void theContactsPromptFollowsAPhoneSignIn()
+    {
+        QFETCH(bool, byPhone);
+        DemoSession demoSession(DemoSession::Start::signedOut);
         AppState &appState = demoSession.state();
+        AppState::setInstance(&appState);
+        const auto demo = zuvo::testing::demoCredentials();
+        const QString host = demoSession.server().host();
+        QVERIFY(QCoro::waitFor(byPhone
+                                   ? appState.auth()->loginByPhone(host, demo.phone, demo.smsCode)
+                                   : appState.auth()->login(host, demo.email, demo.password)));
+        QCOMPARE(appState.auth()->state().justLoggedInByPhone(), byPhone);
 
         QmlHarness harness;
-        QQmlComponent component(&harness.engine());
-        component.setData(homeWindow, QUrl(QStringLiteral("qrc:/test/HomeWindow.qml")));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
-        QVERIFY2(window, qPrintable(component.errorString()));
+        std::unique_ptr<QQuickWindow> window = loadHome(harness);
+        QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_VERIFY(homeState(window.get())->firstFrameShown());
+        QQuickItem *later = findItem(window.get(), QStringLiteral("contactsLater"));
+        QVERIFY(later);
+        QTRY_COMPARE(later->isVisible(), byPhone);
+        QVERIFY(!appState.auth()->state().justLoggedInByPhone());
+        if (byPhone) {
+            QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(5, 5)); // outside
+            QTest::qWait(100);
+            QVERIFY(later->isVisible());
+            QVERIFY(zuvo::testing::clickItem(later));
+            QTRY_VERIFY(!later->isVisible());
+        }
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+        window.reset();
+        AppState::setInstance(nullptr);
+    }
 
+    // 999 px is compact, 1000 px the desktop workspace; crossing the line
+    // switches at once, and the selected tab survives the way there and back.
+    void theLayoutFollowsTheWidthAndKeepsTheTab()
+    {
+        DemoSession demoSession;
+        AppState::setInstance(&demoSession.state());
+        QmlHarness harness;
+        std::unique_ptr<QQuickWindow> window = loadHome(harness);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        HomePageState *state = homeState(window.get());
+
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("compactLayout")));
+        QVERIFY(!findItem(window.get(), QStringLiteral("desktopScaffold")));
+        QVERIFY(zuvo::testing::clickItem(findItem(window.get(), QStringLiteral("tab_2"))));
+        QCOMPARE(state->tabIndex(), 2);
+        QCOMPARE(findItem(window.get(), QStringLiteral("compactTabs"))->property("currentIndex"),
+                 2);
+
+        window->setWidth(1000);
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("desktopScaffold")));
+        QVERIFY(!findItem(window.get(), QStringLiteral("compactLayout")));
+
+        window->setWidth(999);
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("compactLayout")));
+        QVERIFY(!findItem(window.get(), QStringLiteral("desktopScaffold")));
+        QCOMPARE(state->tabIndex(), 2);
+        QCOMPARE(findItem(window.get(), QStringLiteral("compactTabs"))->property("currentIndex"),
+                 2);
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+        window.reset();
+        AppState::setInstance(nullptr);
+    }
+
+    void badgeTexts_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one") << 1 << QStringLiteral("1");
+        QTest::newRow("99") << 99 << QStringLiteral("99");
+        QTest::newRow("100") << 100 << QStringLiteral("99+");
+        QTest::newRow("many") << 2500 << QStringLiteral("99+");
+    }
+    void badgeTexts()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QCOMPARE(HomePageState::badgeText(count), text);
+    }
+
+    // "社区" sums the unread of the spaces' channels, "好友" counts received
+    // friend requests, "私信" sums every other channel (also one that no
+    // space lists); "我的" never shows a pill.
+    void badgesSumTheUnreadCountsByTab()
+    {
+        DemoSession demoSession;
+        AppState &appState = demoSession.state();
+        AppState::setInstance(&appState);
+        QmlHarness harness;
+        std::unique_ptr<QQuickWindow> window = loadHome(harness);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        HomePageState *state = homeState(window.get());
+        const QString peer = demoSession.demo().world().peerId;
+
+        QTRY_COMPARE(state->badges(), (QList<int> { 0, 1, 0, 0 })); // 王芳's request
+        using zuvo::testing::receiveMessage;
+        receiveMessage(appState, demoSession.channelNamed("闲聊"), peer, QStringLiteral("a"));
+        receiveMessage(appState, demoSession.channelNamed("公告"), peer, QStringLiteral("b"));
+        receiveMessage(appState, demoSession.channelNamed("本周书目"), peer, QStringLiteral("c"));
+        receiveMessage(appState, demoSession.demo().world().peerChannelId, peer,
+                       QStringLiteral("d"));
+        receiveMessage(appState, QStringLiteral("01HQNOSPACELISTSTHISCHANNEL"), peer,
+                       QStringLiteral("e"));
+        QCOMPARE(state->badges(), (QList<int> { 3, 1, 2, 0 }));
+        QTRY_COMPARE(labelText(window.get(), QStringLiteral("tabBadgeText_0")),
+                     QStringLiteral("3"));
+        QVERIFY(findItem(window.get(), QStringLiteral("tabBadge_1"))->isVisible());
+        QVERIFY(!findItem(window.get(), QStringLiteral("tabBadge_3"))->isVisible());
+
+        // The rail's icon of a space sums that space's channels.
+        const QString official
+            = zuvo::testing::spaceNamed(appState, QStringLiteral("ZUVO 官方社区"));
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("serverUnread_") + official));
+        QVERIFY(findItem(window.get(), QStringLiteral("serverUnread_") + official)->isVisible());
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+        window.reset();
+        AppState::setInstance(nullptr);
+    }
+
+    // A tapped space shows its channel panel; a tapped text channel is
+    // selected, marked read and opened as a pushed chat page; "热门" clears
+    // the selection and shows the discovery page's place.
+    void aTappedChannelOpensItsChat()
+    {
+        DemoSession demoSession;
+        AppState &appState = demoSession.state();
+        AppState::setInstance(&appState);
+        QmlHarness harness;
+        std::unique_ptr<QQuickWindow> window = loadHome(harness);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        HomePageState *state = homeState(window.get());
+
+        const QString official
+            = zuvo::testing::spaceNamed(appState, QStringLiteral("ZUVO 官方社区"));
         const QString lounge = demoSession.channelNamed("闲聊");
-        QTRY_VERIFY(
+        zuvo::testing::receiveMessage(appState, lounge, demoSession.demo().world().peerId,
+                                      QStringLiteral("来聊天"));
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("discoverySlot"))->isVisible());
+        QVERIFY(zuvo::testing::clickItem(
+            findItem(window.get(), QStringLiteral("serverIcon_") + official)));
+        QCOMPARE(appState.derived()->selectedServerId(), official);
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("channel_") + lounge));
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("unread_") + lounge)->isVisible());
+
+        if (const QString folder = qEnvironmentVariable("ZUVO_PNG_DIR"); !folder.isEmpty()) {
+            QTest::qWait(800); // previews arrive
+            window->grabWindow().save(folder + QStringLiteral("/home_compact.png"));
+        }
+
+        QVERIFY(
             zuvo::testing::clickItem(findItem(window.get(), QStringLiteral("channel_") + lounge)));
-        QCOMPARE(appState.derived()->property("selectedChannelId").toString(), lounge);
+        QCOMPARE(appState.derived()->selectedChannelId(), lounge);
+        QCOMPARE(appState.unread()->count(lounge), 0);
         zuvo::ChatViewState *chat = nullptr;
         QTRY_VERIFY(
             (chat = window->findChild<zuvo::ChatViewState *>(QStringLiteral("chatViewState"))));
         QCOMPARE(chat->channelId(), lounge);
-        QTRY_VERIFY(chat->timeline()->rowCount() > 5);
+        QCOMPARE(findItem(window.get(), QStringLiteral("navigator"))->property("depth"), 2);
 
-        if (const QString folder = qEnvironmentVariable("ZUVO_PNG_DIR"); !folder.isEmpty()) {
-            QTest::qWait(800); // link previews and avatars arrive
-            window->grabWindow().save(folder + QStringLiteral("/home_chat.png"));
-        }
+        QQuickItem *navigator = findItem(window.get(), QStringLiteral("navigator"));
+        QTRY_VERIFY(!navigator->property("busy").toBool());
+        QQmlExpression(qmlContext(navigator), navigator, QStringLiteral("pop()")).evaluate();
+        QTRY_COMPARE(navigator->property("depth"), 1);
+        QTRY_VERIFY(!navigator->property("busy").toBool());
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("railEntry_popular"))->isVisible());
+        QVERIFY(
+            zuvo::testing::clickItem(findItem(window.get(), QStringLiteral("railEntry_popular"))));
+        QVERIFY(state->popular());
+        QCOMPARE(appState.derived()->selectedServerId(), std::nullopt);
+        QCOMPARE(appState.derived()->selectedChannelId(), std::nullopt);
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("discoverySlot"))->isVisible());
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+        window.reset();
+        AppState::setInstance(nullptr);
+    }
+
+    // The owner's space menu leads to the role sheet and the create-channel
+    // sheet; "创建" reads "创建中…" and is off while its request runs, and a
+    // failure keeps the sheet open with its input. Rendered light and dark.
+    void theSpaceMenuLeadsToItsSheets_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theSpaceMenuLeadsToItsSheets()
+    {
+        QFETCH(bool, dark);
+        DemoSession demoSession;
+        AppState &appState = demoSession.state();
+        // After the session, which applies the stored mode.
+        zuvo::ZuvoTheme::instance()->setMode(dark ? zuvo::ZuvoTheme::Mode::Dark
+                                                  : zuvo::ZuvoTheme::Mode::Light);
+        AppState::setInstance(&appState);
+        QmlHarness harness;
+        std::unique_ptr<QQuickWindow> window = loadHome(harness);
+        QVERIFY(window);
+        window->setHeight(1000); // the owner's whole menu fits
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QString folder = qEnvironmentVariable("ZUVO_PNG_DIR");
+        const QString suffix = dark ? QStringLiteral("_dark.png") : QStringLiteral("_light.png");
+        const auto snapshot = [&](const char *name) {
+            if (folder.isEmpty())
+                return;
+            QTest::qWait(400); // sheets slide in, pictures arrive
+            window->grabWindow().save(folder + QLatin1Char('/') + QLatin1String(name) + suffix);
+        };
+        const auto click = [&](const QString &name) {
+            QQuickItem *item = nullptr;
+            if (!QTest::qWaitFor([&] {
+                    item = findItem(window.get(), name);
+                    return item && item->isVisible();
+                }))
+                return false;
+            QTest::qWait(300); // the sheet's slide-in ends
+            return zuvo::testing::clickItem(item);
+        };
+
+        const QString club = zuvo::testing::spaceNamed(appState, QStringLiteral("周末读书会"));
+        const QString official
+            = zuvo::testing::spaceNamed(appState, QStringLiteral("ZUVO 官方社区"));
+        zuvo::testing::receiveMessage(appState, demoSession.channelNamed("闲聊"),
+                                      demoSession.demo().world().peerId, QStringLiteral("在吗"));
+        zuvo::testing::receiveMessage(appState, demoSession.channelNamed("本周书目"),
+                                      demoSession.demo().world().peerId, QStringLiteral("周六见"));
+        QVERIFY(click(QStringLiteral("serverIcon_") + official));
+        snapshot("home_panel");
+        QVERIFY(click(QStringLiteral("serverIcon_") + club));
+        QVERIFY(click(QStringLiteral("spaceSettingsButton")));
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("menu_roles")));
+        snapshot("space_menu");
+        QVERIFY(click(QStringLiteral("menu_roles")));
+        QTRY_COMPARE(labelText(window.get(), QStringLiteral("roleHeader")),
+                     QStringLiteral("角色管理（2）"));
+        snapshot("role_sheet");
+        QVERIFY(click(QStringLiteral("createRoleButton")));
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("roleNameField")));
+        snapshot("role_dialog");
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+        window.reset();
+        AppState::setInstance(nullptr);
+    }
+
+    void creatingAChannelShowsItsBusyState()
+    {
+        DemoSession demoSession;
+        AppState &appState = demoSession.state();
+        AppState::setInstance(&appState);
+        QmlHarness harness;
+        std::unique_ptr<QQuickWindow> window = loadHome(harness);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QString club = zuvo::testing::spaceNamed(appState, QStringLiteral("周末读书会"));
+        const QString path = QStringLiteral("/api/servers/%1/channels").arg(club);
+        demoSession.server().respond("POST", path,
+                                     StandinReply::error(500, "InternalError").after(300));
+
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("serverIcon_") + club));
+        QVERIFY(
+            zuvo::testing::clickItem(findItem(window.get(), QStringLiteral("serverIcon_") + club)));
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("spaceSettingsButton")));
+        QVERIFY(zuvo::testing::clickItem(
+            findItem(window.get(), QStringLiteral("spaceSettingsButton"))));
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("menu_createChannel")));
+        QTest::qWait(300);
+        QVERIFY(
+            zuvo::testing::clickItem(findItem(window.get(), QStringLiteral("menu_createChannel"))));
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = findItem(window.get(), QStringLiteral("channelNameField"))));
+        field->setProperty("text", QStringLiteral("读后感"));
+        QTest::qWait(300);
+        QQuickItem *create = findItem(window.get(), QStringLiteral("createChannelButton"));
+        QVERIFY(zuvo::testing::clickItem(create));
+        QCOMPARE(create->property("text").toString(), QStringLiteral("创建中…"));
+        QVERIFY(!create->isEnabled());
+        QVERIFY(zuvo::testing::clickItem(create)); // a second click does nothing
+        QTRY_COMPARE(create->property("text").toString(), QStringLiteral("创建"));
+        QVERIFY(create->isEnabled());
+        QCOMPARE(demoSession.server().requestsTo("POST", path).size(), 1);
+        QCOMPARE(field->property("text").toString(), QStringLiteral("读后感"));
+        QVERIFY(field->isVisible());
+        QCOMPARE(zuvo::SnackBar::of(window->contentItem())->text(),
+                 QStringLiteral("创建失败，请重试"));
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
         window.reset();
         AppState::setInstance(nullptr);

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvo
+
+// A rail entry with a glyph: the selection bar at the left edge, then a
+// 44 px box, round normally and a primary rounded square when selected.
+AbstractButton {
+    id: entry
+
+    required property string label
+    required property string glyph
+    required property bool selected
+    signal tapped()
+
+    width: 68
+    height: 54
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.checked: selected
+    ToolTip.visible: hovered
+    ToolTip.text: label
+    hoverEnabled: true
+    onClicked: tapped()
+
+    background: Item {}
+    contentItem: Item {
+        Rectangle {
+            width: 3
+            height: 32
+            y: 6
+            radius: 1.5
+            color: ZuvoTheme.onSurface
+            visible: entry.selected
+        }
+        Rectangle {
+            x: 9
+            y: 0
+            width: 44
+            height: 44
+            radius: entry.selected ? 13 : 22
+            color: entry.selected ? ZuvoTheme.primary : ZuvoTheme.surfaceContainerHigh
+            Behavior on radius { NumberAnimation { duration: 150 } }
+
+            Label {
+                anchors.centerIn: parent
+                text: entry.glyph
+                font.pixelSize: 20 * ZuvoTheme.fontScale
+                color: entry.selected ? "black" : ZuvoTheme.onSurfaceVariant
+            }
+        }
+    }
+}

@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zuvo
+
+// The first compact tab: the space rail beside the selected space's channel
+// panel, or beside the discovery page when no joined space is selected.
+Item {
+    id: tab
+    objectName: "communityTab"
+
+    required property AppState session
+    required property bool popular
+    // Where the discovery page pushes its pages.
+    property StackView navigator: null
+    signal discoveryChosen(bool popular)
+    signal chatOpened(string channelId)
+
+    ServerRailModel {
+        id: spaces
+        objectName: "serverRailModel"
+        session: tab.session
+    }
+
+    Component {
+        id: discovery
+        CommunityDiscovery {
+            session: tab.session
+            popular: false
+            navigator: tab.navigator
+        }
+    }
+    Component {
+        id: popularDiscovery
+        CommunityDiscovery {
+            session: tab.session
+            popular: true
+            navigator: tab.navigator
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ServerRail {
+            Layout.fillHeight: true
+            model: spaces
+            popular: tab.popular
+            onDiscoveryChosen: popular => {
+                spaces.clearSelection()
+                tab.discoveryChosen(popular)
+            }
+        }
+        // The discovery page while no joined space is selected; a new one
+        // for each choice of "发现" or "热门".
+        Loader {
+            objectName: "discoverySlot"
+            visible: spaces.shownServerId.length === 0
+            active: visible
+            Layout.fillWidth: visible
+            Layout.fillHeight: true
+            sourceComponent: tab.popular ? popularDiscovery : discovery
+        }
+        Loader {
+            visible: active
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            active: spaces.shownServerId.length > 0
+            sourceComponent: ChannelPanel {
+                session: tab.session
+                serverId: spaces.shownServerId
+                onChatOpened: channelId => tab.chatOpened(channelId)
+            }
+        }
+    }
+}

@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvo
+
+// The compact space rail, 68 px wide: the two discovery entries, a divider,
+// then "创建或加入空间" and one icon per joined space.
+Rectangle {
+    id: rail
+    objectName: "serverRail"
+
+    required property ServerRailModel model
+    required property bool popular
+    signal discoveryChosen(bool popular)
+
+    implicitWidth: 68
+    color: ZuvoTheme.surfaceContainerLowest
+
+    Column {
+        id: top
+        y: 8
+        width: parent.width
+
+        Repeater {
+            model: [{ label: "发现", glyph: "🧭", popular: false },
+                    { label: "热门", glyph: "🔥", popular: true }]
+
+            CommunityRailEntry {
+                required property var modelData
+                objectName: "railEntry_" + (modelData.popular ? "popular" : "discover")
+                label: modelData.label
+                glyph: modelData.glyph
+                selected: rail.model.shownServerId.length === 0 && rail.popular === modelData.popular
+                onTapped: rail.discoveryChosen(modelData.popular)
+            }
+        }
+        Item {
+            width: parent.width
+            height: 16
+            ZuvoDivider {
+                anchors.verticalCenter: parent.verticalCenter
+                x: 14
+                width: parent.width - 28
+            }
+        }
+    }
+
+    ListView {
+        objectName: "serverRailList"
+        anchors.top: top.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        topMargin: 4
+        bottomMargin: 4
+        clip: true
+        model: rail.model
+        // "创建或加入空间" leads to the space creation page (another screen).
+        header: CommunityRailEntry {
+            objectName: "railCreateSpace"
+            label: "创建或加入空间"
+            glyph: "+"
+            selected: false
+        }
+        delegate: ServerIcon {
+            selected: serverId === rail.model.shownServerId
+            onTapped: rail.model.select(serverId)
+        }
+    }
+}

@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvo
+
+// The compact layout's tab bar: four equal cells, the selected one in the
+// primary colour, each with an unread pill after its label while its badge
+// is above 0.
+Rectangle {
+    id: bar
+    objectName: "textTabBar"
+
+    required property int index
+    required property list<int> badges
+    required property list<string> badgeTexts
+    signal tapped(int index)
+
+    implicitHeight: 56
+    color: ZuvoTheme.surfaceContainerLow
+
+    ZuvoDivider {
+        anchors.top: parent.top
+        width: parent.width
+    }
+
+    Row {
+        anchors.fill: parent
+
+        Repeater {
+            model: ["社区", "好友", "私信", "我的"]
+
+            AbstractButton {
+                id: cell
+                required property string modelData
+                required property int index
+                readonly property bool selected: bar.index === index
+                readonly property int badge: bar.badges.length > index ? bar.badges[index] : 0
+
+                objectName: "tab_" + index
+                width: bar.width / 4
+                height: bar.height
+                onClicked: bar.tapped(index)
+
+                contentItem: Item {
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 5
+
+                        Label {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: cell.modelData
+                            font.pixelSize: 15 * ZuvoTheme.fontScale
+                            font.weight: cell.selected ? Font.ExtraBold : Font.Medium
+                            color: cell.selected ? ZuvoTheme.primary : ZuvoTheme.onSurfaceVariant
+                        }
+                        Rectangle {
+                            objectName: "tabBadge_" + cell.index
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: cell.badge > 0
+                            width: Math.max(16, pill.implicitWidth + 8)
+                            height: 16
+                            radius: 8
+                            color: ZuvoTheme.error
+
+                            Label {
+                                id: pill
+                                objectName: "tabBadgeText_" + cell.index
+                                anchors.centerIn: parent
+                                text: bar.badgeTexts.length > cell.index ? bar.badgeTexts[cell.index] : ""
+                                font.pixelSize: 10 * ZuvoTheme.fontScale
+                                font.bold: true
+                                color: "white"
+                            }
+                        }
+                    }
+                }
+                background: Item {}
+            }
+        }
+    }
+}

@@ -1,0 +1,164 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zuvo
+
+// The compact channel panel of one space: the banner card, the online and
+// member counts, "设置" (the space menu) and "邀请", then the channels by
+// category with previews and unread pills. A tapped text channel is
+// selected, marked read and handed on through chatOpened.
+Rectangle {
+    id: panel
+    objectName: "channelPanel"
+
+    required property AppState session
+    required property string serverId
+    signal chatOpened(string channelId)
+
+    color: ZuvoTheme.surface
+
+    ChannelPanelModel {
+        id: channels
+        objectName: "channelPanelModel"
+        session: panel.session
+        serverId: panel.serverId
+    }
+    SpaceActions {
+        id: spaceActions
+        objectName: "spaceActions"
+        session: panel.session
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.topMargin: 8
+        spacing: 8
+
+        SpaceHeaderCard {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            name: channels.serverName
+            channelCount: channels.channelCount
+            bannerUrl: channels.bannerUrl
+        }
+        Row {
+            Layout.leftMargin: 14
+            spacing: 6
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 8
+                height: 8
+                radius: 4
+                color: "#34C759"
+            }
+            Label {
+                objectName: "memberLine"
+                text: channels.onlineCount + " 人在线 · " + channels.memberCount + " 位成员"
+                font.pixelSize: 12 * ZuvoTheme.fontScale
+                color: ZuvoTheme.onSurfaceVariant
+            }
+        }
+        RowLayout {
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            spacing: 8
+            ZuvoOutlinedButton {
+                objectName: "spaceSettingsButton"
+                Layout.fillWidth: true
+                text: "⚙ 设置"
+                onClicked: spaceActions.showServerMenu(channels.server)
+            }
+            ZuvoOutlinedButton {
+                objectName: "spaceInviteButton"
+                Layout.fillWidth: true
+                text: "👤 邀请"
+                onClicked: spaceActions.inviteToServer(channels.server)
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "channelList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: channels
+            delegate: Loader {
+                id: rowLoader
+                required property int kind
+                required property string categoryId
+                required property string title
+                required property bool open
+                required property bool manageable
+                required property bool addsVoice
+                required property string channelId
+                required property bool isVoice
+                required property int unread
+                required property string unreadText
+                required property string preview
+                required property bool muted
+                width: ListView.view.width
+                sourceComponent: kind === ChannelPanelModel.CategoryRow ? categoryRow : channelRow
+
+                Component {
+                    id: categoryRow
+                    CategoryHeader {
+                        categoryId: rowLoader.categoryId
+                        title: rowLoader.title
+                        open: rowLoader.open
+                        manageable: rowLoader.manageable
+                        onToggled: channels.toggleCategory(rowLoader.categoryId)
+                        onAddRequested: spaceActions.showCreateChannelDialog(
+                                            panel.serverId, rowLoader.categoryId, rowLoader.addsVoice)
+                        onManageRequested: spaceActions.showCategorySheet(
+                                               panel.serverId, rowLoader.categoryId, rowLoader.title)
+                    }
+                }
+                Component {
+                    id: channelRow
+                    ChannelTile {
+                        channelId: rowLoader.channelId
+                        name: rowLoader.title
+                        isVoice: rowLoader.isVoice
+                        unread: rowLoader.unread
+                        unreadText: rowLoader.unreadText
+                        preview: rowLoader.preview
+                        muted: rowLoader.muted
+                        onTapped: {
+                            switch (channels.openChannel(rowLoader.channelId)) {
+                            case ChannelPanelModel.OpenChat:
+                                panel.chatOpened(rowLoader.channelId)
+                                break
+                            case ChannelPanelModel.NoVoicePermission:
+                                SnackBar.show("你无权限加入该语音频道")
+                                break
+                            }
+                        }
+                        onPressedLong: point => spaceActions.showChannelMenu(
+                                           channels.menuFor(rowLoader.channelId), point)
+                    }
+                }
+            }
+            footer: Column {
+                width: ListView.view.width
+                topPadding: 12
+                spacing: 12
+                ZuvoOutlinedButton {
+                    objectName: "createCategoryButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: channels.showCreateCategory
+                    text: "📁 创建分组"
+                    onClicked: spaceActions.showCreateCategoryDialog(panel.serverId)
+                }
+                Label {
+                    objectName: "noChannels"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: channels.noChannels
+                    text: "该空间暂无频道"
+                    color: ZuvoTheme.onSurfaceVariant
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,276 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvo
+
+// The actions on a space, its categories and channels, with their menus,
+// sheets and dialogs. Place one where they are offered (the compact channel
+// panel, the desktop workspace); its notices show while it exists. Spaces
+// are given as the snapshot's space value (id, name, ownerId, discoverable).
+Item {
+    id: actions
+
+    required property AppState session
+
+    // ---- Helpers ----
+
+    function _open(component, properties, onFinished) {
+        const popup = component.createObject(actions, properties)
+        popup.finished.connect(result => {
+            if (onFinished)
+                onFinished(result)
+            popup.destroy()
+        })
+        popup.open()
+        return popup
+    }
+
+    function _notice(ok, notice) {
+        if (notice.length > 0)
+            SnackBar.show(notice)
+    }
+
+    // Requests whose dialog has closed already report here.
+    SpaceOperation {
+        id: spaceRequests
+        objectName: "spaceRequests"
+        session: actions.session
+        onFinished: (ok, notice) => actions._notice(ok, notice)
+    }
+    CategoryOperation {
+        id: categoryRequests
+        session: actions.session
+        onFinished: (ok, notice) => actions._notice(ok, notice)
+    }
+    ChannelOperation {
+        id: channelRequests
+        session: actions.session
+        onFinished: (ok, notice) => actions._notice(ok, notice)
+    }
+    InviteLink {
+        id: inviteChannels
+        session: actions.session
+    }
+
+    // ---- The space menu and its actions ----
+
+    function showServerMenu(server) {
+        _open(spaceMenu, { session: session, serverId: server.id }, action => {
+            switch (action) {
+            case "invite": inviteToServer(server); break
+            case "publicId": showSpacePublicIdSheet(server); break
+            case "notify": showServerNotifySheet(server); break
+            case "createChannel": createChannelSheet(server); break
+            case "createCategory": createCategory(server); break
+            case "rename": renameServer(server); break
+            case "icon": spaceRequests.changePicture(server.id, false); break
+            case "banner": spaceRequests.changePicture(server.id, true); break
+            case "invites": showInviteManageSheet(server); break
+            case "delete": confirmLeaveOrDelete(server, true); break
+            case "leave": confirmLeaveOrDelete(server, false); break
+            case "roles": showRoleManagementSheet(server); break
+            case "bans": showBanListSheet(server); break
+            }
+        })
+    }
+
+    function inviteToServer(server) {
+        const channelId = inviteChannels.inviteChannel(server.id)
+        if (channelId.length === 0) {
+            SnackBar.show("该空间暂无文字频道，无法生成邀请")
+            return
+        }
+        _open(inviteDialog, { session: session, serverName: server.name, channelId: channelId })
+    }
+
+    function showSpacePublicIdSheet(server) {
+        _open(publicIdSheet, { server: server, panelHeight: 340 })
+    }
+
+    function showServerNotifySheet(server) {
+        _open(notifySheet, { session: session, serverId: server.id, panelHeight: 360 })
+    }
+
+    // The notification level of a space channel or a direct message.
+    function showNotifySheet(channelId) {
+        _open(notifySheet, { session: session, channelId: channelId, panelHeight: 360 })
+    }
+
+    function createChannelSheet(server) {
+        _open(createChannel, { session: session, serverId: server.id })
+    }
+
+    function createCategory(server) {
+        _open(nameDialog, {
+            title: "创建分组", hint: "分组名称", verb: "创建",
+            operationComponent: categoryOperation,
+            submit: (operation, text) => operation.createCategory(server.id, text)
+        })
+    }
+
+    function renameServer(server) {
+        _open(nameDialog, {
+            title: "空间设置", hint: "空间名称", text: server.name,
+            operationComponent: spaceOperation,
+            submit: (operation, text) => operation.renameSpace(server.id, text)
+        })
+    }
+
+    function confirmLeaveOrDelete(server, deleting) {
+        _open(confirmDialog, {
+            title: deleting ? "删除空间" : "离开空间",
+            message: deleting
+                ? "确定删除「" + server.name + "」吗？空间内所有频道和消息将永久删除，无法恢复。"
+                : "确定离开「" + server.name + "」吗？离开后将无法再查看该空间内容。",
+            confirmText: deleting ? "删除" : "离开"
+        }, confirmed => {
+            if (confirmed === true)
+                spaceRequests.leaveOrDelete(server.id, deleting)
+        })
+    }
+
+    function showRoleManagementSheet(server) {
+        _open(roleSheet, { session: session, serverId: server.id, heightRatio: 0.7 })
+    }
+
+    function showBanListSheet(server) {
+        _open(banSheet, { session: session, serverId: server.id, heightRatio: 0.7 })
+    }
+
+    function showInviteManageSheet(server) {
+        _open(inviteSheet, { session: session, server: server, heightRatio: 0.7 })
+    }
+
+    // ---- Categories and channels ----
+
+    function showCategorySheet(serverId, categoryId, title) {
+        _open(categorySheet, { title: title }, choice => {
+            if (choice === "rename")
+                renameCategory(serverId, categoryId, title)
+            else if (choice === "delete")
+                confirmDeleteCategory(serverId, categoryId)
+        })
+    }
+
+    function showCreateCategoryDialog(serverId) {
+        createCategory({ id: serverId })
+    }
+
+    function renameCategory(serverId, categoryId, title) {
+        _open(nameDialog, {
+            title: "重命名分组", text: title,
+            operationComponent: categoryOperation,
+            submit: (operation, text) => operation.renameCategory(serverId, categoryId, text)
+        })
+    }
+
+    function confirmDeleteCategory(serverId, categoryId) {
+        _open(confirmDialog, {
+            title: "删除分组",
+            message: "删除分组后，分组内的频道将移至「其他」。",
+            confirmText: "删除"
+        }, confirmed => {
+            if (confirmed === true)
+                categoryRequests.deleteCategory(serverId, categoryId)
+        })
+    }
+
+    function showCreateChannelDialog(serverId, categoryId, voice) {
+        _open(nameDialog, {
+            title: voice ? "创建语音频道" : "创建文字频道", hint: "频道名称", verb: "创建",
+            showCounter: false, enterSubmits: true,
+            operationComponent: categoryOperation,
+            submit: (operation, text) => operation.createChannelIn(serverId, categoryId, text, voice)
+        })
+    }
+
+    // The context menu of a channel at a global point, from the panel's
+    // menu values (ChannelMenu).
+    function showChannelMenu(menu, globalPoint) {
+        const popup = channelMenu.createObject(actions, { menu: menu })
+        popup.closed.connect(() => popup.destroy())
+        popup.openAt(globalPoint)
+    }
+
+    function renameChannel(channelId, name) {
+        _open(nameDialog, {
+            title: "修改频道名称", hint: "名称", text: name, showCounter: false, enterSubmits: true,
+            operationComponent: channelOperation,
+            submit: (operation, text) => operation.renameChannel(channelId, text)
+        })
+    }
+
+    function editChannelDescription(channelId, description) {
+        _open(descriptionDialog, {
+            session: session, channelId: channelId, text: description
+        })
+    }
+
+    function confirmDeleteChannel(channelId, name) {
+        _open(confirmDialog, {
+            title: "删除频道",
+            message: "确定删除「" + name + "」吗？频道内的历史消息将无法找回。",
+            confirmText: "删除"
+        }, confirmed => {
+            if (confirmed === true)
+                channelRequests.deleteChannel(channelId, name)
+        })
+    }
+
+    // ---- Components ----
+
+    Component { id: spaceOperation; SpaceOperation { session: actions.session } }
+    Component { id: categoryOperation; CategoryOperation { session: actions.session } }
+    Component { id: channelOperation; ChannelOperation { session: actions.session } }
+    Component { id: spaceMenu; SpaceMenuSheet {} }
+    Component { id: nameDialog; NameDialog {} }
+    Component { id: confirmDialog; ConfirmDialog {} }
+    Component { id: inviteDialog; InviteDialog {} }
+    Component { id: publicIdSheet; PublicIdSheet {} }
+    Component { id: notifySheet; NotifySheet {} }
+    Component { id: createChannel; CreateChannelSheet {} }
+    Component { id: roleSheet; RoleSheet {} }
+    Component { id: banSheet; BanSheet {} }
+    Component { id: inviteSheet; InviteManageSheet {} }
+    Component { id: descriptionDialog; DescriptionDialog {} }
+    Component { id: categorySheet; CategorySheet {} }
+    Component {
+        id: channelMenu
+        IosContextMenu {
+            id: contextMenu
+            required property var menu
+            header: menu.header
+            actions: menu.canManage ? [notifyAction, favouriteAction, renameAction, describeAction,
+                                       deleteAction]
+                                    : [notifyAction, favouriteAction]
+
+            IosContextAction {
+                id: notifyAction
+                label: contextMenu.menu.levelTitle
+                onTap: actions.showNotifySheet(contextMenu.menu.channelId)
+            }
+            IosContextAction {
+                id: favouriteAction
+                label: contextMenu.menu.favourite ? "取消收藏" : "收藏频道"
+                onTap: actions.session.favorites.toggleFavorite(contextMenu.menu.channelId)
+            }
+            IosContextAction {
+                id: renameAction
+                label: "修改频道名称"
+                icon: "edit"
+                onTap: actions.renameChannel(contextMenu.menu.channelId, contextMenu.menu.name)
+            }
+            IosContextAction {
+                id: describeAction
+                label: "修改频道描述"
+                onTap: actions.editChannelDescription(contextMenu.menu.channelId,
+                                                      contextMenu.menu.description)
+            }
+            IosContextAction {
+                id: deleteAction
+                label: "删除频道"
+                destructive: true
+                onTap: actions.confirmDeleteChannel(contextMenu.menu.channelId, contextMenu.menu.name)
+            }
+        }
+    }
+}

@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvo
+
+// The menu of one space; finished(action key) when an item was tapped.
+IosSheet {
+    id: sheet
+
+    required property AppState session
+    required property string serverId
+
+    SpaceMenuModel {
+        id: menu
+        objectName: "spaceMenuModel"
+        session: sheet.session
+        serverId: sheet.serverId
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 16
+        clip: true
+
+        Column {
+            id: column
+            width: parent.width
+
+            Row {
+                x: 20
+                height: 44
+                spacing: 8
+                Label {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, column.width - 120)
+                    text: menu.serverName
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pixelSize: 16 * ZuvoTheme.fontScale
+                    font.bold: true
+                    color: ZuvoTheme.onSurface
+                }
+                Rectangle {
+                    objectName: "ownerPill"
+                    visible: menu.owner
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: ownerText.implicitWidth + 12
+                    height: 20
+                    radius: 10
+                    color: Qt.alpha(ZuvoTheme.primary, 0.18)
+                    Label {
+                        id: ownerText
+                        anchors.centerIn: parent
+                        text: "所有者"
+                        font.pixelSize: 11 * ZuvoTheme.fontScale
+                        color: ZuvoTheme.primary
+                    }
+                }
+            }
+            ZuvoDivider { width: parent.width }
+
+            Repeater {
+                model: menu
+                ItemDelegate {
+                    background: Rectangle {
+                        color: parent.down || parent.hovered ? Qt.alpha(ZuvoTheme.onSurface, 0.06) : "transparent"
+                    }
+                    required property string actionKey
+                    required property string title
+                    required property string subtitle
+                    required property bool destructive
+                    objectName: "menu_" + actionKey
+                    // The audit log page is another screen's; its entry
+                    // shows once that page exists.
+                    visible: actionKey !== "auditLog"
+                    height: visible ? implicitHeight : 0
+                    width: column.width
+                    leftPadding: 20
+                    onClicked: sheet.done(actionKey)
+                    contentItem: Column {
+                        Label {
+                            text: title
+                            font.pixelSize: 15 * ZuvoTheme.fontScale
+                            color: destructive ? ZuvoTheme.error : ZuvoTheme.onSurface
+                        }
+                        Label {
+                            visible: subtitle.length > 0
+                            text: subtitle
+                            font.pixelSize: 12 * ZuvoTheme.fontScale
+                            color: ZuvoTheme.onSurfaceVariant
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvo
+
+// A choice chip: tinted with the primary colour when selected.
+AbstractButton {
+    id: chip
+
+    required property string label
+    required property string glyph
+    required property bool selected
+    signal tapped()
+
+    implicitHeight: 36
+    implicitWidth: row.implicitWidth + 28
+    onClicked: tapped()
+
+    background: Rectangle {
+        radius: 18
+        color: chip.selected ? Qt.alpha(ZuvoTheme.primary, 0.18) : ZuvoTheme.surfaceContainerHigh
+    }
+    contentItem: Item {
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 6
+            Label {
+                text: chip.glyph
+                font.pixelSize: 16 * ZuvoTheme.fontScale
+                color: chip.selected ? ZuvoTheme.primary : ZuvoTheme.onSurfaceVariant
+            }
+            Label {
+                text: chip.label
+                font.pixelSize: 14 * ZuvoTheme.fontScale
+                font.bold: chip.selected
+                color: chip.selected ? ZuvoTheme.primary : ZuvoTheme.onSurfaceVariant
+            }
+        }
+    }
+}

@@ -1,0 +1,55 @@
+# Files of this area, relative to app/: a space's menu, its actions and
+# sheets, and the compact channel panel; the desktop workspace reuses them.
+list(APPEND ZUVO_SOURCES
+    features/spaces/ban_list_model.h
+    features/spaces/ban_list_model.cpp
+    features/spaces/busy_operation.h
+    features/spaces/busy_operation.cpp
+    features/spaces/category_operation.h
+    features/spaces/category_operation.cpp
+    features/spaces/channel_menu.h
+    features/spaces/channel_menu.cpp
+    features/spaces/channel_operation.h
+    features/spaces/channel_operation.cpp
+    features/spaces/channel_panel_model.h
+    features/spaces/channel_panel_model.cpp
+    features/spaces/invite_link.h
+    features/spaces/invite_link.cpp
+    features/spaces/invite_list_model.h
+    features/spaces/invite_list_model.cpp
+    features/spaces/notify_level_model.h
+    features/spaces/notify_level_model.cpp
+    features/spaces/role_list_model.h
+    features/spaces/role_list_model.cpp
+    features/spaces/role_operation.h
+    features/spaces/role_operation.cpp
+    features/spaces/row_sync.h
+    features/spaces/space_operation.h
+    features/spaces/space_operation.cpp
+    features/spaces/space_menu_model.h
+    features/spaces/space_menu_model.cpp
+    features/spaces/text_clipboard.h
+    features/spaces/text_clipboard.cpp
+    features/spaces/unread_pill.h
+)
+list(APPEND ZUVO_QML_FILES
+    features/spaces/BanSheet.qml
+    features/spaces/CategoryHeader.qml
+    features/spaces/CategorySheet.qml
+    features/spaces/ChannelPanel.qml
+    features/spaces/ChannelTile.qml
+    features/spaces/ConfirmDialog.qml
+    features/spaces/CreateChannelSheet.qml
+    features/spaces/DescriptionDialog.qml
+    features/spaces/InviteDialog.qml
+    features/spaces/InviteManageSheet.qml
+    features/spaces/NameDialog.qml
+    features/spaces/NotifySheet.qml
+    features/spaces/PublicIdSheet.qml
+    features/spaces/RoleDialog.qml
+    features/spaces/RoleSheet.qml
+    features/spaces/SpaceActions.qml
+    features/spaces/SpaceHeaderCard.qml
+    features/spaces/SpaceMenuSheet.qml
+    features/spaces/TypeChip.qml
+)

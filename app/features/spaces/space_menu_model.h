@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/models/stoat_server.h"
+#include "features/spaces/row_sync.h"
+
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+Q_MOC_INCLUDE("state/app_state.h")
+
+namespace zuvo {
+
+class AppState;
+
+struct SpaceMenuRow
+{
+    QString key; // the action
+    QString title;
+    QString subtitle;
+    bool destructive = false;
+
+    friend bool operator==(const SpaceMenuRow &, const SpaceMenuRow &) = default;
+};
+
+// The items of a space's menu: invite, public id and notifications for
+// everyone; the owner's management items (or "离开空间" for others); roles,
+// bans and the audit log for those with the right (the owner has all).
+class SpaceMenuModel : public RowListModel<SpaceMenuRow>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(zuvo::AppState *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
+    Q_PROPERTY(QString serverId READ serverId WRITE setServerId NOTIFY serverIdChanged)
+    Q_PROPERTY(QString serverName READ serverName NOTIFY itemsChanged)
+    Q_PROPERTY(bool owner READ owner NOTIFY itemsChanged)
+
+public:
+    enum Role {
+        ActionRole = Qt::UserRole + 1, // the action's key: "invite", "publicId", …
+        TitleRole,
+        SubtitleRole, // empty when none
+        DestructiveRole, // drawn in the error colour
+    };
+    Q_ENUM(Role)
+
+    explicit SpaceMenuModel(QObject *parent = nullptr);
+
+    AppState *session() const { return m_session; }
+    void setSession(AppState *session);
+    const QString &serverId() const { return m_serverId; }
+    void setServerId(const QString &serverId);
+    QString serverName() const { return m_server.name(); }
+    bool owner() const { return m_owner; }
+
+    // The action keys shown, in order.
+    QStringList actions() const;
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void sessionChanged();
+    void serverIdChanged();
+    void itemsChanged();
+
+private:
+    void rebuild();
+
+    QPointer<AppState> m_session;
+    QString m_serverId;
+    StoatServer m_server;
+    bool m_owner = false;
+    QMetaObject::Connection m_rightsConnection;
+};
+
+} // namespace zuvo

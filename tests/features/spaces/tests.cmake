@@ -1,0 +1,3 @@
+zuvo_add_test(tst_space_actions features/spaces/tst_space_actions.cpp)
+zuvo_add_test(tst_category_writer features/spaces/tst_category_writer.cpp)
+zuvo_add_test(tst_channel_panel_model features/spaces/tst_channel_panel_model.cpp)
