@@ -8,7 +8,6 @@
 #include "ulid_test_utils.h"
 
 #include <QDateTime>
-#include <QTimer>
 #include <boost/json.hpp>
 
 namespace json = boost::json;
@@ -76,55 +75,6 @@ void addHomeDemo(DemoServer &demo)
         { "reason", "发广告" } } };
     const DemoWorld &world = demo.world();
     spaces.addInvite(channelNamed(spaces, "本周书目"), world.selfId);
-}
-
-void startHomeDemoActivity(DemoServer &demo, StandinServer &server)
-{
-    struct Line
-    {
-        const char *channel;
-        int author; // index in the demo's users
-        const char *text;
-    };
-    static const Line lines[] = {
-        { "闲聊", 2, "今晚有人一起连麦吗？" },
-        { "闲聊", 1, "我可以，八点？" },
-        { "公告", 1, "新版本今晚上线，欢迎体验" },
-        { "本周书目", 2, "我读完了，周六见" },
-    };
-    StandinEventLink *events = &demo.events();
-    StandinChat *chat = &demo.chat();
-    QList<QString> authors;
-    for (const json::object &user : demo.world().users)
-        authors.append(textOf(user, "_id"));
-    QStringList channels;
-    for (const Line &line : lines)
-        channels.append(channelNamed(demo.spaces(), line.channel));
-
-    auto *timer = new QTimer(&demo);
-    timer->setSingleShot(true);
-    timer->setInterval(4000);
-    QObject::connect(timer, &QTimer::timeout, &demo, [events, chat, authors, channels] {
-        static quint64 serial = 0;
-        for (qsizetype i = 0; i < channels.size(); ++i) {
-            json::object message {
-                { "_id", ulidAt(QDateTime::currentDateTimeUtc(), ++serial).toStdString() },
-                { "channel", channels[i].toStdString() },
-                { "author", authors.value(lines[i].author).toStdString() },
-                { "content", lines[i].text }
-            };
-            chat->addMessage(message);
-            json::object event = message;
-            event["type"] = "Message";
-            events->send(event);
-        }
-    });
-    // Each sign-in on the link starts the timer again.
-    QObject::connect(&server, &StandinServer::webSocketTextReceived, timer,
-                     [timer](QWebSocket *, const QString &text) {
-                         if (text.contains(QLatin1String("\"Authenticate\"")))
-                             timer->start();
-                     });
 }
 
 } // namespace zuvo::testing

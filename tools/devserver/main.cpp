@@ -1,5 +1,5 @@
 #include "standin_demo.h"
-#include "standin_demo_home.h"
+#include "standin_demo_arrivals.h"
 #include "standin_demo_signin.h"
 #include "standin_server.h"
 
@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
                 qPrintable(demo.phone), qPrintable(demo.smsCode), options.qrScannedAfterMs / 1000.0,
                 options.qrConfirmedAfterMs / 1000.0);
     std::fflush(stdout);
-    zuvo::testing::startHomeDemoActivity(zuvo::testing::seedDemoData(server), server);
+    zuvo::testing::startDemoArrivals(zuvo::testing::seedDemoData(server));
     zuvo::testing::seedDemoSignIn(server, options);
 
     const QString infoFile = infoFilePath(application.arguments());

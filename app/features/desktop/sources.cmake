@@ -1,4 +1,42 @@
 # Files of this area, relative to app/.
+list(APPEND ZUVO_SOURCES
+    features/desktop/format_list_time.h
+    features/desktop/format_list_time.cpp
+    features/desktop/replace_rows.h
+    features/desktop/channel_panel_layout.h
+    features/desktop/channel_panel_layout.cpp
+    features/desktop/desktop_channel_panel_model.h
+    features/desktop/desktop_channel_panel_model.cpp
+    features/desktop/desktop_dm_list_model.h
+    features/desktop/desktop_dm_list_model.cpp
+    features/desktop/desktop_contacts_model.h
+    features/desktop/desktop_contacts_model.cpp
+    features/desktop/desktop_rail_model.h
+    features/desktop/desktop_rail_model.cpp
+    features/desktop/desktop_scaffold_state.h
+    features/desktop/desktop_scaffold_state.cpp
+    features/desktop/desktop_shortcuts.h
+    features/desktop/desktop_shortcuts.cpp
+    features/desktop/space_invite.h
+    features/desktop/space_invite.cpp
+)
 list(APPEND ZUVO_QML_FILES
     features/desktop/DesktopScaffold.qml
+    features/desktop/DesktopRail.qml
+    features/desktop/RailCircleButton.qml
+    features/desktop/RailBadge.qml
+    features/desktop/RailToolTip.qml
+    features/desktop/RailAvatarButton.qml
+    features/desktop/DesktopServerIcon.qml
+    features/desktop/DesktopSecondPanel.qml
+    features/desktop/PanelSearchBox.qml
+    features/desktop/DesktopChannelPanel.qml
+    features/desktop/DesktopCategoryHeader.qml
+    features/desktop/DesktopChannelTile.qml
+    features/desktop/UnreadPill.qml
+    features/desktop/DesktopDmList.qml
+    features/desktop/DesktopContactsList.qml
+    features/desktop/DesktopChatPlaceholder.qml
+    features/desktop/InviteButton.qml
+    features/desktop/InviteDialog.qml
 )

@@ -98,10 +98,28 @@ ZuvoPage {
                     onDiscoveryChosen: popular => homeState.popular = popular
                     onChatOpened: channelId => page.openChat(channelId)
                 }
-                // The friends tab, the DM list and the profile tab.
-                Item { objectName: "friendsTab" }
-                Item { objectName: "dmTab" }
-                Item { objectName: "profileTab" }
+                DmTab {
+                    objectName: "friendsTab"
+                    session: page.session
+                    channels: homeState.directChannels
+                    showFriends: true
+                    onSearchRequested: {
+                        if (page.navigator)
+                            page.navigator.push(globalSearch)
+                    }
+                }
+                DmTab {
+                    objectName: "dmTab"
+                    session: page.session
+                    channels: homeState.directChannels
+                    onSearchRequested: {
+                        if (page.navigator)
+                            page.navigator.push(globalSearch)
+                    }
+                }
+                ProfileTab {
+                    session: page.session
+                }
             }
             // The voice bar's place.
             Item {
@@ -125,15 +143,11 @@ ZuvoPage {
         }
     }
 
-    // Until the home screen shows the profile tab, which holds this card:
-    // the way into the wallet.
-    WalletEntryCard {
-        anchors.left: parent.left
-        anchors.bottom: parent.bottom
-        anchors.margins: 8
-        width: 224
-        visible: homeState.ready
-        session: page.session
+    Component {
+        id: globalSearch
+        GlobalSearchPage {
+            session: page.session
+        }
     }
 
     Component.onCompleted: homeState.watchFirstFrame(page)

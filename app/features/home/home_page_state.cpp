@@ -32,6 +32,8 @@ void HomePageState::setSession(AppState *session)
             connect(session->unread(), &UnreadController::stateChanged, this, update),
             connect(session->derived(), &DerivedState::serversChanged, this, update),
             connect(session->friends(), &FriendsController::stateChanged, this, update),
+            connect(session->derived(), &DerivedState::channelsChanged, this,
+                    &HomePageState::updateDirectChannels),
         };
         // The signed-in screen is what keeps the snapshot following the
         // server's change events; the first call starts the sync.
@@ -40,6 +42,20 @@ void HomePageState::setSession(AppState *session)
     emit sessionChanged();
     emit readyChanged();
     updateBadges();
+    updateDirectChannels();
+}
+
+void HomePageState::updateDirectChannels()
+{
+    QList<StoatChannel> direct;
+    if (m_session) {
+        for (const StoatChannel &channel : m_session->derived()->channels().values()) {
+            if (!channel.serverId())
+                direct.append(channel);
+        }
+    }
+    m_directChannels = std::move(direct);
+    emit directChannelsChanged();
 }
 
 void HomePageState::setTabIndex(int index)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/stoat_channel.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -33,6 +35,8 @@ class HomePageState : public QObject
     // The discovery choice while no space is selected: "热门" (true) or
     // "发现" (false).
     Q_PROPERTY(bool popular READ popular WRITE setPopular NOTIFY popularChanged)
+    Q_PROPERTY(
+        QList<zuvo::StoatChannel> directChannels READ directChannels NOTIFY directChannelsChanged)
 
 public:
     explicit HomePageState(QObject *parent = nullptr);
@@ -63,7 +67,12 @@ public:
     // the contacts prompt. Once.
     Q_INVOKABLE void watchFirstFrame(QQuickItem *page);
 
+    // The conversations outside spaces (DMs and groups) that the DM tabs
+    // list.
+    const QList<StoatChannel> &directChannels() const { return m_directChannels; }
+
 signals:
+    void directChannelsChanged();
     void sessionChanged();
     void readyChanged();
     void firstFrameShownChanged();
@@ -76,6 +85,7 @@ signals:
     void contactsPromptRequested();
 
 private:
+    void updateDirectChannels();
     void watchWindow(QQuickWindow *window);
     void onFirstFrame();
     void startOfflineQueueFlush();
@@ -88,6 +98,7 @@ private:
     QList<int> m_badges { 0, 0, 0, 0 };
     bool m_watching = false;
     bool m_firstFrameShown = false;
+    QList<StoatChannel> m_directChannels;
 };
 
 } // namespace zuvo

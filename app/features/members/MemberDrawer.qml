@@ -113,16 +113,23 @@ Rectangle {
                 }
             }
 
-            footer: Label {
-                objectName: "memberListEmpty"
-                visible: memberList.memberCount === 0
+            // The label sits in an item: a label sizing itself from its own
+            // visibility loops on its height.
+            footer: Item {
                 width: ListView.view.width
-                height: visible ? implicitHeight : 0
-                padding: 16
-                horizontalAlignment: Text.AlignHCenter
-                text: "暂无成员信息"
-                font.pixelSize: 13 * ZuvoTheme.fontScale
-                color: ZuvoTheme.onSurfaceVariant
+                height: memberList.memberCount === 0 ? emptyLabel.implicitHeight : 0
+
+                Label {
+                    id: emptyLabel
+                    objectName: "memberListEmpty"
+                    visible: memberList.memberCount === 0
+                    width: parent.width
+                    padding: 16
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "暂无成员信息"
+                    font.pixelSize: 13 * ZuvoTheme.fontScale
+                    color: ZuvoTheme.onSurfaceVariant
+                }
             }
         }
     }

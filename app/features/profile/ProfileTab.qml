@@ -36,6 +36,17 @@ ZuvoPage {
         { label: "00:00 – 08:00", start: 0, end: 480 }
     ]
 
+    // The navigator of the page that holds the tab: the tab itself is a
+    // page of it, or sits inside one.
+    function push(component) {
+        for (let item = page; item; item = item.parent) {
+            if (item.StackView.view) {
+                item.StackView.view.push(component)
+                return
+            }
+        }
+    }
+
     function openSheet(component, properties) {
         const sheet = component.createObject(page, properties || {})
         sheet.finished.connect(() => sheet.destroy())
@@ -378,7 +389,7 @@ ZuvoPage {
                         objectName: "realnameRow"
                         title: "实名认证"
                         iconName: "credit_card"
-                        onActivated: page.StackView.view.push(realnamePage)
+                        onActivated: page.push(realnamePage)
                     }
                     SettingsTile {
                         objectName: "statusRow"
@@ -467,7 +478,7 @@ ZuvoPage {
                         title: "我的举报"
                         subtitle: "查看举报进度和处理结果"
                         iconName: "outlined_flag"
-                        onActivated: page.StackView.view.push(myReportsPage)
+                        onActivated: page.push(myReportsPage)
                     }
                     SettingsTile {
                         id: shareRow
@@ -526,12 +537,12 @@ ZuvoPage {
                     SettingsTile {
                         title: "个人信息清单"
                         iconName: "checklist"
-                        onActivated: page.StackView.view.push(personalInfoPage)
+                        onActivated: page.push(personalInfoPage)
                     }
                     SettingsTile {
                         title: "权限调用清单"
                         iconName: "vpn_key"
-                        onActivated: page.StackView.view.push(permissionListPage)
+                        onActivated: page.push(permissionListPage)
                     }
                 }
                 Rectangle {

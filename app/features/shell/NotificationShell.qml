@@ -42,6 +42,20 @@ Item {
         }
     }
 
+    // The app link "friends/add" opens the face-to-face friend page.
+    Connections {
+        target: shellState
+        function onAddFriendRequested() {
+            shell.navigator.push(f2fAddPage)
+        }
+    }
+    Component {
+        id: f2fAddPage
+        F2fAddPage {
+            session: shell.session
+        }
+    }
+
     Rectangle {
         id: strip
         objectName: "connectionStrip"

@@ -344,27 +344,6 @@ private slots:
         ZUVO_VERIFY_NO_QML_WARNINGS(scene.harness);
     }
 
-    // The demo account reaches its wallet from the home screen's card: the
-    // card shows the balances, a tap opens the wallet with its bills.
-    void demoWalletFromHome()
-    {
-        testing::DemoSession demo;
-        AppState::setInstance(&demo.state());
-        {
-            PageScene scene(&demo.state(), "features/home/HomePage.qml");
-            QVERIFY(QTest::qWaitForWindowExposed(scene.window.get()));
-            QTRY_COMPARE(scene.item("walletEntryBalance")->property("text").toString(),
-                         u"余额 ¥256.80 · 1200 Nelu币"_s);
-            if (const QString dir = qEnvironmentVariable("ZUVO_RENDER_DIR"); !dir.isEmpty())
-                scene.window->grabWindow().save(dir + u"/home_wallet_card.png"_s);
-            QVERIFY(clickItem(scene.item("walletEntryCard")));
-            QTRY_VERIFY(scene.item("walletPage"));
-            QTRY_COMPARE(findVisibleItems(scene.window->contentItem(), u"walletBill"_s).size(), 5);
-            ZUVO_VERIFY_NO_QML_WARNINGS(scene.harness);
-        }
-        AppState::setInstance(nullptr);
-    }
-
     // The profile tab's wallet card opens the wallet.
     void profileTabCardOpensWallet()
     {

@@ -1,0 +1,78 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zuvo
+
+// The 300 px side panel: the search box, then the current space's
+// channels, the DMs or the friends, by section.
+Rectangle {
+    id: side
+    objectName: "desktopSecondPanel"
+
+    required property AppState session
+    required property DesktopScaffoldState workspace
+
+    signal searchActivated()
+
+    color: ZuvoTheme.surfaceContainer
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        PanelSearchBox {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 12
+            onActivated: side.searchActivated()
+        }
+        Loader {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: {
+                switch (side.workspace.section) {
+                case DesktopScaffoldState.Messages: return dmList
+                case DesktopScaffoldState.Friends: return contactsList
+                default:
+                    return side.workspace.currentServerId.length > 0 ? channelPanel : noSpace
+                }
+            }
+        }
+    }
+
+    Component {
+        id: channelPanel
+        DesktopChannelPanel {
+            session: side.session
+            serverId: side.workspace.currentServerId
+            onOpened: channelId => side.workspace.openChannel(channelId)
+        }
+    }
+    Component {
+        id: dmList
+        DesktopDmList {
+            session: side.session
+            onOpened: channelId => side.workspace.openChannel(channelId)
+        }
+    }
+    Component {
+        id: contactsList
+        DesktopContactsList {
+            session: side.session
+            onContactOpened: userId => side.workspace.openContact(userId)
+        }
+    }
+    Component {
+        id: noSpace
+        Item {
+            Label {
+                objectName: "noSpace"
+                anchors.centerIn: parent
+                text: "还没有加入任何空间"
+                color: ZuvoTheme.onSurfaceVariant
+                font.pixelSize: 13 * ZuvoTheme.fontScale
+            }
+        }
+    }
+}

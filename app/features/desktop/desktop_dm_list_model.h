@@ -1,0 +1,81 @@
+#pragma once
+
+#include "state/app_state.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace zuvo {
+
+// One DM row as the delegates read it.
+struct DesktopDmRow
+{
+    QString channelId;
+    QString name;
+    QString avatarKey; // the peer's id, else the channel's
+    QString avatarId;
+    int unread = 0;
+    QString preview;
+    QString time;
+    bool muted = false;
+    bool favorite = false;
+    bool selected = false;
+
+    const QString &key() const { return channelId; }
+    friend bool operator==(const DesktopDmRow &, const DesktopDmRow &) = default;
+};
+
+// The desktop DM list: the direct messages, groups and other channels that
+// belong to no space, in snapshot order with the favourites first. A live
+// change of one channel (unread count, last message) updates its row alone.
+class DesktopDmListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(zuvo::AppState *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
+
+public:
+    enum Role {
+        ChannelIdRole = Qt::DisplayRole,
+        NameRole = Qt::UserRole, // dmChannelDisplayName
+        AvatarKeyRole, // the id the avatar is drawn from
+        AvatarIdRole, // the peer's picture, or empty
+        UnreadRole,
+        PreviewRole, // the last message's content as stored, or "暂无消息"
+        TimeRole,
+        MutedRole,
+        FavoriteRole,
+        SelectedRole,
+    };
+    Q_ENUM(Role)
+
+    explicit DesktopDmListModel(QObject *parent = nullptr);
+
+    AppState *session() const { return m_session; }
+    void setSession(AppState *session);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void sessionChanged();
+
+private:
+    template<typename Model, typename Row>
+    friend void replaceRows(Model &, QList<Row> &, QList<Row>);
+
+    QVariant roleValue(const DesktopDmRow &row, int role) const;
+    void rebuild();
+    void refreshRow(const QString &channelId);
+    DesktopDmRow row(const StoatChannel &channel) const;
+
+    QPointer<AppState> m_session;
+    QList<DesktopDmRow> m_rows;
+    QList<QMetaObject::Connection> m_sessionConnections;
+    QList<QMetaObject::Connection> m_channelConnections;
+};
+
+} // namespace zuvo

@@ -1,0 +1,1 @@
+zuvo_add_test(tst_location_service core/location/tst_location_service.cpp)

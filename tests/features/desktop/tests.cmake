@@ -1,0 +1,4 @@
+zuvo_add_test(tst_desktop_lists features/desktop/tst_desktop_lists.cpp
+    features/desktop/desktop_world.h)
+zuvo_add_test(tst_desktop_scaffold features/desktop/tst_desktop_scaffold.cpp
+    features/desktop/desktop_world.h)
