@@ -26,6 +26,16 @@ QString defaultHost()
     return builtInDefaultHost;
 }
 
+QString agoraProjectId()
+{
+#ifdef ZUVO_DEV_OVERRIDES
+    const QString id = environmentOverride("ZUVO_AGORA_APP_ID");
+    if (!id.isEmpty())
+        return id.toLower();
+#endif
+    return builtInAgoraProjectId;
+}
+
 int initialWindowWidth()
 {
 #ifdef ZUVO_DEV_OVERRIDES

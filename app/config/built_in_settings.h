@@ -49,6 +49,12 @@ inline constexpr QLatin1String applicationFontFamily("Microsoft YaHei UI");
 inline constexpr QLatin1String applicationFontFamily("Noto Sans CJK SC");
 #endif
 
+// The Agora project id of the voice rooms in spaces: 32 lower-case hex
+// digits, set by the deployment; token material of another project is
+// refused. A development build may take it from ZUVO_AGORA_APP_ID.
+inline constexpr QLatin1String builtInAgoraProjectId("");
+QString agoraProjectId();
+
 // The official space that discovery shows first, with its name and the
 // file id of its banner, and the invite codes of featured spaces (space id
 // → code) used instead of the id when joining on the default host.

@@ -27,6 +27,8 @@
 #include "state/social/last_message_controller.h"
 #include "state/social/unread_controller.h"
 #include "state/spaces/category_writer.h"
+#include "state/voice/voice_channel_counts.h"
+#include "state/voice/voice_controller.h"
 
 #include <QObject>
 #include <QPointer>
@@ -87,6 +89,8 @@ class AppState : public QObject
     Q_PROPERTY(zuvo::FriendsController *friends READ friends CONSTANT)
     Q_PROPERTY(zuvo::UnreadController *unread READ unread CONSTANT)
     Q_PROPERTY(zuvo::LastMessageController *lastMessage READ lastMessage CONSTANT)
+    Q_PROPERTY(zuvo::VoiceController *voice READ voice CONSTANT)
+    Q_PROPERTY(zuvo::VoiceChannelCounts *voiceCounts READ voiceCounts CONSTANT)
     Q_PROPERTY(zuvo::CategoryWriter *categoryWriter READ categoryWriter CONSTANT)
 
 public:
@@ -171,6 +175,9 @@ public:
     // The spaces' category lists, written one edit after the other.
     CategoryWriter *categoryWriter() const { return m_categoryWriter; }
     SnapshotLookups *lookups() const { return m_lookups; }
+    // voiceProvider (the one voice call) and voiceChannelCountsProvider.
+    VoiceController *voice() const { return m_voice; }
+    VoiceChannelCounts *voiceCounts() const { return m_voiceCounts; }
 
 signals:
     void instanceConfigChanged();
@@ -215,6 +222,8 @@ private:
     FriendsController *m_friends = nullptr;
     UnreadController *m_unread = nullptr;
     LastMessageController *m_lastMessage = nullptr;
+    VoiceController *m_voice = nullptr;
+    VoiceChannelCounts *m_voiceCounts = nullptr;
     CategoryWriter *m_categoryWriter = nullptr;
 };
 

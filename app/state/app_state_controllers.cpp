@@ -71,6 +71,8 @@ void AppState::buildSessionControllers()
 
     m_lastMessage = new LastMessageController(*this, latestMessagesOn(*this), {}, this);
 
+    m_voice = new VoiceController(*this, m_options.voiceEngines, this);
+    m_voiceCounts = new VoiceChannelCounts(*this, std::chrono::seconds(15), this);
     CategoryWriter::Inputs categoryInputs;
     categoryInputs.current
         = [derived = m_derived](const QString &spaceId) -> std::optional<QList<StoatCategory>> {

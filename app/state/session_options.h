@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/voice/voice_engines.h"
+
 #include <QString>
 #include <chrono>
 
@@ -15,6 +17,8 @@ struct SessionOptions
     std::chrono::milliseconds retrySecond { 1000 };
     // How long reading the stored presence may take after a Ready.
     std::chrono::milliseconds selfPresenceReadLimit { 2000 };
+    // The voice engines of this build; tests give fakes.
+    VoiceEngines voiceEngines = platformVoiceEngines();
 };
 
 } // namespace zuvo

@@ -7,12 +7,11 @@
 
 namespace zuvo::testing {
 
-DemoSession::DemoSession(Start start)
+DemoSession::DemoSession(Start start, SessionOptions options)
 {
     if (!m_server.start())
         qFatal("stand-in server cannot listen");
     m_demo = &seedDemoData(m_server);
-    SessionOptions options;
     options.readyCacheFolder = m_cache.path();
     m_state = std::make_unique<AppState>(InstanceConfig(m_server.host()), SafeStorage::inMemory(),
                                          NetworkFactory::pinned(StandinServer::certificateSha256()),

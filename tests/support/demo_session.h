@@ -18,7 +18,8 @@ class DemoSession
 public:
     enum class Start { signedIn, signedOut };
 
-    explicit DemoSession(Start start = Start::signedIn);
+    // options.readyCacheFolder is always a temporary folder.
+    explicit DemoSession(Start start = Start::signedIn, SessionOptions options = {});
     ~DemoSession();
 
     AppState &state() { return *m_state; }

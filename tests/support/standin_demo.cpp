@@ -12,6 +12,7 @@
 #include "standin_session.h"
 #include "standin_space_setup.h"
 #include "standin_spaces.h"
+#include "standin_voice.h"
 #include "standin_wallet.h"
 
 #include <QTimer>
@@ -184,6 +185,7 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
 
     seedDemoPictures(m_world, *m_chat, *m_spaces);
     seedDemoMedia(*this);
+    seedDemoVoice(server, m_zuvo, *m_admin, m_world);
     seedDemoWallet(server);
     seedDemoDiscovery(m_world, server, *m_admin, *m_spaces);
     seedDemoAuditLog(m_world, *m_spaces);

@@ -1,0 +1,15 @@
+# Files of this area, relative to app/: the voice page and the voice bar.
+list(APPEND ZUVO_SOURCES
+    features/voice/voice_call_view.h
+    features/voice/voice_call_view.cpp
+    features/voice/voice_participants_model.h
+    features/voice/voice_participants_model.cpp
+    features/voice/voice_participant_menu.h
+    features/voice/voice_participant_menu.cpp
+)
+list(APPEND ZUVO_QML_FILES
+    features/voice/VoiceBar.qml
+    features/voice/VoicePage.qml
+    features/voice/VoiceCtrlButton.qml
+    features/voice/VoiceParticipantTile.qml
+)

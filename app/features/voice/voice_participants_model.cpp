@@ -1,0 +1,102 @@
+#include "features/voice/voice_participants_model.h"
+
+#include "state/app_state.h"
+
+namespace zuvo {
+
+VoiceParticipantsModel::VoiceParticipantsModel(QObject *parent) : QAbstractListModel(parent) { }
+
+void VoiceParticipantsModel::setSession(AppState *session)
+{
+    m_session = session;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1),
+                         { DisplayNameRole, AvatarIdRole });
+}
+
+void VoiceParticipantsModel::update(const VoiceState &state)
+{
+    QList<Row> rows;
+    rows.reserve(state.participants().size());
+    for (const VoiceParticipant &participant : state.participants())
+        rows.append({ participant, state.locallyMuted().contains(participant.identity),
+                      state.raisedHands().contains(participant.identity) });
+
+    bool sameLineUp = rows.size() == m_rows.size();
+    for (qsizetype i = 0; sameLineUp && i < rows.size(); ++i)
+        sameLineUp = rows[i].participant.identity == m_rows[i].participant.identity;
+    if (!sameLineUp) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+        return;
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i] == m_rows[i])
+            continue;
+        m_rows[i] = rows[i];
+        emit dataChanged(index(int(i)), index(int(i)));
+    }
+}
+
+int VoiceParticipantsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant VoiceParticipantsModel::value(const Row &row, int role) const
+{
+    const VoiceParticipant &p = row.participant;
+    const StoatUser *user = m_session && !p.identity.isEmpty()
+        ? m_session->derived()->allUsers().find(p.identity)
+        : nullptr;
+    switch (role) {
+    case IdentityRole:
+        return p.identity;
+    case DisplayNameRole:
+        if (user)
+            return user->username();
+        return p.name.isEmpty() ? p.identity : p.name;
+    case AvatarIdRole:
+        return user ? user->avatarId().value_or(QString()) : QString();
+    case SpeakingRole:
+        return p.speaking;
+    case MutedRole:
+        return p.muted;
+    case LocallyMutedRole:
+        return row.locallyMuted;
+    case HandRaisedRole:
+        return row.handRaised;
+    case IsLocalRole:
+        return p.isLocal;
+    default:
+        return {};
+    }
+}
+
+QVariant VoiceParticipantsModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    return value(m_rows.at(index.row()), role);
+}
+
+void VoiceParticipantsModel::multiData(const QModelIndex &index,
+                                       QModelRoleDataSpan roleDataSpan) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return;
+    const Row &row = m_rows.at(index.row());
+    for (QModelRoleData &data : roleDataSpan)
+        data.setData(value(row, data.role()));
+}
+
+QHash<int, QByteArray> VoiceParticipantsModel::roleNames() const
+{
+    return { { IdentityRole, "identity" },     { DisplayNameRole, "displayName" },
+             { AvatarIdRole, "avatarId" },     { SpeakingRole, "speaking" },
+             { MutedRole, "muted" },           { LocallyMutedRole, "locallyMuted" },
+             { HandRaisedRole, "handRaised" }, { IsLocalRole, "isLocal" } };
+}
+
+} // namespace zuvo

@@ -1,0 +1,2 @@
+zuvo_add_test(tst_voice_page features/voice/tst_voice_page.cpp)
+zuvo_add_test(tst_voice_participant_menu features/voice/tst_voice_participant_menu.cpp)
