@@ -125,6 +125,11 @@ FocusScope {
                 session: scaffold.session
                 workspace: workspace
                 onSearchActivated: scaffold.pushSearch()
+                onVoicePageRequested: {
+                    const stack = scaffold.pageStack()
+                    if (stack)
+                        stack.push(voicePage)
+                }
             }
             Rectangle {
                 Layout.preferredWidth: 1
@@ -165,10 +170,12 @@ FocusScope {
                 serverId: workspace.showMemberPanel ? workspace.selectedChannelServerId : ""
             }
         }
-        // The voice bar's place; it shows nothing while there is no call.
-        Item {
+        // Shows nothing while there is no call.
+        VoiceBar {
             objectName: "voiceBarSlot"
             Layout.fillWidth: true
+            session: scaffold.session
+            navigator: scaffold.pageStack()
         }
     }
 
@@ -203,6 +210,13 @@ FocusScope {
     Component {
         id: globalSearch
         GlobalSearchPage {
+            session: scaffold.session
+        }
+    }
+
+    Component {
+        id: voicePage
+        VoicePage {
             session: scaffold.session
         }
     }

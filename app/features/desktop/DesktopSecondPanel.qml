@@ -11,6 +11,20 @@ Rectangle {
 
     required property AppState session
     required property DesktopScaffoldState workspace
+    // A voice channel whose call is established was tapped.
+    signal voicePageRequested()
+
+    // Text channels open in the workspace; a voice channel opens its call's
+    // page, or is joined.
+    function open(channelId) {
+        const channel = session.derived.channelById(channelId)
+        if (channel && channel.channelType === "VoiceChannel") {
+            if (session.voice.openOrJoin(channelId))
+                voicePageRequested()
+        } else {
+            workspace.openChannel(channelId)
+        }
+    }
 
     signal searchActivated()
 
@@ -46,7 +60,7 @@ Rectangle {
         DesktopChannelPanel {
             session: side.session
             serverId: side.workspace.currentServerId
-            onOpened: channelId => side.workspace.openChannel(channelId)
+            onOpened: channelId => side.open(channelId)
         }
     }
     Component {

@@ -125,10 +125,12 @@ ZuvoPage {
                     session: page.session
                 }
             }
-            // The voice bar's place.
-            Item {
+            // Shows nothing while there is no call.
+            VoiceBar {
                 objectName: "voiceBarSlot"
                 Layout.fillWidth: true
+                session: page.session
+                navigator: page.navigator
             }
             TextTabBar {
                 Layout.fillWidth: true

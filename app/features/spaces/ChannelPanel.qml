@@ -136,6 +136,10 @@ Rectangle {
                             case ChannelPanelModel.NoVoicePermission:
                                 SnackBar.show("你无权限加入该语音频道")
                                 break
+                            case ChannelPanelModel.JoinVoice:
+                                if (panel.session.voice.openOrJoin(rowLoader.channelId) && panel.navigator)
+                                    panel.navigator.push(voicePage)
+                                break
                             }
                         }
                         onPressedLong: point => spaceActions.showChannelMenu(
@@ -162,6 +166,13 @@ Rectangle {
                     color: ZuvoTheme.onSurfaceVariant
                 }
             }
+        }
+    }
+
+    Component {
+        id: voicePage
+        VoicePage {
+            session: panel.session
         }
     }
 }

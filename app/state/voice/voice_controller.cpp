@@ -164,6 +164,14 @@ void VoiceController::joinVoiceWithRationale(const QString &channelId)
     fireAndForget(join(StoatChannel::fromJson(*channel)), QString::fromLatin1(logPrefix));
 }
 
+bool VoiceController::openOrJoin(const QString &channelId)
+{
+    if (m_state.established() && m_state.channelId() == channelId)
+        return true;
+    joinVoiceWithRationale(channelId);
+    return false;
+}
+
 QCoro::Task<void> VoiceController::join(StoatChannel channel)
 {
     if (m_agoraBusy)

@@ -48,6 +48,10 @@ public:
     // call: joins the snapshot channel with that id (nothing for an unknown
     // one). The outcome is only in the state.
     Q_INVOKABLE void joinVoiceWithRationale(const QString &channelId);
+    // A tap on a voice channel in either layout: true when its call is
+    // established (the voice page opens); otherwise it is joined, also
+    // while a join of it still connects.
+    Q_INVOKABLE bool openOrJoin(const QString &channelId);
 
     // Completes when the join has ended one way or the other.
     QCoro::Task<void> join(StoatChannel channel);
