@@ -242,6 +242,7 @@ Item {
     Component { id: roleSheet; RoleSheet {} }
     Component { id: auditLogPage; AuditLogPage {} }
     Component { id: rolePermissionsPage; RolePermissionsPage {} }
+    Component { id: channelPermissionsPage; ChannelPermissionsPage {} }
     Component { id: banSheet; BanSheet {} }
     Component { id: inviteSheet; InviteManageSheet {} }
     Component { id: descriptionDialog; DescriptionDialog {} }
@@ -253,7 +254,7 @@ Item {
             required property var menu
             header: menu.header
             actions: menu.canManage ? [notifyAction, favouriteAction, renameAction, describeAction,
-                                       deleteAction]
+                                       permissionsAction, deleteAction]
                                     : [notifyAction, favouriteAction]
 
             IosContextAction {
@@ -277,6 +278,17 @@ Item {
                 label: "修改频道描述"
                 onTap: actions.editChannelDescription(contextMenu.menu.channelId,
                                                       contextMenu.menu.description)
+            }
+            IosContextAction {
+                id: permissionsAction
+                label: "频道权限"
+                icon: "shield"
+                onTap: {
+                    if (actions.navigator)
+                        actions.navigator.push(channelPermissionsPage, {
+                            session: actions.session, channelId: contextMenu.menu.channelId
+                        })
+                }
             }
             IosContextAction {
                 id: deleteAction
