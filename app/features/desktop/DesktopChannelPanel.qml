@@ -12,9 +12,26 @@ Item {
 
     required property AppState session
     required property string serverId
+    // Where the space menu's pages are pushed.
+    property StackView navigator: null
+
+    function openSpaceMenu() {
+        const spaces = session.derived.serverList
+        for (let i = 0; i < spaces.length; ++i) {
+            if (spaces[i].id === serverId) {
+                spaceActions.showServerMenu(spaces[i])
+                return
+            }
+        }
+    }
 
     signal opened(string channelId)
 
+    SpaceActions {
+        id: spaceActions
+        session: panel.session
+        navigator: panel.navigator
+    }
     SpaceInvite {
         id: invite
         session: panel.session
@@ -39,15 +56,45 @@ Item {
             Layout.bottomMargin: 8
             spacing: 2
 
-            Label {
-                objectName: "spaceName"
+            RowLayout {
                 Layout.fillWidth: true
-                text: panelModel.spaceName
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                color: ZuvoTheme.onSurface
-                font.pixelSize: 15 * ZuvoTheme.fontScale
-                font.bold: true
+                spacing: 4
+
+                Label {
+                    objectName: "spaceName"
+                    Layout.fillWidth: true
+                    text: panelModel.spaceName
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: ZuvoTheme.onSurface
+                    font.pixelSize: 15 * ZuvoTheme.fontScale
+                    font.bold: true
+                }
+                AbstractButton {
+                    id: menuButton
+                    objectName: "spaceMenuButton"
+                    implicitWidth: 28
+                    implicitHeight: 28
+                    hoverEnabled: true
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 500
+                    ToolTip.text: "空间菜单"
+                    onClicked: panel.openSpaceMenu()
+                    background: Rectangle {
+                        radius: width / 2
+                        color: ZuvoTheme.onSurface
+                        opacity: menuButton.pressed ? 0.12 : (menuButton.hovered ? 0.08 : 0)
+                    }
+                    contentItem: Item {
+                        ZuvoIcon {
+                            anchors.centerIn: parent
+                            width: 20
+                            height: 20
+                            name: "keyboard_arrow_down"
+                            color: ZuvoTheme.onSurfaceVariant
+                        }
+                    }
+                }
             }
             Row {
                 spacing: 6

@@ -124,6 +124,7 @@ FocusScope {
                 visible: scaffold.conversation
                 session: scaffold.session
                 workspace: workspace
+                navigator: scaffold.pageStack()
                 onSearchActivated: scaffold.pushSearch()
                 onVoicePageRequested: {
                     const stack = scaffold.pageStack()

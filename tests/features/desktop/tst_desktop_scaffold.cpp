@@ -441,6 +441,12 @@ ApplicationWindow {
                          .toString()
                          .startsWith(u"暂无"_s));
 
+        // The space menu opens from the space's name.
+        QVERIFY(testing::clickItem(findItem(window.get(), u"spaceMenuButton"_s)));
+        QTRY_VERIFY(testing::findNamed(window.get(), u"spaceMenuModel"_s));
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!testing::findNamed(window.get(), u"spaceMenuModel"_s));
+
         QVERIFY(testing::clickItem(findItem(window.get(), u"category_cat-voice"_s)));
         QQuickItem *feedback
             = findItem(window.get(), u"channel_"_s + demoSession.channelNamed("意见反馈"));
