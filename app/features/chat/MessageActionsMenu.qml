@@ -66,6 +66,9 @@ Item {
         case "report":
             actions.report(root.messageId);
             break;
+        case "share":
+            actions.share(root.messageId, root);
+            break;
         case "saveImages":
             actions.saveImages(root.messageId);
             break;

@@ -5,7 +5,10 @@
 #include "features/chat/message_menu.h"
 #include "features/chat/message_pictures.h"
 #include "features/reports/report_sheet.h"
+#include "features/share/zuvo_share.h"
+#include "features/share/zuvo_share_data.h"
 #include "state/app_state.h"
+#include "state/derived/derived_state.h"
 #include "state/fire_and_forget.h"
 
 #include <QClipboard>
@@ -176,6 +179,22 @@ void MessageActions::report(const QString &messageId)
         ? u"[附件消息]"_s
         : message->content();
     fireAndForget(showReportSheet(&m_view, m_view.session(), preview, messageId, u"message"_s));
+}
+
+void MessageActions::share(const QString &messageId, QQuickItem *anchor)
+{
+    AppState *session = m_view.session();
+    const std::optional<StoatMessage> message = loaded(messageId);
+    if (!message || !session)
+        return;
+    const StoatChannel *channel = session->derived()->channels().find(message->channelId());
+    const QString spaceId = channel ? channel->serverId().value_or(QString()) : QString();
+    QString author = session->derived()->displayName(spaceId, message->authorId());
+    if (author.isEmpty())
+        author = message->authorId();
+    fireAndForget(ZuvoShare::show(
+                      anchor, ZuvoShareData::message(author, session->instanceConfig(), *message)),
+                  u"[ZuvoShare] "_s);
 }
 
 void MessageActions::saveImages(const QString &messageId)

@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QQuickItem>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -38,6 +39,8 @@ public:
     Q_INVOKABLE void copy(const QString &messageId);
     Q_INVOKABLE void copyLink(const QString &messageId);
     Q_INVOKABLE void report(const QString &messageId);
+    // The share flow for the message, its sheet anchored at the item.
+    Q_INVOKABLE void share(const QString &messageId, QQuickItem *anchor);
     Q_INVOKABLE void saveImages(const QString &messageId);
 
     QCoro::Task<void> togglePinNow(QString messageId);

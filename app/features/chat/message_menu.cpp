@@ -45,7 +45,8 @@ MessageMenu MessageMenu::of(const StoatMessage &message, const QString &selfId)
     entries.append({ u"copyLink"_s, u"复制消息链接"_s, u"link"_s });
     if (!own && sendable)
         entries.append({ u"report"_s, u"举报"_s, u"outlined_flag"_s });
-    // Sharing to other applications is listed here once a share service exists.
+    if (sendable)
+        entries.append({ u"share"_s, u"分享"_s, u"share"_s });
     if (sendable && pictures > 0)
         entries.append(
             { u"saveImages"_s, pictures == 1 ? u"保存图片"_s : u"保存全部图片"_s, u"download"_s });

@@ -12,7 +12,7 @@ namespace zuvo {
 struct MessageMenuEntry
 {
     QString action; // "reply", "edit", "pin", "forward", "copy", "copyLink", "report",
-                    // "saveImages", "delete"
+                    // "share", "saveImages", "delete"
     QString label;
     QString icon;
     bool destructive = false;
