@@ -133,15 +133,14 @@ void CommunityDiscoveryState::applyCards(const boost::json::object &cards)
         }
         return entries;
     };
-    m_creators.setEntries(listEntries(QStringLiteral("ecosystem")));
-    m_other.setEntries(listEntries(QStringLiteral("other")));
+    QList<DiscoveryCardModel::Entry> creators = listEntries(QStringLiteral("ecosystem"));
+    // The section's cover, else the first creator's space banner.
     m_creatorsCover = discovery::cardValue(cards, QStringLiteral("ecosystem-cover"), "image")
                           .value_or(QString());
-    if (m_creatorsCover.isEmpty() && m_creators.rowCount() > 0) {
-        const discovery::Card first
-            = discovery::configuredCards(cards, QStringLiteral("ecosystem")).first();
-        m_creatorsCover = spaceBanner(spaceOf(first));
-    }
+    if (m_creatorsCover.isEmpty() && !creators.isEmpty())
+        m_creatorsCover = spaceBanner(spaceOf(creators.constFirst().card));
+    m_creators.setEntries(std::move(creators));
+    m_other.setEntries(listEntries(QStringLiteral("other")));
     Q_EMIT cardsChanged();
 }
 
