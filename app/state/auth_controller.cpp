@@ -399,12 +399,12 @@ QCoro::Task<void> AuthController::connectOnce()
     };
     bool failed = false;
     try {
-        ReadyData ready = co_await eventLink->connect(token);
+        ReadyFrame ready = co_await eventLink->connect(token);
         if (!self)
             co_return;
-        const bool cacheable = ReadyCache::isCacheableUserId(userId);
+        QByteArray readyText = std::move(ready.text);
         PreparedReady prepared
-            = co_await prepareReady(std::move(ready), m_appState.derived()->base(), cacheable);
+            = co_await prepareReady(std::move(ready), m_appState.derived()->base());
         if (!self)
             co_return;
         if (sameSession()) {
@@ -412,8 +412,8 @@ QCoro::Task<void> AuthController::connectOnce()
             m_appState.derived()->setReady(std::move(prepared.snapshot), std::move(prepared.maps));
             m_appState.setConnectionState(eventLink->currentStatus());
             releaseHeldEvents();
-            if (cacheable)
-                saveReadyCache(userId, std::move(prepared.cacheText));
+            if (ReadyCache::isCacheableUserId(userId))
+                saveReadyCache(userId, std::move(readyText));
 
             std::optional<StoatUser> user = selfFromReadyCache(userId);
             if (!user) {
@@ -500,11 +500,12 @@ void AuthController::releaseHeldEvents()
     }
 }
 
-void AuthController::saveReadyCache(const QString &userId, std::string text)
+void AuthController::saveReadyCache(const QString &userId, QByteArray readyText)
 {
-    // One writer thread: saves land in order and the last one stays.
+    // One writer thread: saves land in order and the last one stays. The
+    // text is freed there too.
     m_cacheWriter.start(
-        [cache = m_readyCache, userId, text = std::move(text)] { cache.save(userId, text); });
+        [cache = m_readyCache, userId, text = std::move(readyText)] { cache.save(userId, text); });
 }
 
 QCoro::Task<void> AuthController::refreshReady()

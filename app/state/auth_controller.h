@@ -8,6 +8,7 @@
 #include "state/ready_cache.h"
 #include "state/session_options.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QMetaObject>
@@ -21,7 +22,6 @@
 #include <exception>
 #include <functional>
 #include <optional>
-#include <string>
 
 namespace zuvo {
 
@@ -117,7 +117,7 @@ private:
     void onSocketDown();
     void onEvent(const boost::json::object &event);
     void releaseHeldEvents();
-    void saveReadyCache(const QString &userId, std::string text);
+    void saveReadyCache(const QString &userId, QByteArray readyText);
 
     StoatClient *client() const;
     EventClient *link() const;

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <boost/json/parse.hpp>
-#include <boost/json/serialize.hpp>
 
 namespace zuvo {
 
@@ -39,30 +38,7 @@ QString ReadyCache::filePath(const QString &userId) const
     return m_folder + QStringLiteral("/ready_cache_") + userId + QStringLiteral(".json");
 }
 
-std::string ReadyCache::textOf(const ReadyData &ready)
-{
-    std::string text;
-    const auto appendArray
-        = [&text](std::string_view key, const QList<boost::json::object> &objects) {
-              text += text.empty() ? "{\"" : ",\"";
-              text += key;
-              text += "\":[";
-              for (qsizetype i = 0; i < objects.size(); ++i) {
-                  if (i > 0)
-                      text += ',';
-                  text += boost::json::serialize(objects.at(i));
-              }
-              text += ']';
-          };
-    appendArray("users", ready.users);
-    appendArray("servers", ready.servers);
-    appendArray("channels", ready.channels);
-    appendArray("members", ready.members);
-    text += '}';
-    return text;
-}
-
-void ReadyCache::save(const QString &userId, const std::string &text) const
+void ReadyCache::save(const QString &userId, QByteArrayView text) const
 {
     const QString path = filePath(userId);
     if (path.isEmpty() || !QDir().mkpath(m_folder))
@@ -70,7 +46,7 @@ void ReadyCache::save(const QString &userId, const std::string &text) const
     // Written beside the file and renamed over it, so overlapping saves
     // never mix and the last one wins.
     // A failed save keeps the previous file: the cache is only a head start.
-    saveFile(path, QByteArrayView(text.data(), qsizetype(text.size())));
+    saveFile(path, text);
 }
 
 std::optional<ReadyData> ReadyCache::load(const QString &userId) const

@@ -2,9 +2,9 @@
 
 #include "core/ws/event_client.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
-#include <string>
 
 namespace zuvo {
 
@@ -27,14 +27,11 @@ public:
     // folder + "/ready_cache_" + id + ".json"; empty for an id without a file.
     QString filePath(const QString &userId) const;
 
-    // The file's text: {"users", "servers", "channels", "members"}. Written
-    // object by object, so a large snapshot is never copied for it.
-    static std::string textOf(const ReadyData &ready);
-
-    // Replaces the user's file with that text. A save that is cut short
-    // leaves the previous file whole.
-    void save(const QString &userId, const std::string &text) const;
-    // The stored snapshot, or none when there is no readable one.
+    // Replaces the user's file with the text of a Ready frame as the link
+    // received it. A save that is cut short leaves the previous file whole.
+    void save(const QString &userId, QByteArrayView text) const;
+    // The stored snapshot: the four lists of the stored frame, whatever
+    // else it holds; none when there is no readable one.
     std::optional<ReadyData> load(const QString &userId) const;
     void remove(const QString &userId) const;
 

@@ -6,11 +6,9 @@ namespace zuvo {
 
 namespace {
 
-PreparedReady prepare(ReadyData ready, const DerivedState::Base &base, bool withCacheText)
+PreparedReady prepare(ReadyData ready, const DerivedState::Base &base)
 {
     PreparedReady prepared;
-    if (withCacheText)
-        prepared.cacheText = ReadyCache::textOf(ready);
     prepared.snapshot = ReadySnapshot::fromReadyData(std::move(ready));
     prepared.maps = DerivedState::derive(prepared.snapshot, base);
     return prepared;
@@ -18,11 +16,10 @@ PreparedReady prepare(ReadyData ready, const DerivedState::Base &base, bool with
 
 } // namespace
 
-QCoro::Task<PreparedReady> prepareReady(ReadyData ready, DerivedState::Base base,
-                                        bool withCacheText)
+QCoro::Task<PreparedReady> prepareReady(ReadyData ready, DerivedState::Base base)
 {
-    auto work = [ready = std::move(ready), base = std::move(base), withCacheText]() mutable {
-        return prepare(std::move(ready), base, withCacheText);
+    auto work = [ready = std::move(ready), base = std::move(base)]() mutable {
+        return prepare(std::move(ready), base);
     };
     // Started apart from the co_await: GCC 12 destroys a closure argument
     // twice when the call is the co_await's operand.
@@ -38,7 +35,7 @@ QCoro::Task<std::optional<PreparedReady>> prepareCachedReady(ReadyCache cache, Q
         std::optional<ReadyData> ready = cache.load(userId);
         if (!ready)
             return std::nullopt;
-        return prepare(std::move(*ready), base, false);
+        return prepare(std::move(*ready), base);
     };
     QCoro::Task<std::optional<PreparedReady>> preparing = onWorker(std::move(work));
     co_return co_await std::move(preparing);

@@ -7,25 +7,21 @@
 
 #include <QCoro/QCoroTask>
 #include <optional>
-#include <string>
 
 namespace zuvo {
 
-// A Ready snapshot with the maps derived from it, and the cache file's text
-// of the frame when it was asked for: everything a Ready costs except
-// publishing it.
+// A Ready snapshot with the maps derived from it: everything a Ready costs
+// except publishing it.
 struct PreparedReady
 {
     ReadySnapshot snapshot;
     DerivedState::Maps maps;
-    std::string cacheText;
 };
 
-// Builds it on a worker thread: the cache text first (the frame as sent),
-// then the snapshot, which takes the frame's objects over, then its maps,
-// derived against `base` (DerivedState::base() when it started).
-QCoro::Task<PreparedReady> prepareReady(ReadyData ready, DerivedState::Base base,
-                                        bool withCacheText);
+// Builds it on a worker thread: the snapshot, which takes the frame's
+// objects over, then its maps, derived against `base`
+// (DerivedState::base() when it started).
+QCoro::Task<PreparedReady> prepareReady(ReadyData ready, DerivedState::Base base);
 
 // The same for the user's cached snapshot, read from its file on the
 // worker too; none when there is no readable one.

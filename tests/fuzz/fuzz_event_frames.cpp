@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static const bool silenced = (fuzz::silenceLogs(), true);
     Q_UNUSED(silenced);
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    EventClient::decode({ QString::fromUtf8(bytes), {}, false }, true);
+    // A text message always arrives as valid UTF-8.
+    EventClient::decode({ QString::fromUtf8(bytes).toUtf8(), false }, true);
     EventClient::decode({ {}, bytes, true }, true);
     return 0;
 }

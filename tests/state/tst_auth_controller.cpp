@@ -56,9 +56,12 @@ private slots:
                  token.toStdString());
         QVERIFY(f.state->ready());
         QCOMPARE(f.state->ready()->servers().size(), 1);
-        // The snapshot is kept for the next start.
+        // The snapshot is kept for the next start, as the frame that brought it.
         QTRY_VERIFY(QFile::exists(f.cacheFile()));
         QVERIFY(*ReadyCache(f.cacheDir.path()).load(SessionFixture::aliceId) == *f.state->ready());
+        QFile cached(f.cacheFile());
+        QVERIFY(cached.open(QIODevice::ReadOnly));
+        QCOMPARE(cached.readAll(), zuvo::testing::frameText(f.link.readyFrame).toUtf8());
     }
 
     // Offline start: the server cannot be asked, so the cached snapshot and
@@ -70,8 +73,10 @@ private slots:
         f.storeValue(storage_keys::selfPresence, QStringLiteral("Invisible"));
         f.server.respond("GET", QStringLiteral("/api/users/@me"), StandinReply::dropped());
         f.link.answerAuthenticate = false;
-        ReadyData cached = ReadyData::fromJson(zuvo::testing::sampleReadyFrame());
-        ReadyCache(f.cacheDir.path()).save(SessionFixture::aliceId, ReadyCache::textOf(cached));
+        const json::object frame = zuvo::testing::sampleReadyFrame();
+        const ReadyData cached = ReadyData::fromJson(frame);
+        ReadyCache(f.cacheDir.path())
+            .save(SessionFixture::aliceId, zuvo::testing::frameText(frame).toUtf8());
 
         QSignalSpy readySpy(f.state.get(), &AppState::readyChanged);
         QCoro::waitFor(f.auth().restore());
@@ -176,9 +181,10 @@ private slots:
     {
         SessionFixture f;
         f.link.answerAuthenticate = false;
+        const QByteArray text = R"({"servers":[{"_id":"cached-space"}]})";
         ReadyData cached;
         cached.servers.append(json::object { { "_id", "cached-space" } });
-        ReadyCache(f.cacheDir.path()).save(SessionFixture::aliceId, ReadyCache::textOf(cached));
+        ReadyCache(f.cacheDir.path()).save(SessionFixture::aliceId, text);
         QVERIFY(QCoro::waitFor(
             f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password)));
         QVERIFY(f.state->ready() && *f.state->ready() == cached);

@@ -40,36 +40,41 @@ private slots:
         QCOMPARE(ReadyCache::isCacheableUserId(userId), cacheable);
         QCOMPARE(cache.filePath(userId).isEmpty(), !cacheable);
 
-        ReadyData ready;
-        ready.users.append(json::object { { "_id", "u" } });
-        cache.save(userId, ReadyCache::textOf(ready));
+        cache.save(userId, R"({"users":[{"_id":"u"}]})");
         QCOMPARE(cache.load(userId).has_value(), cacheable);
         // Nothing is written anywhere else.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(),
                  cacheable ? 1 : 0);
     }
 
+    // The file holds the frame as the link received it; files of earlier
+    // versions hold the four lists alone. Either gives the same snapshot.
+    void keepsTheSnapshotAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const json::object frame = zuvo::testing::sampleReadyFrame();
+        json::object lists;
+        for (const char *key : { "users", "servers", "channels", "members" })
+            lists[key] = frame.at(key);
+        QTest::newRow("frame as sent") << zuvo::testing::frameText(frame).toUtf8();
+        QTest::newRow("earlier file") << zuvo::testing::frameText(lists).toUtf8();
+    }
     void keepsTheSnapshotAsItWas()
     {
+        QFETCH(QByteArray, text);
         QTemporaryDir dir;
         ReadyCache cache(dir.path() + QStringLiteral("/not/yet/there"));
         const QString id = QStringLiteral("01HUSERALICE0000000000000");
         const ReadyData ready = ReadyData::fromJson(zuvo::testing::sampleReadyFrame());
 
-        cache.save(id, ReadyCache::textOf(ready));
+        cache.save(id, text);
         const QString path = cache.filePath(id);
         QCOMPARE(path,
                  dir.path()
                      + QStringLiteral("/not/yet/there/ready_cache_01HUSERALICE0000000000000.json"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const json::object stored = json::parse(file.readAll().toStdString()).as_object();
-        QStringList keys;
-        for (const auto &entry : stored)
-            keys.append(QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size())));
-        QCOMPARE(keys,
-                 (QStringList { QStringLiteral("users"), QStringLiteral("servers"),
-                                QStringLiteral("channels"), QStringLiteral("members") }));
+        QCOMPARE(file.readAll(), text);
 
         const auto loaded = cache.load(id);
         QVERIFY(loaded);
@@ -78,7 +83,7 @@ private slots:
         // A later save replaces the file whole.
         ReadyData smaller;
         smaller.servers.append(json::object { { "_id", "s" } });
-        cache.save(id, ReadyCache::textOf(smaller));
+        cache.save(id, R"({"type":"Ready","servers":[{"_id":"s"}]})");
         QVERIFY(*cache.load(id) == smaller);
 
         cache.remove(id);
@@ -94,16 +99,17 @@ private slots:
         const QString id = QStringLiteral("01HUSERALICE0000000000000");
         ReadyData small;
         small.servers.append(json::object { { "_id", "s" } });
-        cache.save(id, ReadyCache::textOf(small));
+        cache.save(id, R"({"servers":[{"_id":"s"}]})");
 
-        ReadyData big;
+        json::array users;
         for (int i = 0; i < 200; ++i)
-            big.users.append(json::object { { "_id", "u" + std::to_string(i) },
-                                            { "username", std::string(40, 'x') } });
-        QVERIFY(ReadyCache::textOf(big).size() > 4096);
+            users.push_back(json::object { { "_id", "u" + std::to_string(i) },
+                                           { "username", std::string(40, 'x') } });
+        const QByteArray big = zuvo::testing::frameText({ { "users", users } }).toUtf8();
+        QVERIFY(big.size() > 4096);
         {
             const zuvo::testing::FileSizeLimit fullDisk(4096);
-            cache.save(id, ReadyCache::textOf(big));
+            cache.save(id, big);
         }
         const auto loaded = cache.load(id);
         QVERIFY(loaded);

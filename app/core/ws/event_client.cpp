@@ -2,13 +2,13 @@
 
 #include "core/async/worker.h"
 #include "core/models/json_reader.h"
-#include "core/net/certificate_pin.h"
+#include "core/ws/event_socket.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QPointer>
 #include <QStringDecoder>
-#include <QWebSocket>
+#include <QUrl>
 #include <algorithm>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -18,10 +18,6 @@
 namespace zuvo {
 
 namespace {
-
-// A dropped socket that does not finish its closing handshake in this time is
-// aborted.
-constexpr std::chrono::milliseconds kCloseGrace { 5'000 };
 
 const QString kCancelled = QStringLiteral("连接已取消");
 const QString kRefused = QStringLiteral("服务端拒绝建立实时连接");
@@ -125,7 +121,7 @@ bool operator==(const ReadyData &a, const ReadyData &b)
 EventClient::DecodedFrame EventClient::decode(const RawFrame &raw, bool readReady)
 {
     DecodedFrame decoded;
-    QByteArray utf8;
+    QByteArray utf8 = raw.bytes;
     if (raw.binary) {
         // Stateless, so a sequence cut off at the end is an error too.
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -135,8 +131,6 @@ EventClient::DecodedFrame EventClient::decode(const RawFrame &raw, bool readRead
             return decoded;
         }
         utf8 = text.toUtf8();
-    } else {
-        utf8 = raw.text.toUtf8();
     }
     std::optional<boost::json::object> frame = parseFrame(
         std::string_view(utf8.constData(), std::size_t(utf8.size())), decoded.dropReason);
@@ -149,6 +143,7 @@ EventClient::DecodedFrame EventClient::decode(const RawFrame &raw, bool readRead
     decoded.readyLine = QStringLiteral("[WS] Ready: servers=%1 channels=%2 users=%3")
                             .arg(arrayLength(*frame, "servers"), arrayLength(*frame, "channels"),
                                  arrayLength(*frame, "users"));
+    decoded.readyText = utf8;
     try {
         decoded.ready = ReadyData::fromJson(std::move(*frame));
     } catch (const std::exception &error) {
@@ -179,6 +174,10 @@ EventClient::~EventClient()
 {
     // Fails a pending Ready wait; its coroutine resumes later and finds us gone.
     dropSocket();
+    // Every socket is deleted on its thread as that ends. A message being
+    // read holds this up for no longer than reading it takes.
+    m_socketThread.quit();
+    m_socketThread.wait();
 }
 
 qint64 EventClient::now() const
@@ -186,46 +185,46 @@ qint64 EventClient::now() const
     return m_timing.clock ? m_timing.clock() : steadyMillis();
 }
 
-QCoro::Task<ReadyData> EventClient::connect(QString token)
+QCoro::Task<ReadyFrame> EventClient::connect(QString token)
 {
     dropSocket();
     setStatus(WsStatus::connecting);
+    if (!m_socketThread.isRunning()) {
+        m_socketThread.setObjectName(QStringLiteral("event link"));
+        m_socketThread.start();
+    }
 
-    OneShot<ReadyData> readyWait;
-    auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    OneShot<ReadyFrame> readyWait;
+    auto *socket = new EventSocket(m_pinnedSha256, m_maxMessageBytes);
+    socket->moveToThread(&m_socketThread);
+    // Unless it closed and went before, it goes as the thread ends.
+    QObject::connect(&m_socketThread, &QThread::finished, socket, &QObject::deleteLater);
     const quint64 socketId = ++m_lastSocketId;
     m_socket = socket;
     m_socketId = socketId;
     m_readyCompleter = readyWait;
 
-    socket->setMaxAllowedIncomingFrameSize(m_maxMessageBytes);
-    socket->setMaxAllowedIncomingMessageSize(m_maxMessageBytes);
-    admitPinnedCertificate(socket, m_pinnedSha256);
-    // A frame sent before the socket is open would be lost, so authentication
-    // waits for the open socket.
-    QObject::connect(socket, &QWebSocket::connected, this,
+    // Queued: the socket's signals come from its thread. A frame sent before
+    // the socket is open would be lost, so authentication waits for it.
+    QObject::connect(socket, &EventSocket::opened, this,
                      [this, socketId, token] { onConnected(socketId, token); });
-    QObject::connect(socket, &QWebSocket::textMessageReceived, this,
-                     [this, socketId](const QString &text) {
-                         onRawFrame(socketId, RawFrame { text, {}, false });
+    QObject::connect(socket, &EventSocket::message, this,
+                     [this, socketId](const QByteArray &bytes, bool binary) {
+                         onRawFrame(socketId, RawFrame { bytes, binary });
                      });
-    QObject::connect(socket, &QWebSocket::binaryMessageReceived, this,
-                     [this, socketId](const QByteArray &bytes) {
-                         onRawFrame(socketId, RawFrame { {}, bytes, true });
-                     });
-    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-                     [this, socketId](QAbstractSocket::SocketError) { onSocketError(socketId); });
-    // Qt reports a refused connection as closed first and as an error right
-    // after; handling the close a turn later lets the error name the cause.
     QObject::connect(
-        socket, &QWebSocket::disconnected, this, [this, socketId] { onSocketClosed(socketId); },
+        socket, &EventSocket::failed, this,
+        [this, socketId](const QString &errorText) { onSocketError(socketId, errorText); });
+    QObject::connect(socket, &EventSocket::closed, this,
+                     [this, socketId] { onSocketClosed(socketId); });
+    QMetaObject::invokeMethod(
+        socket, [socket, url = QUrl(m_config.wsUrl())] { socket->open(url); },
         Qt::QueuedConnection);
-    socket->open(QUrl(m_config.wsUrl()));
 
     QPointer<EventClient> self(this);
     std::exception_ptr failure;
     try {
-        ReadyData ready = co_await readyWait.wait(m_timing.readyTimeout);
+        ReadyFrame ready = co_await readyWait.wait(m_timing.readyTimeout);
         if (self && m_readyCompleter == readyWait)
             m_readyCompleter.reset();
         co_return ready;
@@ -284,46 +283,41 @@ void EventClient::setStatus(WsStatus status)
 
 void EventClient::dropSocket()
 {
-    QWebSocket *socket = std::exchange(m_socket, nullptr);
+    EventSocket *socket = std::exchange(m_socket, nullptr);
     m_socketId = 0;
+    m_socketOpen = false;
     m_backlog.clear();
-    std::optional<OneShot<ReadyData>> readyWait = std::exchange(m_readyCompleter, std::nullopt);
+    std::optional<OneShot<ReadyFrame>> readyWait = std::exchange(m_readyCompleter, std::nullopt);
     stopHeartbeat();
     if (readyWait)
         readyWait->reject(EventLinkError(EventLinkError::Kind::cancelled, kCancelled));
-    if (socket)
-        closeInBackground(socket);
-}
-
-void EventClient::closeInBackground(QWebSocket *socket)
-{
-    QObject::disconnect(socket, nullptr, this, nullptr);
-    if (socket->state() != QAbstractSocket::ConnectedState) {
-        // Nothing to hand-shake yet.
-        socket->abort();
-        socket->deleteLater();
-        return;
+    if (socket) {
+        // It closes in the background; nothing it reports is read any more.
+        QObject::disconnect(socket, nullptr, this, nullptr);
+        QMetaObject::invokeMethod(
+            socket, [socket] { socket->closeAndDelete(); }, Qt::QueuedConnection);
     }
-    QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(kCloseGrace, socket, [socket] {
-        socket->abort();
-        socket->deleteLater();
-    });
-    socket->close();
 }
 
 bool EventClient::sendFrame(const boost::json::object &frame)
 {
-    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+    if (!m_socket || !m_socketOpen)
         return false;
     const std::string text = boost::json::serialize(frame);
-    return m_socket->sendTextMessage(QString::fromStdString(text)) > 0;
+    QMetaObject::invokeMethod(
+        m_socket,
+        [socket = m_socket, utf8 = QByteArray(text.data(), qsizetype(text.size()))] {
+            socket->sendText(utf8);
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 void EventClient::onConnected(quint64 socketId, const QString &token)
 {
     if (!isCurrent(socketId))
         return;
+    m_socketOpen = true;
     boost::json::object authenticate;
     authenticate["type"] = "Authenticate";
     authenticate["token"] = token.toStdString();
@@ -397,7 +391,7 @@ void EventClient::handle(quint64 socketId, DecodedFrame decoded)
     if (!readyPending())
         return;
     qDebug().noquote() << decoded.readyLine;
-    OneShot<ReadyData> readyWait = *m_readyCompleter;
+    OneShot<ReadyFrame> readyWait = *m_readyCompleter;
     if (!decoded.ready) {
         readyWait.reject(EventLinkError(EventLinkError::Kind::badReady, decoded.readyError));
         return;
@@ -411,7 +405,7 @@ void EventClient::handle(quint64 socketId, DecodedFrame decoded)
     // The frame's objects became the snapshot: it is not offered as an
     // event (the session subscribes to events only once it has the
     // snapshot).
-    readyWait.resolve(std::move(*decoded.ready));
+    readyWait.resolve(ReadyFrame { std::move(*decoded.ready), std::move(decoded.readyText) });
 }
 
 void EventClient::onFrame(quint64 socketId, boost::json::object frame)
@@ -428,14 +422,14 @@ void EventClient::onFrame(quint64 socketId, boost::json::object frame)
         emit events(frame);
 }
 
-void EventClient::onSocketError(quint64 socketId)
+void EventClient::onSocketError(quint64 socketId, const QString &errorText)
 {
     if (!isCurrent(socketId))
         return;
+    m_socketOpen = false;
     stopHeartbeat();
     if (readyPending())
-        m_readyCompleter->reject(
-            EventLinkError(EventLinkError::Kind::socketError, m_socket->errorString()));
+        m_readyCompleter->reject(EventLinkError(EventLinkError::Kind::socketError, errorText));
     setStatus(WsStatus::disconnected);
 }
 
@@ -443,6 +437,7 @@ void EventClient::onSocketClosed(quint64 socketId)
 {
     if (!isCurrent(socketId))
         return;
+    m_socketOpen = false;
     stopHeartbeat();
     if (readyPending())
         m_readyCompleter->reject(

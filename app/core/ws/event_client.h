@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QQueue>
 #include <QString>
+#include <QThread>
 #include <QTimer>
 #include <boost/json/object.hpp>
 #include <chrono>
@@ -19,9 +20,9 @@
 #include <optional>
 #include <stdexcept>
 
-class QWebSocket;
-
 namespace zuvo {
+
+class EventSocket;
 
 namespace ws {
 Q_NAMESPACE
@@ -52,6 +53,13 @@ struct ReadyData
     static ReadyData fromJson(boost::json::object &&frame);
 
     friend bool operator==(const ReadyData &a, const ReadyData &b);
+};
+
+// A Ready as the link received it: its snapshot, and the frame's text as
+// sent, in UTF-8 (what the Ready cache keeps; shared, never copied).
+struct ReadyFrame : ReadyData
+{
+    QByteArray text;
 };
 
 // How a connection attempt failed.
@@ -95,7 +103,9 @@ inline constexpr quint64 maxEventMessageBytes = quint64(256) * 1024 * 1024;
 // The client side of the server's WebSocket event link: authenticates with
 // the session token, waits for Ready, keeps the link alive with pings and
 // publishes every server event. It never reconnects by itself; its owner
-// decides when to connect again.
+// decides when to connect again. Its socket runs on a thread of its own, so
+// that receiving a large Ready never holds up the client's thread, where
+// everything else happens and every signal is emitted.
 class EventClient : public QObject
 {
     Q_OBJECT
@@ -114,9 +124,9 @@ public:
     void setMaxMessageBytes(quint64 bytes) { m_maxMessageBytes = bytes; }
 
     // Drops any current socket, opens a new one and completes with the Ready
-    // snapshot; throws EventLinkError. A failed attempt leaves the link
-    // disconnected.
-    QCoro::Task<ReadyData> connect(QString token);
+    // snapshot and its text; throws EventLinkError. A failed attempt leaves
+    // the link disconnected.
+    QCoro::Task<ReadyFrame> connect(QString token);
     // Drops the socket and sets the state to disconnected; completes at once,
     // closing finishes in the background.
     QCoro::Task<void> disconnect();
@@ -129,10 +139,10 @@ public:
 
     WsStatus currentStatus() const { return m_currentStatus; }
 
-    // One frame as the socket gave it.
+    // One frame as the socket gave it: a text message in UTF-8, or a
+    // binary message whose bytes are not checked yet.
     struct RawFrame
     {
-        QString text;
         QByteArray bytes;
         bool binary = false;
     };
@@ -142,6 +152,7 @@ public:
     {
         std::optional<boost::json::object> event;
         std::optional<ReadyData> ready;
+        QByteArray readyText; // a Ready's text in UTF-8
         QString readyLine; // the debug line of a Ready
         QString readyError; // why a Ready's lists could not be read
         QString dropReason;
@@ -164,7 +175,6 @@ private:
     void setStatus(WsStatus status);
     void dropSocket();
     void disconnectNow();
-    void closeInBackground(QWebSocket *socket);
     bool sendFrame(const boost::json::object &frame);
 
     void onConnected(quint64 socketId, const QString &token);
@@ -172,7 +182,7 @@ private:
     QCoro::Task<void> drainBacklog(quint64 socketId);
     void handle(quint64 socketId, DecodedFrame decoded);
     void onFrame(quint64 socketId, boost::json::object frame);
-    void onSocketError(quint64 socketId);
+    void onSocketError(quint64 socketId, const QString &errorText);
     void onSocketClosed(quint64 socketId);
 
     void startHeartbeat();
@@ -185,10 +195,14 @@ private:
     const EventClientTiming m_timing;
 
     quint64 m_maxMessageBytes = maxEventMessageBytes;
-    QWebSocket *m_socket = nullptr;
+    // Every socket lives on this thread; it starts with the first connect().
+    QThread m_socketThread;
+    // Touched here only to hand it work: it belongs to the socket thread.
+    EventSocket *m_socket = nullptr;
     quint64 m_socketId = 0; // identity of m_socket; pointers can be reused
     quint64 m_lastSocketId = 0;
-    std::optional<OneShot<ReadyData>> m_readyCompleter;
+    bool m_socketOpen = false; // m_socket said it is open, and not since that it ended
+    std::optional<OneShot<ReadyFrame>> m_readyCompleter;
     // Frames of the current socket waiting for the one read on a worker.
     QQueue<RawFrame> m_backlog;
     quint64 m_drainingSocketId = 0; // the socket whose backlog is being read

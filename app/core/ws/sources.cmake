@@ -1,4 +1,6 @@
 list(APPEND ZUVO_SOURCES
     core/ws/event_client.h
     core/ws/event_client.cpp
+    core/ws/event_socket.h
+    core/ws/event_socket.cpp
 )

@@ -6,8 +6,11 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
+#include <QWebSocket>
 #include <algorithm>
 #include <boost/json.hpp>
 #include <memory>
@@ -32,6 +35,7 @@ struct Attempt
 {
     bool done = false;
     std::optional<ReadyData> ready;
+    QByteArray readyText;
     std::optional<EventLinkError::Kind> kind;
     QString error;
 };
@@ -39,7 +43,9 @@ struct Attempt
 QCoro::Task<void> runConnect(EventClient *client, QString token, std::shared_ptr<Attempt> out)
 {
     try {
-        out->ready = co_await client->connect(token);
+        zuvo::ReadyFrame frame = co_await client->connect(token);
+        out->readyText = frame.text;
+        out->ready = std::move(frame);
     } catch (const EventLinkError &error) {
         out->kind = error.kind();
         out->error = error.message();
@@ -93,6 +99,43 @@ void recordMessage(QtMsgType type, const QMessageLogContext &context, const QStr
 }
 
 const QRegularExpression kDroppedFrameLine(QStringLiteral("^\\[WS\\] 丢弃无法解析的帧: .+"));
+const QRegularExpression kReadyLine(QStringLiteral("^\\[WS\\] Ready: "));
+
+// Holds the thread pool's work back while it lives: the pool runs one job
+// at a time, and this one waits until the end of the scope.
+class HeldWorkers
+{
+public:
+    HeldWorkers()
+    {
+        m_pool->setMaxThreadCount(1);
+        m_pool->start([held = m_held] { held->acquire(); });
+    }
+    ~HeldWorkers()
+    {
+        m_held->release();
+        m_pool->setMaxThreadCount(m_size);
+    }
+    HeldWorkers(const HeldWorkers &) = delete;
+    HeldWorkers &operator=(const HeldWorkers &) = delete;
+
+private:
+    QThreadPool *m_pool = QThreadPool::globalInstance();
+    const int m_size = m_pool->maxThreadCount();
+    std::shared_ptr<QSemaphore> m_held = std::make_shared<QSemaphore>();
+};
+
+// Users enough for a Ready of megabytes, which takes its time on the wire
+// and in the reading.
+json::array manyUsers(int count)
+{
+    json::array users;
+    for (int i = 0; i < count; ++i)
+        users.push_back(json::object { { "_id", "u" + std::to_string(i) },
+                                       { "username", "user" + std::to_string(i) },
+                                       { "bio", std::string(200, 'b') } });
+    return users;
+}
 
 } // namespace
 
@@ -581,6 +624,121 @@ private slots:
         QTRY_COMPARE(events.size(), 1);
         QCOMPARE(eventsOf(events).at(0).at("content").as_string(), "你好");
         QCOMPARE(client.currentStatus(), WsStatus::connected);
+    }
+
+    // Frames sent right behind the Ready arrive while it is still being read;
+    // they are published after it, in order, and the Ready's text is the
+    // frame as sent.
+    void framesBehindReadyKeepTheirOrder_data()
+    {
+        QTest::addColumn<int>("users");
+        QTest::newRow("small Ready") << 2;
+        QTest::newRow("large Ready") << 20'000;
+    }
+    void framesBehindReadyKeepTheirOrder()
+    {
+        QFETCH(int, users);
+        if (users > 2)
+            applyPatch({ { "users", manyUsers(users) } });
+        for (int i = 0; i < 5; ++i)
+            m_link->afterReady.append({ { "type", "Marker" }, { "n", i } });
+        EventClient &client = makeClient();
+        QList<json::object> events;
+        QList<WsStatus> statusAtEvent;
+        connect(&client, &EventClient::events, this, [&](const json::object &event) {
+            events.append(event);
+            statusAtEvent.append(client.currentStatus());
+        });
+
+        QTest::ignoreMessage(QtDebugMsg, kReadyLine);
+        auto attempt = startConnect(client);
+        QTRY_VERIFY(attempt->done);
+        QVERIFY2(attempt->ready, qPrintable(attempt->error));
+        QCOMPARE(attempt->ready->users.size(), users);
+        QCOMPARE(attempt->readyText, zuvo::testing::frameText(m_link->readyFrame).toUtf8());
+        QTRY_COMPARE(events.size(), 5);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(events.at(i).at("n").as_int64(), i);
+        QCOMPARE(statusAtEvent, QList<WsStatus>(5, WsStatus::connected));
+    }
+
+    // A newer connect(), a disconnect() or the client's end while the socket
+    // thread is still opening the socket or receiving a large Ready: the
+    // attempt fails as cancelled, nothing of it is published, and the socket
+    // closes.
+    void endedWhileTheSocketIsBusy_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<QString>("how");
+        for (const char *when : { "handshake", "Ready" })
+            for (const char *how : { "connect", "disconnect", "destroy" })
+                QTest::addRow("%s during %s", how, when)
+                    << QString::fromLatin1(when) << QString::fromLatin1(how);
+    }
+    void endedWhileTheSocketIsBusy()
+    {
+        QFETCH(QString, when);
+        QFETCH(QString, how);
+        applyPatch({ { "users", manyUsers(20'000) } });
+        EventClient &client = makeClient();
+        QList<WsStatus> statuses;
+        int events = 0;
+        connect(&client, &EventClient::status, this,
+                [&](WsStatus status) { statuses.append(status); });
+        connect(&client, &EventClient::events, this, [&] { ++events; });
+        std::shared_ptr<Attempt> newer;
+        const auto end = [&] {
+            if (how == QLatin1String("connect"))
+                newer = startConnect(client);
+            else if (how == QLatin1String("disconnect"))
+                client.disconnect();
+            else
+                m_client.reset();
+        };
+        if (how == QLatin1String("connect"))
+            QTest::ignoreMessage(QtDebugMsg, kReadyLine);
+
+        if (when == QLatin1String("handshake")) {
+            // The server has upgraded the socket; the client has not yet
+            // seen the answer on its own thread.
+            connect(m_server.get(), &StandinServer::webSocketConnected, this, end,
+                    Qt::SingleShotConnection);
+        }
+        auto attempt = startConnect(client);
+        if (when == QLatin1String("Ready")) {
+            // Ended once the server has written the Ready out, while the
+            // socket thread reads it or it waits for the held worker.
+            HeldWorkers held;
+            QVERIFY(QTest::qWaitFor([&] {
+                const QList<QWebSocket *> sockets = m_server->webSockets();
+                return !m_link->received("Authenticate").isEmpty() && !sockets.isEmpty()
+                    && sockets.constFirst()->bytesToWrite() == 0;
+            }));
+            end();
+        }
+        QTRY_VERIFY(attempt->done);
+        QCOMPARE(attempt->kind, EventLinkError::Kind::cancelled);
+
+        if (how == QLatin1String("connect")) {
+            QTRY_VERIFY(newer->done);
+            QVERIFY2(newer->ready, qPrintable(newer->error));
+            QCOMPARE(newer->ready->users.size(), 20'000);
+            QCOMPARE(statuses, (QList<WsStatus> { WsStatus::connecting, WsStatus::connected }));
+            QTRY_COMPARE(m_server->webSocketsClosed(), 1);
+            QCOMPARE(m_server->webSockets().size(), 1);
+        } else {
+            QTRY_COMPARE(m_server->webSocketsClosed(), 1);
+        }
+        if (how == QLatin1String("disconnect")) {
+            // Whatever was still on its way is dropped unseen.
+            QTest::qWait(100);
+            QCOMPARE(statuses, (QList<WsStatus> { WsStatus::connecting, WsStatus::disconnected }));
+            QCOMPARE(client.currentStatus(), WsStatus::disconnected);
+        }
+        QCOMPARE(events, 0);
+        if (when == QLatin1String("handshake"))
+            QCOMPARE(m_link->received("Authenticate").size(),
+                     how == QLatin1String("connect") ? 1 : 0);
     }
 
     void readyDataReading()
