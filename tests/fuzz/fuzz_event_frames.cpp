@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     // A text message always arrives as valid UTF-8.
     EventClient::decode({ QString::fromUtf8(bytes).toUtf8(), false }, true);
-    EventClient::decode({ {}, bytes, true }, true);
+    EventClient::decode({ bytes, true }, true);
     return 0;
 }
