@@ -4,7 +4,6 @@
 #include "config/instance_config.h"
 #include "core/async/one_shot.h"
 
-#include <QAbstractSocket>
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QList>
