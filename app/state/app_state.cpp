@@ -93,14 +93,7 @@ void AppState::setReady(std::optional<ReadyData> ready)
 
 void AppState::buildReadySync()
 {
-    ReadySync::Fetchers fetchers;
-    fetchers.serverMembersRaw = [this](QString serverId) {
-        return m_stoatClient->fetchServerMembersRaw(std::move(serverId));
-    };
-    fetchers.user = [this](QString userId) {
-        return m_stoatClient->fetchUser(std::move(userId));
-    };
-    m_readySync = new ReadySync(*m_derived, std::move(fetchers), m_derived);
+    m_readySync = new ReadySync(*m_derived, m_stoatClient, m_derived);
     connect(m_events, &EventRouter::snapshotEvent, m_readySync, &ReadySync::applyEvent);
 }
 

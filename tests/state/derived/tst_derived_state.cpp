@@ -13,7 +13,6 @@
 
 using namespace zuvo;
 using zuvo::testing::applyFrame;
-using zuvo::testing::FakeChatServer;
 using zuvo::testing::jsonObject;
 using zuvo::testing::readyFixture;
 namespace json = boost::json;
@@ -128,7 +127,7 @@ private slots:
         // permissions in "a" alone.
         PermissionsEntry *own = state->serverPermissionsEntry(s("a"));
         QSignalSpy spy(own, &PermissionsEntry::changed);
-        ReadySync sync(*state, {});
+        ReadySync sync(*state, nullptr);
         applyFrame(
             sync,
             jsonObject(
@@ -150,7 +149,7 @@ private slots:
                                     R"({"_id":"s2","owner":"o","name":7},)"
                                     R"({"_id":"s3","owner":"o","name":"three"}])"));
         QCOMPARE(state.servers().keys(), (QStringList { s("s1"), s("s3") }));
-        ReadySync sync(state, {});
+        ReadySync sync(state, nullptr);
         applyFrame(sync, jsonObject(R"({"type":"ServerUpdate","id":"s2","data":{"name":"two"}})"));
         QCOMPARE(state.servers().keys(), (QStringList { s("s1"), s("s2"), s("s3") }));
 
@@ -288,7 +287,7 @@ private slots:
     void entriesChangeOnlyWithTheirValue()
     {
         auto state = signedInState();
-        ReadySync sync(*state, {});
+        ReadySync sync(*state, nullptr);
         ServerChannelsEntry *s1Channels = state->serverChannelsEntry(s("s1"));
         ServerChannelsEntry *s2Channels = state->serverChannelsEntry(s("s2"));
         PermissionsEntry *c1 = state->channelPermissionsEntry(s("c1"));
@@ -343,7 +342,7 @@ private slots:
     void ownRolesMovePermissions()
     {
         auto state = signedInState("u2");
-        ReadySync sync(*state, {});
+        ReadySync sync(*state, nullptr);
         applyFrame(
             sync,
             jsonObject(
@@ -381,7 +380,7 @@ private slots:
     void memberDisplayFollowsItsMember()
     {
         auto state = signedInState();
-        ReadySync sync(*state, {});
+        ReadySync sync(*state, nullptr);
         MemberDisplay *ally = state->memberDisplay(s("s1"), s("u2"));
         MemberDisplay *bob = state->memberDisplay(s("s2"), s("u3"));
         QCOMPARE(ally->displayName(), s("Ally"));
