@@ -12,7 +12,7 @@ namespace {
 // Calls fail once the session scope is gone.
 StoatClient &clientOf(const QPointer<AppState> &state)
 {
-    if (!state || !state->stoatClient())
+    if (!state)
         throw std::runtime_error("no session scope");
     return *state->stoatClient();
 }
