@@ -62,13 +62,15 @@ QCoro::Task<HttpResponse> WalletRepository::send(QByteArray method, QString path
     request.path = answers::zuvoUrl(m_config, path);
     request.query = std::move(query);
     request.body = std::move(body);
+    // A client that is gone, or that now serves another instance, fails the
+    // request as cancelled: that instance's token must not go to this one.
+    const bool sameInstance = m_client && m_client->config() == m_config;
     // Empty, not null: a null value would drop the header.
     QByteArray token("");
-    if (m_client && m_client->token())
+    if (sameInstance && m_client->token())
         token = m_client->token()->toUtf8();
     request.options.withHeader("X-Session-Token", token);
-    // A client that is gone fails the request as cancelled.
-    QPointer<HttpClient> http(m_client ? &m_client->http() : nullptr);
+    QPointer<HttpClient> http(sameInstance ? &m_client->http() : nullptr);
     return HttpClient::sendVia(http, std::move(request));
 }
 
