@@ -78,13 +78,9 @@ VoiceTipSheetState::VoiceTipSheetState(QObject *parent)
 
 void VoiceTipSheetState::setSession(AppState *session)
 {
-    if (m_session == session)
-        return;
     // The sheet belongs to the session it was opened in.
-    if (m_session) {
-        qWarning("VoiceTipSheetState: the session is set once");
+    if (m_session == session || m_complete)
         return;
-    }
     m_session = session;
     emit sessionChanged();
 }
