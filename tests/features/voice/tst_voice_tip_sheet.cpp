@@ -1,3 +1,4 @@
+#include "await_task.h"
 #include "core/storage/memory_secure_store.h"
 #include "core/theme/zuvo_theme.h"
 #include "core/voice/fake_agora_engine.h"
@@ -30,12 +31,13 @@ namespace {
 
 // The tip orders' store: every operation takes a turn of the event loop as
 // the platform's does; reads fail with a platform code while `readFailure`
-// is set, writes while `failWrites` is.
+// is set, writes while `failWrites` is; writes wait while `holdWrites` is.
 class TipStore final : public MemorySecureStore
 {
 public:
     std::optional<int> readFailure;
     bool failWrites = false;
+    bool holdWrites = false;
 
     QCoro::Task<std::optional<QString>> read(QString key) override
     {
@@ -47,6 +49,8 @@ public:
     QCoro::Task<void> write(QString key, std::optional<QString> value) override
     {
         co_await QCoro::sleepFor(1ms);
+        while (holdWrites)
+            co_await QCoro::sleepFor(1ms);
         if (failWrites)
             throw PlatformStoreError("write refused", 7);
         co_await MemorySecureStore::write(key, value);
@@ -255,6 +259,7 @@ private slots:
     void storedOrderIsRetriedUnchanged_data();
     void storedOrderIsRetriedUnchanged();
     void unwrittenOrderIsNotSent();
+    void orderIsNotSentForAnotherUser();
     void refusedMicrophoneDoesNotJoin();
 };
 
@@ -579,6 +584,26 @@ void TstVoiceTipSheet::unwrittenOrderIsNotSent()
     QCOMPARE(QString::fromStdString(json::serialize(scene.tipRequests().value(0).json)),
              order.toText());
     ZUVO_VERIFY_NO_QML_WARNINGS(scene.harness);
+}
+
+void TstVoiceTipSheet::orderIsNotSentForAnotherUser()
+{
+    Scene scene;
+    QVERIFY(scene.enterCall());
+    VoiceTipSheetState *tip = scene.openSheet();
+    QVERIFY(tip && tip->tippingOpen());
+    const QString key = scene.key();
+    scene.store->holdWrites = true;
+    QVERIFY(scene.orderTip(tip, 10));
+    QTRY_VERIFY(tip->busy());
+    // The user signs out while the order is being stored.
+    awaitTask(scene.state().auth()->logout());
+    scene.store->holdWrites = false;
+    QTRY_VERIFY(!tip->busy());
+    QCOMPARE(tip->error(), u"结果尚未确认，请重试同一订单，勿重复发起打赏"_s);
+    QVERIFY(scene.tipRequests().isEmpty());
+    // Stored for its own user, who sees it again on the next opening.
+    QCOMPARE(scene.store->stored(key), tip->pendingOrder()->toText());
 }
 
 void TstVoiceTipSheet::refusedMicrophoneDoesNotJoin()
