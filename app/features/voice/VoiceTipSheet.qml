@@ -14,6 +14,7 @@ IosSheet {
     required property AppState session
 
     panelHeight: content.implicitHeight + 21 + 28
+    panelMaxWidth: 560
 
     VoiceTipSheetState {
         id: tip

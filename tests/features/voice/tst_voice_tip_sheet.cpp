@@ -13,6 +13,7 @@
 #include "standin_zuvo.h"
 #include "state/app_state.h"
 
+#include <QAbstractItemModelTester>
 #include <QCoro/QCoroTimer>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -333,6 +334,10 @@ void TstVoiceTipSheet::gate()
         // The balance is loaded afresh and shown.
         QTRY_COMPARE(scene.text(u"voiceTipBalance"_s), u"可用余额：1200 Nelu币"_s);
         scene.save(u"tip_sheet"_s);
+        // In the wide layout the sheet keeps a readable width.
+        scene.view->resize(1100, 700);
+        QTRY_COMPARE(scene.item(u"sheetPanel"_s)->width(), 560.0);
+        scene.save(u"tip_sheet_wide"_s);
     } else if (readFailure) {
         scene.save(u"tip_sheet_store_failed"_s);
     }
@@ -365,6 +370,8 @@ void TstVoiceTipSheet::amounts()
     QVERIFY(scene.enterCall());
     VoiceTipSheetState *tip = scene.openSheet();
     QVERIFY(tip && tip->tippingOpen());
+    QAbstractItemModelTester tester(tip->recipients(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
     QQuickItem *amount = scene.item(u"voiceTipAmount"_s);
     QVERIFY(clickItem(amount));
     for (const QChar key : typed)
@@ -381,6 +388,7 @@ void TstVoiceTipSheet::amounts()
     // The recipient leaves the room: no chip is chosen and nothing is sent.
     emit scene.engine->userOffline(2002);
     QTRY_VERIFY(!tip->effectiveRecipient());
+    QCOMPARE(tip->recipients()->rowCount(), 1);
     QVERIFY(!tip->canSend());
     ZUVO_VERIFY_NO_QML_WARNINGS(scene.harness);
 }
