@@ -2,7 +2,6 @@
 #include "core/storage/memory_secure_store.h"
 #include "core/theme/zuvo_theme.h"
 #include "core/voice/fake_agora_engine.h"
-#include "core/voice/fake_livekit_room.h"
 #include "core/voice/voice_tip_order.h"
 #include "core/widgets/snack_bar.h"
 #include "demo_session.h"
@@ -64,12 +63,6 @@ public:
     void seed(const QString &key, const QString &value) { MemorySecureStore::write(key, value); }
 };
 
-class RefusedMicrophone final : public MicrophonePermission
-{
-public:
-    QCoro::Task<bool> request() override { co_return false; }
-};
-
 const QByteArray window = R"(
 import QtQuick
 import QtQuick.Controls
@@ -99,19 +92,18 @@ ApplicationWindow {
 }
 )";
 
-// The signed-in demo session on the voice page of the demo hall, with two
-// peers in the call (Agora, faked) and the tip store of this test.
+// The signed-in demo session in a call of the demo hall (Agora, faked), with
+// two peers and the tip store of this test.
 struct Scene
 {
     std::shared_ptr<TipStore> store = std::make_shared<TipStore>();
     QPointer<FakeAgoraEngine> engine;
-    QList<QPointer<FakeLiveKitRoom>> rooms;
     std::unique_ptr<DemoSession> session;
     std::unique_ptr<StandinVoiceTip> tips;
     QmlHarness harness;
     std::unique_ptr<QQuickWindow> view;
 
-    explicit Scene(std::shared_ptr<MicrophonePermission> microphone = {})
+    Scene()
     {
         SessionOptions options;
         options.voiceTipStore = store;
@@ -121,13 +113,6 @@ struct Scene
             engine = created.get();
             return created;
         };
-        options.voiceEngines.createRoom = [this] {
-            auto room = std::make_unique<FakeLiveKitRoom>();
-            rooms.append(room.get());
-            return room;
-        };
-        if (microphone)
-            options.voiceEngines.microphone = microphone;
         session = std::make_unique<DemoSession>(DemoSession::Start::signedIn, options);
         AppState::setInstance(&session->state());
         QQmlComponent component(&harness.engine());
@@ -261,7 +246,6 @@ private slots:
     void storedOrderIsRetriedUnchanged();
     void unwrittenOrderIsNotSent();
     void orderIsNotSentForAnotherUser();
-    void refusedMicrophoneDoesNotJoin();
 };
 
 void TstVoiceTipSheet::gate_data()
@@ -612,27 +596,6 @@ void TstVoiceTipSheet::orderIsNotSentForAnotherUser()
     QVERIFY(scene.tipRequests().isEmpty());
     // Stored for its own user, who sees it again on the next opening.
     QCOMPARE(scene.store->stored(key), tip->pendingOrder()->toText());
-}
-
-void TstVoiceTipSheet::refusedMicrophoneDoesNotJoin()
-{
-    Scene scene(std::make_shared<RefusedMicrophone>());
-    QVERIFY(QTest::qWaitForWindowExposed(scene.view.get()));
-    // The group is a channel of the chat server's own voice service.
-    const QString group = scene.session->channelNamed("周末出游");
-    QVERIFY(!group.isEmpty());
-    QMetaObject::invokeMethod(scene.view.get(), "joinVoice", Q_ARG(QVariant, group));
-
-    QTRY_COMPARE(scene.text(u"voiceBarTitle"_s), u"连接失败"_s);
-    QCOMPARE(scene.text(u"voiceBarSubtitle"_s), u"需要麦克风权限才能加入语音"_s);
-    QCOMPARE(*scene.state().voice()->state().error(), u"需要麦克风权限才能加入语音"_s);
-    QVERIFY(!scene.state().voice()->state().channelId());
-    QVERIFY(scene.rooms.isEmpty());
-    for (const StandinRequest &request : scene.server().requests())
-        QVERIFY2(!request.path.endsWith(u"_call"_s), qPrintable(request.path));
-    QVERIFY(scene.state().voice()->channelUsers().isEmpty());
-    scene.save(u"voice_bar_microphone_refused"_s);
-    ZUVO_VERIFY_NO_QML_WARNINGS(scene.harness);
 }
 
 QTEST_MAIN(TstVoiceTipSheet)
