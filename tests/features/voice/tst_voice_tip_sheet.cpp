@@ -276,6 +276,9 @@ void TstVoiceTipSheet::gate_data()
         << route << 0 << u"打赏暂未开放"_s;
     QTest::newRow("server error") << QByteArray() << StandinReply::error(502, "Upstream") << 0
                                   << u"打赏接口连接失败（502）"_s;
+    // The session ends as well: the client's rule for refused tokens.
+    QTest::newRow("session refused") << QByteArray() << StandinReply::error(401, "Unauthorized")
+                                     << 0 << u"登录已失效，请重新登录"_s;
     QTest::newRow("no answer") << QByteArray() << StandinReply::dropped() << 0
                                << u"打赏接口连接失败（connection error）"_s;
     QTest::newRow("not an object") << QByteArray() << StandinReply::json(json::array { 1 }) << 0
@@ -304,6 +307,13 @@ void TstVoiceTipSheet::gate()
 
     QCOMPARE(tip->error(), error);
     QCOMPARE(tip->tippingOpen(), error.isEmpty());
+    if (reply.status == 401) {
+        // Signed out, the call ends and nothing can be sent.
+        QTRY_VERIFY(!scene.state().auth()->state().user());
+        QTRY_VERIFY(!scene.state().voice()->state().established());
+        QVERIFY(scene.tipRequests().isEmpty());
+        return;
+    }
     // A recipient and a valid amount open the button only while tipping is.
     QVERIFY(clickItem(scene.item(u"voiceTipChip_"_s + scene.peers().value(0))));
     tip->setAmountText(u"10"_s);
