@@ -1,5 +1,6 @@
 #include "core/wallet/wallet_repository.h"
 
+#include "core/api/extension_request.h"
 #include "core/api/stoat_client.h"
 #include "core/api/zuvo_answers.h"
 #include "core/models/json_reader.h"
@@ -57,21 +58,8 @@ WalletRepository::WalletRepository(StoatClient *client, InstanceConfig config)
 QCoro::Task<HttpResponse> WalletRepository::send(QByteArray method, QString path, HttpBody body,
                                                  HttpQuery query) const
 {
-    HttpRequest request;
-    request.method = std::move(method);
-    request.path = answers::zuvoUrl(m_config, path);
-    request.query = std::move(query);
-    request.body = std::move(body);
-    // A client that is gone, or that now serves another instance, fails the
-    // request as cancelled: that instance's token must not go to this one.
-    const bool sameInstance = m_client && m_client->config() == m_config;
-    // Empty, not null: a null value would drop the header.
-    QByteArray token("");
-    if (sameInstance && m_client->token())
-        token = m_client->token()->toUtf8();
-    request.options.withHeader("X-Session-Token", token);
-    QPointer<HttpClient> http(sameInstance ? &m_client->http() : nullptr);
-    return HttpClient::sendVia(http, std::move(request));
+    return sendExtensionRequest(m_client, m_config, std::move(method), std::move(path),
+                                std::move(body), std::move(query));
 }
 
 QCoro::Task<WalletBalance> WalletRepository::fetchBalance() const
