@@ -35,6 +35,12 @@ QCoro::Task<QVariant> execDialog(QObject *context, QUrl dialogUrl, QVariantMap p
         co_return QVariant();
 
     QQmlComponent component(engine, dialogUrl);
+    // Creating from a component that did not load (a missing file, QML
+    // errors) crashes inside Qt 6.4 instead of failing: refuse it first.
+    if (!component.isReady()) {
+        qWarning().noquote() << "dialog cannot be loaded:" << component.errorString();
+        co_return QVariant();
+    }
     QPointer<QObject> dialog
         = component.createWithInitialProperties(properties, qmlContext(context));
     if (!dialog) {

@@ -12,25 +12,59 @@ Item {
 
     required property AppState session
     required property string serverId
-    // Where the space menu's pages are pushed.
-    property StackView navigator: null
 
-    function openSpaceMenu() {
+    signal opened(string channelId)
+
+    function currentServer() {
         const spaces = session.derived.serverList
         for (let i = 0; i < spaces.length; ++i) {
-            if (spaces[i].id === serverId) {
-                spaceActions.showServerMenu(spaces[i])
-                return
-            }
+            if (spaces[i].id === serverId)
+                return spaces[i]
+        }
+        return null
+    }
+
+    // An entry of the space menu, once the menu has closed.
+    function runMenuAction(key) {
+        const server = currentServer()
+        if (!server)
+            return
+        switch (key) {
+        case "invite": invite.create(panel); break
+        case "publicId": spaceActions.showSpacePublicIdSheet(server); break
+        case "createChannel":
+            spaceActions.openPopup(createChannelDialog, { session: session, serverId: server.id })
+            break
+        case "rename": spaceActions.renameServer(server); break
+        case "icon": spaceActions.changeSpacePicture(server, false); break
+        case "delete": confirmLeaveOrDelete(server, true); break
+        case "leave": confirmLeaveOrDelete(server, false); break
         }
     }
 
-    signal opened(string channelId)
+    function confirmLeaveOrDelete(server, deleting) {
+        spaceActions.openPopup(confirmDialog, {
+            title: deleting ? "删除空间" : "离开空间",
+            message: deleting ? "确定要删除该空间吗？此操作不可撤销。" : "确定要离开该空间吗？",
+            confirmText: "确定"
+        }, confirmed => {
+            if (confirmed === true)
+                leaveRequests.leaveOrDelete(server.id, deleting)
+        })
+    }
 
     SpaceActions {
         id: spaceActions
         session: panel.session
-        navigator: panel.navigator
+    }
+    // Leaving or deleting, whose failure has one text here.
+    SpaceOperation {
+        id: leaveRequests
+        session: panel.session
+        onFinished: ok => {
+            if (!ok)
+                SnackBar.show("操作失败，请重试")
+        }
     }
     SpaceInvite {
         id: invite
@@ -70,30 +104,9 @@ Item {
                     font.pixelSize: 15 * ZuvoTheme.fontScale
                     font.bold: true
                 }
-                AbstractButton {
-                    id: menuButton
-                    objectName: "spaceMenuButton"
-                    implicitWidth: 28
-                    implicitHeight: 28
-                    hoverEnabled: true
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 500
-                    ToolTip.text: "空间菜单"
-                    onClicked: panel.openSpaceMenu()
-                    background: Rectangle {
-                        radius: width / 2
-                        color: ZuvoTheme.onSurface
-                        opacity: menuButton.pressed ? 0.12 : (menuButton.hovered ? 0.08 : 0)
-                    }
-                    contentItem: Item {
-                        ZuvoIcon {
-                            anchors.centerIn: parent
-                            width: 20
-                            height: 20
-                            name: "keyboard_arrow_down"
-                            color: ZuvoTheme.onSurfaceVariant
-                        }
-                    }
+                ServerMenuButton {
+                    isOwner: panelModel.isOwner
+                    onChosen: key => panel.runMenuAction(key)
                 }
             }
             Row {
@@ -184,5 +197,14 @@ Item {
                 }
             }
         }
+    }
+
+    Component {
+        id: createChannelDialog
+        CreateChannelDialog {}
+    }
+    Component {
+        id: confirmDialog
+        ConfirmDialog {}
     }
 }

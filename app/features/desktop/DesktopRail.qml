@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zuvo
 
-// The 72 px rail: discovery, friends and DMs, then the joined spaces.
+// The 72 px rail: discovery, friends and DMs, the joined spaces, then
+// "创建或加入空间" and the signed-in user.
 Rectangle {
     id: rail
     objectName: "desktopRail"
@@ -15,6 +16,8 @@ Rectangle {
 
     // "发现" (false) or "热门" (true).
     signal discoveryRequested(bool popular)
+    // "创建或加入空间" was tapped.
+    signal createSpaceRequested()
 
     color: ZuvoTheme.surfaceContainerLowest
     clip: true
@@ -82,6 +85,12 @@ Rectangle {
                           && rail.workspace.currentServerId === serverId
                 onTapped: rail.workspace.selectSpace(serverId)
             }
+        }
+        RailCircleButton {
+            objectName: "railCreateSpace"
+            label: "创建或加入空间"
+            iconName: "add"
+            onTapped: rail.createSpaceRequested()
         }
         RailAvatarButton {
             Layout.bottomMargin: 8

@@ -37,6 +37,14 @@ FocusScope {
         if (stack && scaffold.searchPage)
             stack.push(scaffold.searchPage);
     }
+    // "创建或加入空间": its template pages go to the page stack.
+    function openCreateSpace() {
+        const stack = scaffold.pageStack();
+        if (!stack)
+            return;
+        createSpace.stackView = stack;
+        createSpace.open();
+    }
     function pageStack() {
         for (let item = scaffold; item; item = item.parent) {
             if (item.StackView.view)
@@ -102,6 +110,7 @@ FocusScope {
                     scaffold.popular = popular;
                     workspace.openDiscovery();
                 }
+                onCreateSpaceRequested: scaffold.openCreateSpace()
             }
             Rectangle {
                 Layout.preferredWidth: 1
@@ -124,7 +133,6 @@ FocusScope {
                 visible: scaffold.conversation
                 session: scaffold.session
                 workspace: workspace
-                navigator: scaffold.pageStack()
                 onSearchActivated: scaffold.pushSearch()
                 onVoicePageRequested: {
                     const stack = scaffold.pageStack()
@@ -178,6 +186,12 @@ FocusScope {
             session: scaffold.session
             navigator: scaffold.pageStack()
         }
+    }
+
+    CreateSpaceDialog {
+        id: createSpace
+        session: scaffold.session
+        stackView: null
     }
 
     Component {

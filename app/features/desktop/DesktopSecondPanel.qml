@@ -11,8 +11,6 @@ Rectangle {
 
     required property AppState session
     required property DesktopScaffoldState workspace
-    // Where the space menu's pages are pushed.
-    property StackView navigator: null
     // A voice channel whose call is established was tapped.
     signal voicePageRequested()
 
@@ -62,7 +60,6 @@ Rectangle {
         DesktopChannelPanel {
             session: side.session
             serverId: side.workspace.currentServerId
-            navigator: side.navigator
             onOpened: channelId => side.open(channelId)
         }
     }

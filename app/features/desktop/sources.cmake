@@ -19,6 +19,8 @@ list(APPEND ZUVO_SOURCES
     features/desktop/desktop_shortcuts.cpp
     features/desktop/space_invite.h
     features/desktop/space_invite.cpp
+    features/desktop/desktop_space_menu_model.h
+    features/desktop/desktop_space_menu_model.cpp
 )
 list(APPEND ZUVO_QML_FILES
     features/desktop/DesktopScaffold.qml
@@ -39,4 +41,6 @@ list(APPEND ZUVO_QML_FILES
     features/desktop/DesktopChatPlaceholder.qml
     features/desktop/InviteButton.qml
     features/desktop/InviteDialog.qml
+    features/desktop/ServerMenuButton.qml
+    features/desktop/CreateChannelDialog.qml
 )

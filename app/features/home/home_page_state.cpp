@@ -32,8 +32,8 @@ void HomePageState::setSession(AppState *session)
             connect(session->unread(), &UnreadController::stateChanged, this, update),
             connect(session->derived(), &DerivedState::serversChanged, this, update),
             connect(session->friends(), &FriendsController::stateChanged, this, update),
-            connect(session->derived(), &DerivedState::channelsChanged, this,
-                    &HomePageState::updateDirectChannels),
+            connect(session->derived(), &DerivedState::readyChanged, this,
+                    &HomePageState::onReadyChanged),
         };
         // The signed-in screen is what keeps the snapshot following the
         // server's change events; the first call starts the sync.
@@ -45,16 +45,38 @@ void HomePageState::setSession(AppState *session)
     updateDirectChannels();
 }
 
+void HomePageState::onReadyChanged(const ReadyChange &change)
+{
+    if (change.whole) {
+        updateDirectChannels();
+        return;
+    }
+    // Space channels come and go far more often than conversations; only a
+    // change of a DM or group is worth a scan of every channel.
+    const ChannelMap &channels = m_session->derived()->channels();
+    for (const QString &id : change.channels) {
+        const StoatChannel *channel = channels.find(id);
+        if (m_directIds.contains(id) || (channel && !channel->serverId())) {
+            updateDirectChannels();
+            return;
+        }
+    }
+}
+
 void HomePageState::updateDirectChannels()
 {
     QList<StoatChannel> direct;
+    QSet<QString> ids;
     if (m_session) {
         for (const StoatChannel &channel : m_session->derived()->channels().values()) {
-            if (!channel.serverId())
+            if (!channel.serverId()) {
                 direct.append(channel);
+                ids.insert(channel.id());
+            }
         }
     }
     m_directChannels = std::move(direct);
+    m_directIds = std::move(ids);
     emit directChannelsChanged();
 }
 

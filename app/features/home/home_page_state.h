@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/models/stoat_channel.h"
+#include "state/ready/ready_change.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QSet>
 #include <QtQml/qqmlregistration.h>
 
 class QQuickWindow;
@@ -85,6 +87,7 @@ signals:
     void contactsPromptRequested();
 
 private:
+    void onReadyChanged(const ReadyChange &change);
     void updateDirectChannels();
     void watchWindow(QQuickWindow *window);
     void onFirstFrame();
@@ -99,6 +102,7 @@ private:
     bool m_watching = false;
     bool m_firstFrameShown = false;
     QList<StoatChannel> m_directChannels;
+    QSet<QString> m_directIds; // of m_directChannels
 };
 
 } // namespace zuvo

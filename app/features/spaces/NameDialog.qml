@@ -18,6 +18,8 @@ ZuvoDialog {
     property string verb: "保存"
     property bool showCounter: true
     property bool enterSubmits: false
+    // Shown instead of the operation's own notice when the request fails.
+    property string failureNotice: ""
 
     function send() {
         if (!operation.busy)
@@ -27,8 +29,9 @@ ZuvoDialog {
     Connections {
         target: dialog.operation
         function onFinished(ok, notice) {
-            if (notice.length > 0)
-                SnackBar.show(notice)
+            const shown = !ok && dialog.failureNotice.length > 0 ? dialog.failureNotice : notice
+            if (shown.length > 0)
+                SnackBar.show(shown)
             if (ok)
                 dialog.done(true)
         }

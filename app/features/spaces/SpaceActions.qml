@@ -15,7 +15,9 @@ Item {
 
     // ---- Helpers ----
 
-    function _open(component, properties, onFinished) {
+    // Opens a popup made from component (a dialog or sheet with finished())
+    // and ends it once finished, after onFinished(result).
+    function openPopup(component, properties, onFinished) {
         const popup = component.createObject(actions, properties)
         popup.finished.connect(result => {
             if (onFinished)
@@ -56,7 +58,7 @@ Item {
     // ---- The space menu and its actions ----
 
     function showServerMenu(server) {
-        _open(spaceMenu, { session: session, serverId: server.id }, action => {
+        openPopup(spaceMenu, { session: session, serverId: server.id }, action => {
             switch (action) {
             case "invite": inviteToServer(server); break
             case "publicId": showSpacePublicIdSheet(server); break
@@ -64,8 +66,8 @@ Item {
             case "createChannel": createChannelSheet(server); break
             case "createCategory": createCategory(server); break
             case "rename": renameServer(server); break
-            case "icon": spaceRequests.changePicture(server.id, false); break
-            case "banner": spaceRequests.changePicture(server.id, true); break
+            case "icon": changeSpacePicture(server, false); break
+            case "banner": changeSpacePicture(server, true); break
             case "invites": showInviteManageSheet(server); break
             case "delete": confirmLeaveOrDelete(server, true); break
             case "leave": confirmLeaveOrDelete(server, false); break
@@ -85,28 +87,28 @@ Item {
             SnackBar.show("该空间暂无文字频道，无法生成邀请")
             return
         }
-        _open(inviteDialog, { session: session, serverName: server.name, channelId: channelId })
+        openPopup(inviteDialog, { session: session, serverName: server.name, channelId: channelId })
     }
 
     function showSpacePublicIdSheet(server) {
-        _open(publicIdSheet, { server: server, panelHeight: 340 })
+        openPopup(publicIdSheet, { server: server, panelHeight: 340 })
     }
 
     function showServerNotifySheet(server) {
-        _open(notifySheet, { session: session, serverId: server.id, panelHeight: 360 })
+        openPopup(notifySheet, { session: session, serverId: server.id, panelHeight: 360 })
     }
 
     // The notification level of a space channel or a direct message.
     function showNotifySheet(channelId) {
-        _open(notifySheet, { session: session, channelId: channelId, panelHeight: 360 })
+        openPopup(notifySheet, { session: session, channelId: channelId, panelHeight: 360 })
     }
 
     function createChannelSheet(server) {
-        _open(createChannel, { session: session, serverId: server.id })
+        openPopup(createChannel, { session: session, serverId: server.id })
     }
 
     function createCategory(server) {
-        _open(nameDialog, {
+        openPopup(nameDialog, {
             title: "创建分组", hint: "分组名称", verb: "创建",
             operationComponent: categoryOperation,
             submit: (operation, text) => operation.createCategory(server.id, text)
@@ -114,15 +116,21 @@ Item {
     }
 
     function renameServer(server) {
-        _open(nameDialog, {
+        openPopup(nameDialog, {
             title: "空间设置", hint: "空间名称", text: server.name,
             operationComponent: spaceOperation,
             submit: (operation, text) => operation.renameSpace(server.id, text)
         })
     }
 
+    // Picks a picture for the space's icon (or banner); the outcome is a
+    // notice.
+    function changeSpacePicture(server, banner) {
+        spaceRequests.changePicture(server.id, banner)
+    }
+
     function confirmLeaveOrDelete(server, deleting) {
-        _open(confirmDialog, {
+        openPopup(confirmDialog, {
             title: deleting ? "删除空间" : "离开空间",
             message: deleting
                 ? "确定删除「" + server.name + "」吗？空间内所有频道和消息将永久删除，无法恢复。"
@@ -135,7 +143,7 @@ Item {
     }
 
     function showRoleManagementSheet(server) {
-        const sheet = _open(roleSheet, { session: session, serverId: server.id, heightRatio: 0.7 })
+        const sheet = openPopup(roleSheet, { session: session, serverId: server.id, heightRatio: 0.7 })
         sheet.permissionsRequested.connect(roleId => {
             if (navigator)
                 navigator.push(rolePermissionsPage,
@@ -144,17 +152,17 @@ Item {
     }
 
     function showBanListSheet(server) {
-        _open(banSheet, { session: session, serverId: server.id, heightRatio: 0.7 })
+        openPopup(banSheet, { session: session, serverId: server.id, heightRatio: 0.7 })
     }
 
     function showInviteManageSheet(server) {
-        _open(inviteSheet, { session: session, server: server, heightRatio: 0.7 })
+        openPopup(inviteSheet, { session: session, server: server, heightRatio: 0.7 })
     }
 
     // ---- Categories and channels ----
 
     function showCategorySheet(serverId, categoryId, title) {
-        _open(categorySheet, { title: title }, choice => {
+        openPopup(categorySheet, { title: title }, choice => {
             if (choice === "rename")
                 renameCategory(serverId, categoryId, title)
             else if (choice === "delete")
@@ -167,7 +175,7 @@ Item {
     }
 
     function renameCategory(serverId, categoryId, title) {
-        _open(nameDialog, {
+        openPopup(nameDialog, {
             title: "重命名分组", text: title,
             operationComponent: categoryOperation,
             submit: (operation, text) => operation.renameCategory(serverId, categoryId, text)
@@ -175,7 +183,7 @@ Item {
     }
 
     function confirmDeleteCategory(serverId, categoryId) {
-        _open(confirmDialog, {
+        openPopup(confirmDialog, {
             title: "删除分组",
             message: "删除分组后，分组内的频道将移至「其他」。",
             confirmText: "删除"
@@ -186,7 +194,7 @@ Item {
     }
 
     function showCreateChannelDialog(serverId, categoryId, voice) {
-        _open(nameDialog, {
+        openPopup(nameDialog, {
             title: voice ? "创建语音频道" : "创建文字频道", hint: "频道名称", verb: "创建",
             showCounter: false, enterSubmits: true,
             operationComponent: categoryOperation,
@@ -203,7 +211,7 @@ Item {
     }
 
     function renameChannel(channelId, name) {
-        _open(nameDialog, {
+        openPopup(nameDialog, {
             title: "修改频道名称", hint: "名称", text: name, showCounter: false, enterSubmits: true,
             operationComponent: channelOperation,
             submit: (operation, text) => operation.renameChannel(channelId, text)
@@ -211,13 +219,13 @@ Item {
     }
 
     function editChannelDescription(channelId, description) {
-        _open(descriptionDialog, {
+        openPopup(descriptionDialog, {
             session: session, channelId: channelId, text: description
         })
     }
 
     function confirmDeleteChannel(channelId, name) {
-        _open(confirmDialog, {
+        openPopup(confirmDialog, {
             title: "删除频道",
             message: "确定删除「" + name + "」吗？频道内的历史消息将无法找回。",
             confirmText: "删除"

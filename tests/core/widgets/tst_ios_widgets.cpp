@@ -1,12 +1,16 @@
 #include "core/widgets/context_menu_placement.h"
+#include "core/widgets/dialog_runner.h"
 #include "core/widgets/ios_sheet.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
 
+#include <QFile>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using zuvo::ContextMenuPlacement;
@@ -290,6 +294,42 @@ Window {
         QTRY_VERIFY(result.has_value());
         QVERIFY(!result->isValid());
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+    }
+
+    // A dialog that cannot be made is refused with its reason logged, as if
+    // it had been dismissed, instead of taking the program down.
+    void aBrokenDialogIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::newRow("syntax error") << QByteArray("import QtQuick\nItem {\n");
+        QTest::newRow("unknown type") << QByteArray("import QtQuick\nNoSuchDialog {}\n");
+        QTest::newRow("missing file") << QByteArray();
+        QTest::newRow("required property not given")
+            << QByteArray("import Zuvo\nZuvoDialog { required property string message }\n");
+    }
+    void aBrokenDialogIsRefused()
+    {
+        QFETCH(QByteArray, qml);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("BrokenDialog.qml"));
+        if (!qml.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(qml);
+        }
+        QmlHarness harness;
+        auto window = create(harness, R"(
+import QtQuick
+Window { width: 300; height: 300; visible: true }
+)");
+        QVERIFY(window);
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("^dialog cannot be (loaded|created):")));
+        const QVariant result = QCoro::waitFor(
+            zuvo::execDialog(window->contentItem(), QUrl::fromLocalFile(path), {}));
+        QVERIFY(!result.isValid());
+        QVERIFY(findVisibleItems(window->contentItem(), QStringLiteral("dialogCard")).isEmpty());
     }
 };
 

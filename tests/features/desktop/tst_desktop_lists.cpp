@@ -2,6 +2,7 @@
 #include "features/desktop/channel_panel_layout.h"
 #include "features/desktop/desktop_channel_panel_model.h"
 #include "features/desktop/desktop_dm_list_model.h"
+#include "features/desktop/desktop_space_menu_model.h"
 #include "features/desktop/format_list_time.h"
 #include "offline_session.h"
 #include "ulid_test_utils.h"
@@ -312,6 +313,46 @@ private slots:
         QCOMPARE(model.index(1, 0).data(DesktopDmListModel::PreviewRole).toString(),
                  u"<@me> 在吗"_s);
         QCOMPARE(model.index(1, 0).data(DesktopDmListModel::UnreadRole).toInt(), 1);
+    }
+
+    // The space menu: invite and the public id for everyone, the owner's
+    // four entries, or leaving for anyone else; the last entry in red.
+    void spaceMenuEntries_data()
+    {
+        QTest::addColumn<bool>("owner");
+        QTest::addColumn<QStringList>("entries"); // key:label
+
+        QTest::newRow("owner") << true << QStringList { u"invite:邀请成员"_s,
+                                                        u"publicId:空间公开 ID"_s,
+                                                        u"createChannel:创建频道"_s,
+                                                        u"rename:空间设置"_s,
+                                                        u"icon:修改空间图标"_s,
+                                                        u"delete:删除空间"_s };
+        QTest::newRow("member") << false
+                                << QStringList { u"invite:邀请成员"_s, u"publicId:空间公开 ID"_s,
+                                                 u"leave:离开空间"_s };
+    }
+    void spaceMenuEntries()
+    {
+        QFETCH(bool, owner);
+        QFETCH(QStringList, entries);
+        DesktopSpaceMenuModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // Rows follow a change of ownership both ways.
+        model.setOwner(!owner);
+        model.setOwner(owner);
+        QStringList shown;
+        QStringList danger;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row, 0);
+            const QString key = index.data(DesktopSpaceMenuModel::ActionRole).toString();
+            shown << key + u':' + index.data(DesktopSpaceMenuModel::LabelRole).toString();
+            if (index.data(DesktopSpaceMenuModel::DangerRole).toBool())
+                danger << key;
+        }
+        QCOMPARE(shown, entries);
+        QCOMPARE(danger, QStringList { entries.last().section(u':', 0, 0) });
     }
 };
 

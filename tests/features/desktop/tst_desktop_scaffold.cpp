@@ -1,4 +1,5 @@
 #include "core/theme/zuvo_theme.h"
+#include "core/widgets/snack_bar.h"
 #include "demo_session.h"
 #include "desktop_world.h"
 #include "features/desktop/desktop_contacts_model.h"
@@ -36,6 +37,38 @@ void press(QQuickWindow *window, Qt::Key key, Qt::KeyboardModifiers modifiers, b
     QCoreApplication::sendEvent(window, &down);
     QKeyEvent up(QEvent::KeyRelease, key, modifiers, QString(), repeat);
     QCoreApplication::sendEvent(window, &up);
+}
+
+// The workspace as the root view places it: the first page of the stack
+// that takes the pages it pushes.
+const QByteArray stackedWorkspace = R"(
+import QtQuick
+import QtQuick.Controls
+import Zuvo
+ApplicationWindow {
+    width: 1280; height: 800; visible: true
+    StackView {
+        anchors.fill: parent
+        initialItem: DesktopScaffold { session: AppState }
+    }
+    SnackBarHost { anchors.fill: parent }
+}
+)";
+
+bool shown(QQuickWindow *window, const QString &name)
+{
+    QQuickItem *item = findItem(window, name);
+    return item && item->isVisible();
+}
+
+// Waits for the item to show, then clicks its middle.
+bool clickWhenShown(QQuickWindow *window, const QString &name)
+{
+    QQuickItem *item = nullptr;
+    if (!QTest::qWaitFor([&] { return (item = findItem(window, name)) && item->isVisible(); }))
+        return false;
+    QTest::qWait(200); // an opening transition ends
+    return testing::clickItem(item);
 }
 
 std::unique_ptr<QQuickWindow> createWindow(QmlHarness &harness, const QByteArray &qml)
@@ -368,16 +401,7 @@ ApplicationWindow {
         QVERIFY(QCoro::waitFor(
             session.themeMode()->setMode(dark ? ZuvoTheme::Mode::Dark : ZuvoTheme::Mode::Light)));
         QmlHarness harness;
-        std::unique_ptr<QQuickWindow> window = createWindow(harness, R"(
-import QtQuick
-import QtQuick.Controls
-import Zuvo
-ApplicationWindow {
-    width: 1280; height: 800; visible: true
-    DesktopScaffold { anchors.fill: parent; session: AppState }
-    SnackBarHost { anchors.fill: parent }
-}
-)");
+        std::unique_ptr<QQuickWindow> window = createWindow(harness, stackedWorkspace);
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         auto *state = window->findChild<DesktopScaffoldState *>(u"desktopScaffoldState"_s);
@@ -441,11 +465,12 @@ ApplicationWindow {
                          .toString()
                          .startsWith(u"暂无"_s));
 
-        // The space menu opens from the space's name.
-        QVERIFY(testing::clickItem(findItem(window.get(), u"spaceMenuButton"_s)));
-        QTRY_VERIFY(testing::findNamed(window.get(), u"spaceMenuModel"_s));
+        // A member's space menu: invite, the public id and leaving.
+        QVERIFY(clickWhenShown(window.get(), u"spaceMenuButton"_s));
+        QTRY_VERIFY(shown(window.get(), u"desktopMenu_leave"_s));
+        QVERIFY(!findItem(window.get(), u"desktopMenu_delete"_s));
         QTest::keyClick(window.get(), Qt::Key_Escape);
-        QTRY_VERIFY(!testing::findNamed(window.get(), u"spaceMenuModel"_s));
+        QTRY_VERIFY(!shown(window.get(), u"desktopMenu_leave"_s));
 
         QVERIFY(testing::clickItem(findItem(window.get(), u"category_cat-voice"_s)));
         QQuickItem *feedback
@@ -468,6 +493,31 @@ ApplicationWindow {
             QTest::qWait(300);
             window->grabWindow().save(folder + u"/desktop_friends"_s + suffix);
         }
+        // The owner's space menu, and "创建或加入空间" from the rail.
+        const QString club = session.derived()
+                                 ->channels()
+                                 .find(demoSession.channelNamed("本周书目"))
+                                 ->serverId()
+                                 .value();
+        QVERIFY(clickWhenShown(window.get(), u"railServer_"_s + club));
+        QVERIFY(clickWhenShown(window.get(), u"spaceMenuButton"_s));
+        QTRY_VERIFY(shown(window.get(), u"desktopMenu_delete"_s));
+        if (!folder.isEmpty()) {
+            QTest::qWait(300);
+            window->grabWindow().save(folder + u"/desktop_space_menu"_s + suffix);
+        }
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!shown(window.get(), u"desktopMenu_delete"_s));
+        QVERIFY(clickWhenShown(window.get(), u"railCreateSpace"_s));
+        QObject *createSpace = testing::findNamed(window.get(), u"createSpaceDialog"_s);
+        QTRY_VERIFY(createSpace->property("opened").toBool());
+        if (!folder.isEmpty()) {
+            QTest::qWait(300);
+            window->grabWindow().save(folder + u"/desktop_create_space"_s + suffix);
+        }
+        QVERIFY(clickWhenShown(window.get(), u"createSpaceDialogClose"_s));
+        QTRY_VERIFY(!createSpace->property("visible").toBool());
+
         // "我的": the profile page alone right of the rail.
         QVERIFY(testing::clickItem(findItem(window.get(), u"railAvatar"_s)));
         QTRY_VERIFY(findItem(window.get(), u"profileTab"_s));
@@ -478,6 +528,85 @@ ApplicationWindow {
             QTest::qWait(500);
             window->grabWindow().save(folder + u"/desktop_profile"_s + suffix);
         }
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+        window.reset();
+        AppState::setInstance(nullptr);
+    }
+
+    // "创建频道" sends the name and the chosen type; "创建" is off and reads
+    // "创建中…" while its request runs, and a failure keeps the dialog with
+    // its input. A refused leave reads "操作失败，请重试".
+    void theSpaceMenuRunsItsActions()
+    {
+        testing::DemoSession demoSession;
+        AppState &session = demoSession.state();
+        AppState::setInstance(&session);
+        const auto spaceOf = [&](const char *channel) {
+            return session.derived()
+                ->channels()
+                .find(demoSession.channelNamed(channel))
+                ->serverId()
+                .value();
+        };
+        const QString club = spaceOf("本周书目");
+        const QString official = spaceOf("闲聊");
+        // After the session, which applies the stored mode.
+        ZuvoTheme::instance()->setMode(ZuvoTheme::Mode::Light);
+        const QString channels = u"/api/servers/%1/channels"_s.arg(club);
+        demoSession.server().respond("POST", channels,
+                                     testing::StandinReply::error(500, "InternalError").after(300));
+        demoSession.server().respond("DELETE", u"/api/servers/"_s + official,
+                                     testing::StandinReply::error(500, "InternalError"));
+        QmlHarness harness;
+        std::unique_ptr<QQuickWindow> window = createWindow(harness, stackedWorkspace);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        SnackBar *notices = SnackBar::of(window->contentItem());
+
+        QVERIFY(clickWhenShown(window.get(), u"railServer_"_s + club));
+        QVERIFY(clickWhenShown(window.get(), u"spaceMenuButton"_s));
+        QVERIFY(clickWhenShown(window.get(), u"desktopMenu_createChannel"_s));
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = findItem(window.get(), u"nameField"_s)));
+        field->setProperty("text", u" 读后感 "_s);
+        QVERIFY(clickWhenShown(window.get(), u"chipVoice"_s));
+        const QString folder = qEnvironmentVariable("ZUVO_PNG_DIR");
+        if (!folder.isEmpty()) {
+            QTest::qWait(300);
+            window->grabWindow().save(folder + u"/desktop_create_channel_light.png"_s);
+        }
+        QQuickItem *create = findItem(window.get(), u"submitButton"_s);
+        QVERIFY(testing::clickItem(create));
+        QCOMPARE(create->property("text").toString(), u"创建中…"_s);
+        QVERIFY(!create->isEnabled());
+        QVERIFY(testing::clickItem(create)); // a second click sends nothing
+        QTRY_COMPARE(create->property("text").toString(), u"创建"_s);
+        const QList<testing::StandinRequest> sent
+            = demoSession.server().requestsTo("POST", channels);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].json,
+                 (boost::json::value(
+                     boost::json::object { { "type", "Voice" }, { "name", "读后感" } })));
+        QCOMPARE(notices->text(), u"创建失败"_s);
+        QVERIFY(field->isVisible());
+        QCOMPARE(field->property("text").toString(), u" 读后感 "_s);
+        QVERIFY(clickWhenShown(window.get(), u"cancelButton"_s));
+        QTRY_VERIFY(!findItem(window.get(), u"nameField"_s));
+        notices->clear();
+
+        QVERIFY(clickWhenShown(window.get(), u"railServer_"_s + official));
+        QVERIFY(clickWhenShown(window.get(), u"spaceMenuButton"_s));
+        QVERIFY(clickWhenShown(window.get(), u"desktopMenu_leave"_s));
+        QTRY_VERIFY(shown(window.get(), u"confirmButton"_s));
+        if (!folder.isEmpty()) {
+            QTest::qWait(300);
+            window->grabWindow().save(folder + u"/desktop_leave_light.png"_s);
+        }
+        QVERIFY(clickWhenShown(window.get(), u"confirmButton"_s));
+        QTRY_COMPARE(notices->text(), u"操作失败，请重试"_s);
+        QCOMPARE(demoSession.server().requestsTo("DELETE", u"/api/servers/"_s + official).size(),
+                 1);
+        QVERIFY(session.derived()->servers().find(official));
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
         window.reset();
         AppState::setInstance(nullptr);

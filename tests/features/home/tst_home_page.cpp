@@ -4,6 +4,7 @@
 #include "features/chat/chat_view_state.h"
 #include "features/home/home_page_state.h"
 #include "home_test_utils.h"
+#include "offline_session.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
 #include "standin_demo.h"
@@ -396,6 +397,77 @@ private slots:
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
         window.reset();
         AppState::setInstance(nullptr);
+    }
+
+    // The DM tabs' list is rebuilt for changes of DMs and groups only, never
+    // for a change of a space's channel.
+    void directChannelsFollowConversationsOnly_data()
+    {
+        QTest::addColumn<QByteArray>("event");
+        QTest::addColumn<int>("rebuilds");
+        QTest::addColumn<QStringList>("direct"); // id:name
+
+        const QStringList both { QStringLiteral("dm:未命名频道"), QStringLiteral("g1:周末出游") };
+        QTest::newRow("space channel renamed")
+            << QByteArray(R"({"type":"ChannelUpdate","id":"c1","data":{"name":"大厅"}})") << 0
+            << both;
+        QTest::newRow("space channel created")
+            << QByteArray(R"({"type":"ChannelCreate","_id":"c2","channel_type":"TextChannel",)"
+                          R"("server":"s1","name":"新人"})")
+            << 0 << both;
+        QTest::newRow("space channel deleted")
+            << QByteArray(R"({"type":"ChannelDelete","id":"c1"})") << 0 << both;
+        QTest::newRow("group renamed")
+            << QByteArray(R"({"type":"ChannelUpdate","id":"g1","data":{"name":"读书"}})") << 1
+            << QStringList { QStringLiteral("dm:未命名频道"), QStringLiteral("g1:读书") };
+        QTest::newRow("DM opened")
+            << QByteArray(R"({"type":"ChannelCreate","_id":"dm2","channel_type":"DirectMessage",)"
+                          R"("recipients":["me","chen"]})")
+            << 1 << both + QStringList { QStringLiteral("dm2:未命名频道") };
+        QTest::newRow("group deleted") << QByteArray(R"({"type":"ChannelDelete","id":"g1"})") << 1
+                                       << QStringList { QStringLiteral("dm:未命名频道") };
+    }
+    void directChannelsFollowConversationsOnly()
+    {
+        QFETCH(QByteArray, event);
+        QFETCH(int, rebuilds);
+        QFETCH(QStringList, direct);
+        namespace json = boost::json;
+        auto session = zuvo::testing::offlineSession();
+        zuvo::ReadyData world;
+        world.users = { json::object { { "_id", "me" }, { "username", "我" } },
+                        json::object { { "_id", "lin" }, { "username", "林小雨" } },
+                        json::object { { "_id", "chen" }, { "username", "陈大文" } } };
+        world.servers = { json::object { { "_id", "s1" },
+                                         { "owner", "me" },
+                                         { "name", "读书会" },
+                                         { "channels", json::array { "c1" } } } };
+        world.channels = {
+            json::object { { "_id", "c1" },
+                           { "channel_type", "TextChannel" },
+                           { "server", "s1" },
+                           { "name", "闲聊" } },
+            json::object { { "_id", "dm" },
+                           { "channel_type", "DirectMessage" },
+                           { "recipients", json::array { "me", "lin" } } },
+            json::object { { "_id", "g1" },
+                           { "channel_type", "Group" },
+                           { "name", "周末出游" },
+                           { "recipients", json::array { "me", "lin", "chen" } } },
+        };
+        session->setReady(world);
+        HomePageState state;
+        state.setSession(session.get());
+        QSignalSpy rebuilt(&state, &HomePageState::directChannelsChanged);
+        QSignalSpy applied(session->derived(), &zuvo::DerivedState::readyChanged);
+
+        session->events()->route(json::parse(event.toStdString()).as_object());
+        QTRY_COMPARE(applied.size(), 1);
+        QCOMPARE(rebuilt.size(), rebuilds);
+        QStringList shown;
+        for (const zuvo::StoatChannel &channel : state.directChannels())
+            shown.append(channel.id() + QLatin1Char(':') + channel.name());
+        QCOMPARE(shown, direct);
     }
 
     void creatingAChannelShowsItsBusyState()

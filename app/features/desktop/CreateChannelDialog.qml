@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvo
+
+// "创建频道" of the desktop space menu: a name and the type, text or voice.
+// The channel belongs to no category. "创建" reads "创建中…" and is off
+// while its request runs; a failure keeps the dialog and its input.
+NameDialog {
+    id: dialog
+
+    required property AppState session
+    required property string serverId
+    property bool voice: false
+
+    title: "创建频道"
+    hint: "频道名称"
+    verb: "创建"
+    failureNotice: "创建失败"
+    operationComponent: Component {
+        SpaceOperation {
+            session: dialog.session
+        }
+    }
+    submit: (operation, text) => operation.createChannel(dialog.serverId, text, dialog.voice)
+
+    Row {
+        spacing: 10
+
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "类型："
+            font.pixelSize: 14 * ZuvoTheme.fontScale
+            color: ZuvoTheme.onSurfaceVariant
+        }
+        TypeChip {
+            objectName: "chipText"
+            label: "文字"
+            glyph: "#"
+            selected: !dialog.voice
+            onTapped: dialog.voice = false
+        }
+        TypeChip {
+            objectName: "chipVoice"
+            label: "语音"
+            glyph: "🔊"
+            selected: dialog.voice
+            onTapped: dialog.voice = true
+        }
+    }
+}
