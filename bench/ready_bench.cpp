@@ -144,11 +144,6 @@ void BM_ReadyReload(benchmark::State &run)
 }
 BENCHMARK(BM_ReadyReload)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-QCoro::Task<ServerMembersRaw> noMembers(QString)
-{
-    co_return ServerMembersRaw {};
-}
-
 // The large snapshot with the sync running, the signed-in user set, and
 // what views would bind: observers on every map and family entries of the
 // first spaces and their channels.
@@ -158,11 +153,7 @@ struct LiveSession
     {
         state.setSelfId(QString::fromStdString(userId(memberUser(0, 3))));
         publishReady(state, readyFrame());
-        ReadySync::Fetchers fetchers;
-        fetchers.serverMembersRaw = [](QString id) {
-            return noMembers(std::move(id));
-        };
-        sync = std::make_unique<ReadySync>(state, fetchers);
+        sync = std::make_unique<ReadySync>(state, nullptr); // nothing fetched
         QObject::connect(&events, &EventRouter::snapshotEvent, sync.get(), &ReadySync::applyEvent);
         for (auto signal : { &DerivedState::usersChanged, &DerivedState::channelsChanged,
                              &DerivedState::serversChanged, &DerivedState::membersChanged,

@@ -16,17 +16,20 @@ AppState::AppState(InstanceConfig config, SafeStorage storage, NetworkFactory ne
       m_storage(std::move(storage)),
       m_network(std::move(network)),
       m_options(std::move(options)),
-      m_instanceConfig(std::move(config))
+      m_instanceConfig(std::move(config)),
+      m_stoatClient(m_network.stoatClient(m_instanceConfig, this))
 {
     // Pictures come from the same server as the session's requests.
     ImageCache::shared()->setPinnedSha256(m_network.pinnedSha256);
+    m_stoatClient->setOnUnauthorized([self = QPointer<AppState>(this)] {
+        if (self && self->m_auth)
+            fireAndForget(self->m_auth->handleSessionExpired());
+    });
     m_derived = new DerivedState(this);
     m_events = new EventRouter(this);
-    m_embeds = new EmbedProvider(this);
-    m_embeds->setFetch(
-        [this](QString address) { return m_stoatClient->fetchEmbed(std::move(address)); });
+    m_embeds = new EmbedProvider(*m_stoatClient, this);
     connect(m_derived, &DerivedState::readyChanged, this, &AppState::readyChanged);
-    buildClients();
+    buildEventClient();
     buildReadySync();
     m_auth = new AuthController(*this, m_storage, m_options, this);
     connect(m_auth, &AuthController::stateChanged, m_derived, [this] {
@@ -67,22 +70,17 @@ void AppState::setInstanceConfig(const InstanceConfig &config)
     if (config == m_instanceConfig)
         return;
     m_instanceConfig = config;
-    buildClients();
+    m_stoatClient->setConfig(config);
+    buildEventClient();
     emit instanceConfigChanged();
-    emit stoatClientChanged();
     emit eventClientChanged();
 }
 
-void AppState::buildClients()
+void AppState::buildEventClient()
 {
-    // The clients of an earlier configuration stay alive as children: a
-    // request or attempt still running on them may finish undisturbed. The
-    // session controller disconnects the old link before it lets it go.
-    m_stoatClient = m_network.stoatClient(m_instanceConfig, this);
-    m_stoatClient->setOnUnauthorized([self = QPointer<AppState>(this)] {
-        if (self && self->m_auth)
-            fireAndForget(self->m_auth->handleSessionExpired());
-    });
+    // The links of an earlier configuration stay alive as children: an
+    // attempt still running on them may finish undisturbed. The session
+    // controller disconnects the old link before it lets it go.
     m_eventClient = m_network.eventClient(m_instanceConfig, this);
 }
 
@@ -95,15 +93,7 @@ void AppState::setReady(std::optional<ReadyData> ready)
 
 void AppState::buildReadySync()
 {
-    // Each fetch goes to the client that is current when it starts.
-    ReadySync::Fetchers fetchers;
-    fetchers.serverMembersRaw = [this](QString serverId) {
-        return m_stoatClient->fetchServerMembersRaw(std::move(serverId));
-    };
-    fetchers.user = [this](QString userId) {
-        return m_stoatClient->fetchUser(std::move(userId));
-    };
-    m_readySync = new ReadySync(*m_derived, std::move(fetchers), m_derived);
+    m_readySync = new ReadySync(*m_derived, m_stoatClient, m_derived);
     connect(m_events, &EventRouter::snapshotEvent, m_readySync, &ReadySync::applyEvent);
 }
 

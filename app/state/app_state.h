@@ -45,8 +45,10 @@ namespace zuvo {
 class SnapshotLookups;
 
 // The session scope: everything the signed-in session shares, for the whole
-// process. It owns the instance configuration, the network clients of that
-// configuration, the session controller and the providers that screens read.
+// process. It owns the instance configuration, the HTTP client (one for the
+// scope's whole life, pointed at each configuration in turn), the event link
+// of the configuration, the session controller and the providers that
+// screens read.
 //
 // A provider is a property here with a change signal: writers publish a whole
 // new value and exactly one signal goes out per change. Controllers are
@@ -55,7 +57,7 @@ class SnapshotLookups;
 // Adding a provider: a Q_PROPERTY with a NOTIFY signal, a member holding the
 // value and a setter that emits once. Adding a controller: a child QObject
 // built in the constructor from what it needs (storage(), auth(), the
-// providers' signals) and a CONSTANT property returning it.
+// HTTP client, the providers' signals) and a CONSTANT property returning it.
 //
 // QML reaches the one object that C++ built as the singleton "AppState".
 class AppState : public QObject
@@ -65,7 +67,7 @@ class AppState : public QObject
     QML_SINGLETON
     Q_PROPERTY(zuvo::InstanceConfig instanceConfig READ instanceConfig WRITE setInstanceConfig
                    NOTIFY instanceConfigChanged)
-    Q_PROPERTY(zuvo::StoatClient *stoatClient READ stoatClient NOTIFY stoatClientChanged)
+    Q_PROPERTY(zuvo::StoatClient *stoatClient READ stoatClient CONSTANT)
     Q_PROPERTY(zuvo::EventClient *eventClient READ eventClient NOTIFY eventClientChanged)
     Q_PROPERTY(zuvo::AuthController *auth READ auth CONSTANT)
     Q_PROPERTY(std::optional<zuvo::ReadySnapshot> ready READ ready NOTIFY readyChanged)
@@ -106,12 +108,14 @@ public:
     const SafeStorage &storage() const { return m_storage; }
     const SessionOptions &options() const { return m_options; }
 
-    // instanceConfigProvider. A new host brings new network clients.
+    // instanceConfigProvider. A new host points the HTTP client at it and
+    // brings a new event link.
     const InstanceConfig &instanceConfig() const { return m_instanceConfig; }
     void setInstanceConfig(const InstanceConfig &config);
 
-    // stoatClientProvider: the HTTP client of the current configuration. A
-    // new one has no token; its unauthorised answers end the session.
+    // stoatClientProvider: the HTTP client, the same object for the scope's
+    // whole life. A new configuration leaves it without a token; its
+    // unauthorised answers end the session.
     StoatClient *stoatClient() const { return m_stoatClient; }
 
     // The certificate digest every connection of this session admits.
@@ -156,8 +160,8 @@ public:
     WalletController *wallet() const { return m_wallet; }
 
     // ---- Local and social controllers (app_state_controllers.cpp) ----
-    // Their network operations always use the current stoatClient(); their
-    // snapshot, cache and selection inputs come from lookups().
+    // Their network operations go through stoatClient(); their snapshot,
+    // cache and selection inputs come from lookups().
 
     // draftsProvider, pendingMessagesProvider, favoriteChannelsProvider,
     // notificationSettingsProvider, themeModeProvider (drives ZuvoTheme's
@@ -181,13 +185,12 @@ public:
 
 signals:
     void instanceConfigChanged();
-    void stoatClientChanged();
     void eventClientChanged();
     void readyChanged();
     void connectionStateChanged();
 
 private:
-    void buildClients();
+    void buildEventClient();
     void buildReadySync();
 
     static QPointer<AppState> s_instance;
@@ -197,7 +200,7 @@ private:
     const SessionOptions m_options;
 
     InstanceConfig m_instanceConfig;
-    StoatClient *m_stoatClient = nullptr;
+    StoatClient *const m_stoatClient;
     EventClient *m_eventClient = nullptr;
     AuthController *m_auth = nullptr;
     DerivedState *m_derived = nullptr;

@@ -3,7 +3,7 @@
 
 #include "core/theme/zuvo_theme.h"
 #include "state/app_state.h"
-#include "state/client_adapters.h"
+#include "state/local/client_message_sender.h"
 #include "state/snapshot_lookups.h"
 
 #include <memory>
@@ -17,10 +17,10 @@ void AppState::buildSessionControllers()
 
     m_drafts = new DraftsController(m_storage, this);
     m_pendingMessages = new PendingMessagesController(
-        m_storage, std::make_shared<ClientMessageSender>(*this), this);
+        m_storage, std::make_shared<ClientMessageSender>(*m_stoatClient, *m_auth), this);
     m_favorites = new FavoriteChannelsController(m_storage, this);
     m_notificationSettings
-        = new NotificationSettingsController(m_storage, soundReportOn(*this), {}, this);
+        = new NotificationSettingsController(m_storage, *m_stoatClient, {}, this);
 
     // The theme shows what the controllers hold, from the start on; the
     // application entry restores the stored values.
@@ -47,8 +47,7 @@ void AppState::buildSessionControllers()
     friendInputs.users.cache = [lookups](const StoatUser &user) {
         lookups->cacheUser(user);
     };
-    friendInputs.operations = friendOperationsOn(*this);
-    m_friends = new FriendsController(*this, std::move(friendInputs), this);
+    m_friends = new FriendsController(*this, *m_stoatClient, std::move(friendInputs), this);
 
     // Reads the notification settings and the blocked users at each message,
     // so both are built before it.
@@ -69,7 +68,7 @@ void AppState::buildSessionControllers()
     };
     m_unread = new UnreadController(*this, std::move(unreadInputs), this);
 
-    m_lastMessage = new LastMessageController(*this, latestMessagesOn(*this), {}, this);
+    m_lastMessage = new LastMessageController(*this, *m_stoatClient, {}, this);
 
     m_voice = new VoiceController(*this, m_options.voiceEngines, this);
     m_voiceCounts = new VoiceChannelCounts(*this, std::chrono::seconds(15), this);
@@ -81,13 +80,10 @@ void AppState::buildSessionControllers()
             return std::nullopt;
         return space->categories();
     };
-    categoryInputs.send = [this](QString spaceId, QList<StoatCategory> categories) {
-        return m_stoatClient->editServerCategories(std::move(spaceId), std::move(categories));
-    };
     categoryInputs.refresh = [auth = m_auth] {
         return auth->refreshReady();
     };
-    m_categoryWriter = new CategoryWriter(std::move(categoryInputs), this);
+    m_categoryWriter = new CategoryWriter(*m_stoatClient, std::move(categoryInputs), this);
 }
 
 } // namespace zuvo

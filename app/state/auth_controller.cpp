@@ -166,6 +166,7 @@ QCoro::Task<void> AuthController::restore()
     }
 
     StoatClient *stoat = client();
+    const InstanceConfig instance = stoat->config();
     stoat->setToken(session->token());
 
     std::optional<StoatUser> user;
@@ -180,7 +181,7 @@ QCoro::Task<void> AuthController::restore()
     if (failure && isHttpStatus(failure, { 401, 403 })) {
         // A refused session must not stay usable by the client either (a 401
         // has already ended it through the unauthorised callback).
-        if (client() == stoat)
+        if (stoat->config() == instance)
             stoat->setToken(std::nullopt);
         co_await deleteQuietly(m_storage, storage_keys::sessionJson);
         co_return;
@@ -228,6 +229,7 @@ QCoro::Task<bool> AuthController::signIn(SignInKind kind, QString host, QString 
     publish(m_state.copyWith(std::nullopt, true));
     m_appState.setInstanceConfig(InstanceConfig::parse(host));
     StoatClient *stoat = client();
+    const InstanceConfig instance = stoat->config();
 
     bool obtained = false;
     std::exception_ptr failure;
@@ -249,6 +251,10 @@ QCoro::Task<bool> AuthController::signIn(SignInKind kind, QString host, QString 
         if (!self)
             co_return false;
 
+        // A later sign-in may have moved the client to another instance:
+        // this session's token must not go there.
+        if (stoat->config() != instance)
+            throw std::runtime_error("the instance changed during the sign-in");
         stoat->setToken(session.token());
         const StoatUser user = co_await fetchSelf(stoat, storage);
         if (!self)
@@ -274,7 +280,8 @@ QCoro::Task<bool> AuthController::signIn(SignInKind kind, QString host, QString 
     if (obtained) {
         // What this attempt stored must not sign the user in at the next
         // start, and the client must not keep using its token.
-        stoat->setToken(std::nullopt);
+        if (stoat->config() == instance)
+            stoat->setToken(std::nullopt);
         co_await deleteQuietly(m_storage, storage_keys::sessionJson);
         if (kind == SignInKind::phone)
             co_await deleteQuietly(m_storage, storage_keys::userPhone);

@@ -11,9 +11,10 @@ class QObject;
 
 namespace zuvo {
 
-// Builds the network clients of one instance configuration. The session
-// scope asks it for new ones whenever the configuration changes; tests hand
-// in one that trusts the stand-in server and waits less.
+// Builds the network clients of an instance configuration: the session
+// scope asks for its HTTP client once and for a new event link whenever the
+// configuration changes; tests hand in one that trusts the stand-in server
+// and waits less.
 struct NetworkFactory
 {
     std::function<StoatClient *(const InstanceConfig &config, QObject *parent)> stoatClient;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/storage/platform_secure_store.h"
 #include "core/voice/voice_engines.h"
+#include "core/voice/voice_tip_store.h"
 
 #include <QString>
 #include <chrono>
+#include <memory>
 
 namespace zuvo {
 
@@ -19,6 +22,8 @@ struct SessionOptions
     std::chrono::milliseconds selfPresenceReadLimit { 2000 };
     // The voice engines of this build; tests give fakes.
     VoiceEngines voiceEngines = platformVoiceEngines();
+    // Where pending tip orders wait for their outcome; tests give their own.
+    std::shared_ptr<PlatformSecureStore> voiceTipStore = platformVoiceTipStore();
 };
 
 } // namespace zuvo

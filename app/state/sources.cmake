@@ -22,8 +22,6 @@ list(APPEND ZUVO_SOURCES
 # Wiring of the local and social controllers into the session scope.
 list(APPEND ZUVO_SOURCES
     state/app_state_controllers.cpp
-    state/client_adapters.h
-    state/client_adapters.cpp
     state/snapshot_lookups.h
     state/snapshot_lookups.cpp
 )

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     DerivedState state;
     state.setSelfId(QStringLiteral("u1"));
     state.setReady(ReadySnapshot::fromReadyData(std::move(ready)));
-    ReadySync sync(state, {});
+    ReadySync sync(state, nullptr);
     EventRouter router;
     QObject::connect(&router, &EventRouter::snapshotEvent, &sync, &ReadySync::applyEvent);
     for (const StoatServer &server : state.servers()) {

@@ -39,13 +39,16 @@ private slots:
         QCOMPARE(state->connectionState(), WsStatus::disconnected);
     }
 
-    // A new host brings a new link; the same host changes nothing.
+    // A new host brings a new link and points the one HTTP client at it;
+    // the same host changes nothing.
     void newHostBuildsNewClientsOnce()
     {
         auto state = makeState();
         QSignalSpy configSpy(state.get(), &AppState::instanceConfigChanged);
         QSignalSpy linkSpy(state.get(), &AppState::eventClientChanged);
         zuvo::EventClient *first = state->eventClient();
+        zuvo::StoatClient *client = state->stoatClient();
+        client->setToken(QStringLiteral("tok"));
 
         state->setInstanceConfig(InstanceConfig(QStringLiteral("127.0.0.1:1")));
         QCOMPARE(configSpy.count(), 0);
@@ -56,6 +59,9 @@ private slots:
         QCOMPARE(linkSpy.count(), 1);
         QVERIFY(state->eventClient() != first);
         QCOMPARE(state->eventClient()->config().host(), QStringLiteral("127.0.0.1:2"));
+        QCOMPARE(state->stoatClient(), client);
+        QCOMPARE(client->config().host(), QStringLiteral("127.0.0.1:2"));
+        QVERIFY(!client->token());
     }
 
     // Equal events each reach the listeners; one that connects late sees
@@ -104,6 +110,7 @@ private slots:
             QQmlComponent component(&harness.engine());
             component.setData(
                 "import QtQml\nimport Zuvo\nQtObject { property var s: AppState; "
+                "property var client: AppState.stoatClient; "
                 "property string host: AppState.instanceConfig.host; "
                 "property bool signedIn: AppState.auth.state.signedIn; "
                 "property bool down: AppState.connectionState === WsLink.WsStatus.disconnected "
@@ -112,6 +119,7 @@ private slots:
             std::unique_ptr<QObject> object(component.create());
             QVERIFY2(object, qPrintable(component.errorString()));
             QCOMPARE(object->property("s").value<QObject *>(), state.get());
+            QCOMPARE(object->property("client").value<QObject *>(), state->stoatClient());
             QCOMPARE(object->property("host").toString(), QStringLiteral("127.0.0.1:1"));
             QCOMPARE(object->property("signedIn").toBool(), false);
             QCOMPARE(object->property("down").toBool(), true);

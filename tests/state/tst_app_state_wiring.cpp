@@ -1,12 +1,13 @@
 #include "await_task.h"
 #include "core/storage/memory_secure_store.h"
+#include "offline_session.h"
 #include "qml_harness.h"
 #include "session_fixture.h"
 #include "social/social_fixture.h"
 #include "standin_server.h"
 #include "state/app_state.h"
-#include "state/client_adapters.h"
 #include "state/fire_and_forget.h"
+#include "state/local/client_message_sender.h"
 
 #include <QQmlComponent>
 #include <QTest>
@@ -19,7 +20,6 @@ using zuvo::AppState;
 using zuvo::ClientMessageSender;
 using zuvo::InstanceConfig;
 using zuvo::MessageSendError;
-using zuvo::NetworkFactory;
 using zuvo::PendingMessage;
 using zuvo::SafeStorage;
 using zuvo::SendFailure;
@@ -37,13 +37,6 @@ Q_DECLARE_METATYPE(std::optional<int>)
 Q_DECLARE_METATYPE(zuvo::SendFailure)
 
 namespace {
-
-std::unique_ptr<AppState> makeState(const QString &host,
-                                    SafeStorage storage = SafeStorage::inMemory())
-{
-    return std::make_unique<AppState>(InstanceConfig(host), std::move(storage),
-                                      NetworkFactory::pinned(StandinServer::certificateSha256()));
-}
 
 // A session scope first configured for `before`, then moved to `after`:
 // every request must reach `after`. Both answer anything with a user.
@@ -64,7 +57,7 @@ struct MovedScope
                                                                   { "username", "u1" },
                                                                   { "relationship", "Friend" } }));
         }
-        state = makeState(before.host());
+        state = zuvo::testing::offlineSession(SafeStorage::inMemory(), before.host());
     }
 
     void move(const QString &token)
@@ -88,7 +81,7 @@ class TestAppStateWiring : public QObject
 private Q_SLOTS:
     void exposesEachController()
     {
-        auto state = makeState(u"127.0.0.1:1"_s);
+        auto state = zuvo::testing::offlineSession();
         const QList<QPair<const char *, QObject *>> controllers {
             { "drafts", state->drafts() },
             { "pendingMessages", state->pendingMessages() },
@@ -107,9 +100,8 @@ private Q_SLOTS:
         }
     }
 
-    // The sender made before the scope moved to another host sends on the
-    // new host's client, with its token, and keeps only the status of a
-    // failure.
+    // The sender made before the scope moved to another host sends to the
+    // new host, with its token, and keeps only the status of a failure.
     void senderUsesTheCurrentClient_data()
     {
         QTest::addColumn<StandinReply>("reply");
@@ -135,7 +127,7 @@ private Q_SLOTS:
         QFETCH(SendFailure, failure);
 
         MovedScope scope;
-        ClientMessageSender sender(*scope.state);
+        ClientMessageSender sender(*scope.state->stoatClient(), *scope.state->auth());
         scope.move(u"token-after"_s);
         scope.after.respond("POST", u"/api/channels/:id/messages"_s, reply);
 
@@ -273,8 +265,8 @@ private Q_SLOTS:
         theme->setMode(ZuvoTheme::Mode::System);
         theme->setFontScale(2.0);
 
-        auto state = makeState(u"127.0.0.1:1"_s,
-                               SafeStorage(SafeStorage::Backends { store, nullptr, {} }));
+        auto state = zuvo::testing::offlineSession(
+            SafeStorage(SafeStorage::Backends { store, nullptr, {} }));
         QCOMPARE(theme->mode(), ZuvoTheme::Mode::Dark);
         QCOMPARE(theme->fontScale(), 1.0);
 
@@ -292,7 +284,7 @@ private Q_SLOTS:
     // What screens start from QML reaches the controllers.
     void qmlStartsOperations()
     {
-        auto state = makeState(u"127.0.0.1:1"_s);
+        auto state = zuvo::testing::offlineSession();
         AppState::setInstance(state.get());
         {
             QmlHarness harness;

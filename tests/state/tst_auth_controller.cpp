@@ -230,6 +230,31 @@ private slots:
         QVERIFY(!f.authState().signedIn());
     }
 
+    // A sign-in whose client was moved to another instance while it ran
+    // keeps nothing: its token never reaches the other instance.
+    void signInOvertakenByAnotherInstanceKeepsNothing()
+    {
+        SessionFixture f;
+        StandinServer other;
+        QVERIFY(other.start());
+        const auto hold = std::make_shared<zuvo::testing::StandinHold>();
+        const QString loginPath = QStringLiteral("/api/auth/session/login");
+        f.server.respond(
+            "POST", loginPath,
+            StandinReply::json(f.session.issueSession(SessionFixture::aliceId)).heldBy(hold));
+        QCoro::Task<bool> signingIn
+            = f.auth().login(f.server.host(), SessionFixture::email, SessionFixture::password);
+        QVERIFY(QTest::qWaitFor([&] { return !f.server.requestsTo("POST", loginPath).isEmpty(); }));
+
+        f.state->setInstanceConfig(InstanceConfig(other.host()));
+        hold->release();
+        QVERIFY(!QCoro::waitFor(std::move(signingIn)));
+        QVERIFY(!f.authState().signedIn());
+        QVERIFY(!f.stored(storage_keys::sessionJson));
+        QVERIFY(!f.state->stoatClient()->token());
+        QVERIFY(other.requests().isEmpty());
+    }
+
     void signsInWithAnSmsCode()
     {
         SessionFixture f;

@@ -2,17 +2,13 @@
 #include "core/models/stoat_member.h"
 #include "core/models/stoat_server.h"
 #include "core/models/stoat_user.h"
-#include "core/storage/safe_storage.h"
-#include "standin_demo.h"
-#include "standin_server.h"
+#include "demo_session.h"
 #include "state/app_state.h"
 
 #include <QCoro/QCoroTask>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zuvo;
-using zuvo::testing::StandinServer;
 
 // What tools/devserver serves: the demo account signs in and receives a
 // snapshot that the client's readers accept.
@@ -30,19 +26,14 @@ private slots:
     void demoAccountSignsIn()
     {
         QFETCH(bool, byPhone);
-        StandinServer server;
-        QVERIFY(server.start());
-        zuvo::testing::seedDemoData(server);
-        QTemporaryDir cache;
-        SessionOptions options;
-        options.readyCacheFolder = cache.path();
-        AppState state(InstanceConfig(server.host()), SafeStorage::inMemory(),
-                       NetworkFactory::pinned(StandinServer::certificateSha256()), options);
+        zuvo::testing::DemoSession session(zuvo::testing::DemoSession::Start::signedOut);
+        AppState &state = session.state();
+        const QString host = session.server().host();
 
         const auto demo = zuvo::testing::demoCredentials();
         const bool signedIn = byPhone
-            ? QCoro::waitFor(state.auth()->loginByPhone(server.host(), demo.phone, demo.smsCode))
-            : QCoro::waitFor(state.auth()->login(server.host(), demo.email, demo.password));
+            ? QCoro::waitFor(state.auth()->loginByPhone(host, demo.phone, demo.smsCode))
+            : QCoro::waitFor(state.auth()->login(host, demo.email, demo.password));
         QVERIFY(signedIn);
         QCOMPARE(state.auth()->state().user()->id(), demo.userId);
         QTRY_COMPARE(state.connectionState(), WsStatus::connected);

@@ -12,10 +12,9 @@ DemoSession::DemoSession(Start start, SessionOptions options)
     if (!m_server.start())
         qFatal("stand-in server cannot listen");
     m_demo = &seedDemoData(m_server);
-    options.readyCacheFolder = m_cache.path();
-    m_state = std::make_unique<AppState>(InstanceConfig(m_server.host()), SafeStorage::inMemory(),
-                                         NetworkFactory::pinned(StandinServer::certificateSha256()),
-                                         options);
+    m_options = std::move(options);
+    m_options.readyCacheFolder = m_cache.path();
+    restart();
     if (start == Start::signedOut)
         return;
     const DemoCredentials credentials = demoCredentials();
@@ -27,6 +26,14 @@ DemoSession::DemoSession(Start start, SessionOptions options)
 }
 
 DemoSession::~DemoSession() = default;
+
+void DemoSession::restart()
+{
+    m_state.reset();
+    m_state = std::make_unique<AppState>(InstanceConfig(m_server.host()), m_storage,
+                                         NetworkFactory::pinned(StandinServer::certificateSha256()),
+                                         m_options);
+}
 
 QString DemoSession::channelNamed(const char *name) const
 {

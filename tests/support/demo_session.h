@@ -23,6 +23,9 @@ public:
     ~DemoSession();
 
     AppState &state() { return *m_state; }
+    // The application starting again: the scope is replaced by a new one
+    // over the same store, cache folder and server, not signed in yet.
+    void restart();
     StandinServer &server() { return m_server; }
     DemoServer &demo() { return *m_demo; }
 
@@ -33,6 +36,8 @@ private:
     StandinServer m_server;
     DemoServer *m_demo = nullptr;
     QTemporaryDir m_cache;
+    SafeStorage m_storage = SafeStorage::inMemory();
+    SessionOptions m_options;
     std::unique_ptr<AppState> m_state;
 };
 

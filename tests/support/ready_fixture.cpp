@@ -1,43 +1,12 @@
 #include "ready_fixture.h"
 
-#include <QCoro/QCoroTimer>
+#include "stoat_client_fixture.h"
+
 #include <QFile>
-#include <QTimer>
 #include <boost/json.hpp>
-#include <chrono>
 #include <stdexcept>
 
 namespace zuvo::testing {
-
-namespace {
-
-QCoro::Task<void> nextTurn()
-{
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(std::chrono::milliseconds(1));
-    co_await timer;
-}
-
-QCoro::Task<ServerMembersRaw> memberList(std::shared_ptr<FakeChatServer> server, QString serverId)
-{
-    server->memberListRequests.append(serverId);
-    co_await nextTurn();
-    if (server->failMemberLists)
-        throw std::runtime_error("member list refused");
-    co_return server->memberLists.value(serverId);
-}
-
-QCoro::Task<StoatUser> user(std::shared_ptr<FakeChatServer> server, QString userId)
-{
-    server->userRequests.append(userId);
-    co_await nextTurn();
-    if (!server->users.contains(userId))
-        throw std::runtime_error("no such user");
-    co_return StoatUser::fromJson(server->users.value(userId));
-}
-
-} // namespace
 
 ReadyData readyDataFromFile(const QString &path)
 {
@@ -67,16 +36,35 @@ ServerMembersRaw memberListOf(const char *members, const char *users)
     return raw;
 }
 
-ReadySync::Fetchers FakeChatServer::fetchers(std::shared_ptr<FakeChatServer> server)
+ChatServerFixture::ChatServerFixture()
 {
-    ReadySync::Fetchers fetchers;
-    fetchers.serverMembersRaw = [server](QString serverId) {
-        return memberList(server, std::move(serverId));
-    };
-    fetchers.user = [server](QString userId) {
-        return user(server, std::move(userId));
-    };
-    return fetchers;
+    if (!server.start())
+        qFatal("stand-in server cannot listen");
+    server.route("GET", QStringLiteral("/api/servers/:id/members"),
+                 [this](const StandinRequest &request) {
+                     const QString spaceId = request.params.value(QStringLiteral("id"));
+                     memberListRequests.append(spaceId);
+                     if (failMemberLists)
+                         return StandinReply::error(500, "InternalError");
+                     const ServerMembersRaw list = memberLists.value(spaceId);
+                     boost::json::array members;
+                     for (const boost::json::object &member : list.members)
+                         members.push_back(member);
+                     boost::json::array users;
+                     for (const boost::json::object &user : list.users)
+                         users.push_back(user);
+                     return StandinReply::json(
+                         boost::json::object { { "members", members }, { "users", users } });
+                 });
+    server.route("GET", QStringLiteral("/api/users/:id"), [this](const StandinRequest &request) {
+        const QString userId = request.params.value(QStringLiteral("id"));
+        userRequests.append(userId);
+        const auto user = users.constFind(userId);
+        if (user == users.cend())
+            return StandinReply::error(404, "NotFound");
+        return StandinReply::json(*user);
+    });
+    client = makeStandinClient(server.host());
 }
 
 void applyFrame(ReadySync &sync, const boost::json::object &event)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/api/stoat_client.h"
 #include "core/models/stoat_user.h"
 #include "core/ws/event_client.h"
+#include "standin_server.h"
 #include "state/ready/ready_sync.h"
 
 #include <QHash>
@@ -31,17 +33,19 @@ void applyFrame(ReadySync &sync, const boost::json::object &event);
 // A member list answer from two JSON arrays of objects.
 ServerMembersRaw memberListOf(const char *members, const char *users);
 
-// Member lists and users that the sync fetches, answered on the next turn
-// of the event loop as the network would; every request is logged.
-struct FakeChatServer
+// Member lists and users that the sync fetches, served by a stand-in chat
+// server to `client`; every request is logged in the order it arrived.
+struct ChatServerFixture
 {
+    ChatServerFixture();
+
     QHash<QString, ServerMembersRaw> memberLists; // space id -> members and users
     QHash<QString, boost::json::object> users; // user id -> user object
     bool failMemberLists = false;
     QStringList memberListRequests;
     QStringList userRequests;
-
-    static ReadySync::Fetchers fetchers(std::shared_ptr<FakeChatServer> server);
+    StandinServer server;
+    std::unique_ptr<StoatClient> client;
 };
 
 } // namespace zuvo::testing

@@ -13,6 +13,7 @@
 #include "standin_space_setup.h"
 #include "standin_spaces.h"
 #include "standin_voice.h"
+#include "standin_voice_tip.h"
 #include "standin_wallet.h"
 
 #include <QTimer>
@@ -186,7 +187,7 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
     seedDemoPictures(m_world, *m_chat, *m_spaces);
     seedDemoMedia(*this);
     seedDemoVoice(server, m_zuvo, *m_admin, m_world);
-    seedDemoWallet(server);
+    seedDemoVoiceTips(server, seedDemoWallet(server), m_world);
     seedDemoDiscovery(m_world, server, *m_admin, *m_spaces);
     seedDemoAuditLog(m_world, *m_spaces);
     serveSpaceSetup(server, *m_spaces);

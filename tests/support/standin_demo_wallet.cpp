@@ -7,7 +7,7 @@ namespace json = boost::json;
 
 namespace zuvo::testing {
 
-void seedDemoWallet(StandinServer &server)
+StandinWallet seedDemoWallet(StandinServer &server)
 {
     StandinWallet wallet(server);
     wallet.setBalance({ { "available_cents", 25680 },
@@ -56,6 +56,7 @@ void seedDemoWallet(StandinServer &server)
     });
     wallet.setWithdrawalGates(true, true, true, true);
     wallet.setAlipayAccount(QStringLiteral("138****0000"));
+    return wallet;
 }
 
 } // namespace zuvo::testing

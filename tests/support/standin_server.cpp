@@ -166,6 +166,27 @@ StandinReply &StandinReply::after(int milliseconds)
     return *this;
 }
 
+StandinReply &StandinReply::heldBy(std::shared_ptr<StandinHold> gate)
+{
+    hold = std::move(gate);
+    return *this;
+}
+
+void StandinHold::release()
+{
+    m_released = true;
+    for (const std::function<void()> &answer : std::exchange(m_waiting, {}))
+        answer();
+}
+
+void StandinHold::whenReleased(std::function<void()> answer)
+{
+    if (m_released)
+        answer();
+    else
+        m_waiting.append(std::move(answer));
+}
+
 StandinServer::StandinServer(QObject *parent) : QAbstractHttpServer(parent)
 {
     static const bool filtered = [] {
@@ -276,7 +297,13 @@ bool StandinServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSoc
     record(request);
 
     QPointer<QTcpSocket> target(socket);
-    if (reply.delayMs > 0)
+    if (const std::shared_ptr<StandinHold> hold = std::exchange(reply.hold, nullptr)) {
+        hold->whenReleased([server = QPointer<StandinServer>(this), target, reply] {
+            if (server)
+                QMetaObject::invokeMethod(
+                    server, [target, reply] { send(target, reply); }, Qt::QueuedConnection);
+        });
+    } else if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, this, [target, reply] { send(target, reply); });
     else
         QMetaObject::invokeMethod(

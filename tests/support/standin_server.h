@@ -11,6 +11,7 @@
 #include <QUrlQuery>
 #include <boost/json/value.hpp>
 #include <functional>
+#include <memory>
 
 class QWebSocket;
 
@@ -30,6 +31,20 @@ struct StandinRequest
     QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
 };
 
+// Holds scripted answers back until released, for tests that look at what
+// happens while a request is running. Answers held after the release go
+// out at once.
+class StandinHold
+{
+public:
+    void release();
+    void whenReleased(std::function<void()> answer);
+
+private:
+    bool m_released = false;
+    QList<std::function<void()>> m_waiting;
+};
+
 // A scripted answer.
 struct StandinReply
 {
@@ -39,6 +54,7 @@ struct StandinReply
     QList<QPair<QByteArray, QByteArray>> headers;
     int delayMs = 0;
     bool drop = false; // close the connection instead of answering
+    std::shared_ptr<StandinHold> hold; // when set, sent once it is released
 
     static StandinReply json(const boost::json::value &value, int status = 200);
     static StandinReply raw(const QByteArray &body, const QByteArray &contentType,
@@ -49,6 +65,7 @@ struct StandinReply
 
     StandinReply &withHeader(const QByteArray &name, const QByteArray &value);
     StandinReply &after(int milliseconds);
+    StandinReply &heldBy(std::shared_ptr<StandinHold> gate);
 };
 
 // An HTTPS and WebSocket server on 127.0.0.1 with an ephemeral port and a

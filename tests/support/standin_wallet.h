@@ -52,7 +52,7 @@ private:
 };
 
 // The demo account's wallet: some coins and earnings, a few bills of each
-// kind, and a bound payee account.
-void seedDemoWallet(StandinServer &server);
+// kind, and a bound payee account. The handle reaches it for other routes.
+StandinWallet seedDemoWallet(StandinServer &server);
 
 } // namespace zuvo::testing

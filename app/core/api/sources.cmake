@@ -18,6 +18,8 @@ list(APPEND ZUVO_SOURCES
     core/api/zuvo_api_types.h
     core/api/zuvo_answers.h
     core/api/zuvo_answers.cpp
+    core/api/extension_request.h
+    core/api/extension_request.cpp
     core/api/stoat_client_zuvo_sign_in.cpp
 )
 list(APPEND ZUVO_SOURCES

@@ -1,6 +1,7 @@
 #include "core/api/stoat_client.h"
 
 #include "config/built_in_settings.h"
+#include "core/api/header_link_cache.h"
 #include "core/models/json_reader.h"
 
 #include <boost/json.hpp>
@@ -24,17 +25,31 @@ StoatClient::StoatClient(InstanceConfig config, QByteArray pinnedSha256, Timings
     : QObject(parent),
       m_config(std::move(config)),
       m_timings(timings),
-      m_http(new HttpClient(
-          { apiBase(), m_timings.main, std::move(pinnedSha256), defaultMaxAnswerBytes }, this))
-{
-    m_http->setRequestInterceptor(
-        [this](HttpRequest &request, const QUrl &url) { interceptRequest(request, url); });
-    m_http->setErrorInterceptor([this](const HttpRequest &request, const HttpError &error) {
-        interceptError(request, error);
-    });
-}
+      m_http(makeConnection(std::move(pinnedSha256)))
+{ }
 
 StoatClient::~StoatClient() = default;
+
+HttpClient *StoatClient::makeConnection(QByteArray pinnedSha256)
+{
+    auto *connection = new HttpClient(
+        { apiBase(), m_timings.main, std::move(pinnedSha256), defaultMaxAnswerBytes }, this);
+    connection->setRequestInterceptor(
+        [this](HttpRequest &request, const QUrl &url) { interceptRequest(request, url); });
+    connection->setErrorInterceptor([this](const HttpRequest &request, const HttpError &error) {
+        interceptError(request, error);
+    });
+    return connection;
+}
+
+void StoatClient::setConfig(InstanceConfig config)
+{
+    m_config = std::move(config);
+    m_token.reset();
+    m_http = makeConnection(m_http->settings().pinnedSha256);
+    // Header links are the old instance's.
+    delete findChild<HeaderLinkCache *>(QString(), Qt::FindDirectChildrenOnly);
+}
 
 QString StoatClient::apiBase() const
 {
@@ -117,10 +132,10 @@ QCoro::Task<Session> StoatClient::login(QString email, QString password)
                                                     { "friendly_name", "zuvo-app" } }),
                           loginRequestOptions(m_timings.signIn) };
     const QUrl url = m_http->resolve(signInPath);
-    std::function<QCoro::Task<HttpResponse>()> attempt
-        = [client = QPointer<HttpClient>(m_http), request] {
-              return HttpClient::sendVia(client, request);
-          };
+    const QPointer<HttpClient> connection(m_http);
+    std::function<QCoro::Task<HttpResponse>()> attempt = [connection, request] {
+        return HttpClient::sendVia(connection, request);
+    };
     const HttpResponse response
         = co_await requestLogin(std::move(attempt), m_timings.signIn.retryDelay);
 
@@ -131,7 +146,8 @@ QCoro::Task<Session> StoatClient::login(QString email, QString password)
         throw HttpError(HttpErrorKind::other, "POST", signInPath, url, std::nullopt,
                         QStringLiteral("登录响应缺少 token"));
     }
-    if (self)
+    // A session of an instance the client no longer points at is not kept.
+    if (self && self->m_http == connection)
         self->m_token = session.token();
     co_return session;
 }
@@ -139,13 +155,16 @@ QCoro::Task<Session> StoatClient::login(QString email, QString password)
 QCoro::Task<void> StoatClient::logout()
 {
     QPointer<StoatClient> self(this);
+    const HttpClient *connection = m_http;
     std::exception_ptr failure;
     try {
         co_await m_http->deleteResource(sessionPath, auth());
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self)
+    // After a change of instance the token is already gone, and one set
+    // since belongs to the new instance.
+    if (self && self->m_http == connection)
         self->m_token.reset();
     if (failure)
         std::rethrow_exception(failure);

@@ -30,7 +30,7 @@
 
 namespace zuvo {
 
-// The HTTP client of one server instance. It owns the main connection
+// The HTTP client of the session's server instance. It owns the main connection
 // (`http`: REST base "https://" + host + "/api", connect 10 s, receive 20 s,
 // the pinned-certificate rule, the sign-in connect limit and the unauthorised
 // callback), holds the session token, and carries every operation on the
@@ -66,8 +66,14 @@ public:
     ~StoatClient() override;
 
     // The main connection; other subsystems send their own requests on it.
+    // A new configuration brings a new one, so callers ask for it per request.
     HttpClient &http() const { return *m_http; }
     const InstanceConfig &config() const { return m_config; }
+    // Points the client at another instance: a new main connection to its
+    // address and no token. Requests already running finish on the
+    // connection they started on, and a refusal there no longer ends the
+    // session, whose token they do not carry.
+    void setConfig(InstanceConfig config);
     const Timings &timings() const { return m_timings; }
     // The REST base: "https://" + host + "/api".
     QString apiBase() const;
@@ -370,10 +376,13 @@ private:
     void interceptRequest(HttpRequest &request, const QUrl &url) const;
     void interceptError(const HttpRequest &request, const HttpError &error) const;
     bool isOwnHost(const QUrl &url) const;
+    HttpClient *makeConnection(QByteArray pinnedSha256);
 
     InstanceConfig m_config;
     Timings m_timings;
-    HttpClient *m_http; // a child: requests still running see it go with the client
+    // A child, as are the ones of earlier configurations: requests still
+    // running see them go with the client.
+    HttpClient *m_http;
     std::optional<QString> m_token;
     UnauthorizedCallback m_onUnauthorized;
 };

@@ -31,10 +31,10 @@ QCoro::Task<Session> StoatClient::loginByPhone(QString phone, QString code)
                                                     { "code", json::toJsonString(code) },
                                                     { "friendly_name", "zuvo-app" } }),
                           loginRequestOptions(timings().signIn) };
-    std::function<QCoro::Task<HttpResponse>()> attempt
-        = [client = QPointer<HttpClient>(&http()), request] {
-              return HttpClient::sendVia(client, request);
-          };
+    const QPointer<HttpClient> connection(&http());
+    std::function<QCoro::Task<HttpResponse>()> attempt = [connection, request] {
+        return HttpClient::sendVia(connection, request);
+    };
     const HttpResponse response
         = co_await zuvoCall(requestLogin(std::move(attempt), timings().signIn.retryDelay));
 
@@ -45,7 +45,8 @@ QCoro::Task<Session> StoatClient::loginByPhone(QString phone, QString code)
         throw HttpError(HttpErrorKind::other, "POST", url, resolved, std::nullopt,
                         QStringLiteral("登录响应缺少 token"));
     }
-    if (self)
+    // A session of an instance the client no longer points at is not kept.
+    if (self && &self->http() == connection)
         self->setToken(session.token());
     co_return session;
 }

@@ -35,7 +35,8 @@ QCoro::Task<void> run(QKeychain::Job *job)
 
 [[noreturn]] void fail(const QKeychain::Job &job)
 {
-    throw PlatformStoreError("secure storage: " + job.errorString().toStdString());
+    throw PlatformStoreError("secure storage: " + job.errorString().toStdString(),
+                             int(job.error()));
 }
 
 } // namespace

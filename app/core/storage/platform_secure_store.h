@@ -4,14 +4,23 @@
 #include <QString>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace zuvo {
 
-// Raised by a platform store that cannot answer.
+// Raised by a platform store that cannot answer, with the platform's error
+// code (0 when it has none).
 class PlatformStoreError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit PlatformStoreError(const std::string &what, int code = 0)
+        : std::runtime_error(what), m_code(code)
+    { }
+
+    int code() const { return m_code; }
+
+private:
+    int m_code;
 };
 
 // The platform's per-user store of short texts by key. A missing key is an

@@ -1,5 +1,6 @@
 # Files of this area, relative to app/: the voice engines' interfaces, the
-# Agora wrapper, the room's control messages and the engines of this build.
+# Agora wrapper, the room's control messages, the engines of this build and
+# the tips' orders, client and store.
 list(APPEND ZUVO_SOURCES
     core/voice/agora_engine.h
     core/voice/agora_voice.h
@@ -16,4 +17,10 @@ list(APPEND ZUVO_SOURCES
     core/voice/voice_engine_error.h
     core/voice/voice_engines.h
     core/voice/voice_participant.h
+    core/voice/voice_tip_api.h
+    core/voice/voice_tip_api.cpp
+    core/voice/voice_tip_order.h
+    core/voice/voice_tip_order.cpp
+    core/voice/voice_tip_store.h
+    core/voice/voice_tip_store.cpp
 )

@@ -15,4 +15,6 @@ list(APPEND ZUVO_SOURCES
     core/wallet/wallet_repository.cpp
     core/wallet/wallet_format.h
     core/wallet/wallet_format.cpp
+    core/wallet/request_id.h
+    core/wallet/request_id.cpp
 )

@@ -1,5 +1,6 @@
 #include "core/wallet/wallet_repository.h"
 
+#include "core/api/extension_request.h"
 #include "core/api/stoat_client.h"
 #include "core/api/zuvo_answers.h"
 #include "core/models/json_reader.h"
@@ -57,19 +58,8 @@ WalletRepository::WalletRepository(StoatClient *client, InstanceConfig config)
 QCoro::Task<HttpResponse> WalletRepository::send(QByteArray method, QString path, HttpBody body,
                                                  HttpQuery query) const
 {
-    HttpRequest request;
-    request.method = std::move(method);
-    request.path = answers::zuvoUrl(m_config, path);
-    request.query = std::move(query);
-    request.body = std::move(body);
-    // Empty, not null: a null value would drop the header.
-    QByteArray token("");
-    if (m_client && m_client->token())
-        token = m_client->token()->toUtf8();
-    request.options.withHeader("X-Session-Token", token);
-    // A client that is gone fails the request as cancelled.
-    QPointer<HttpClient> http(m_client ? &m_client->http() : nullptr);
-    return HttpClient::sendVia(http, std::move(request));
+    return sendExtensionRequest(m_client, m_config, std::move(method), std::move(path),
+                                std::move(body), std::move(query));
 }
 
 QCoro::Task<WalletBalance> WalletRepository::fetchBalance() const

@@ -9,11 +9,10 @@ namespace zuvo {
 
 namespace {
 
-// Each call takes the HTTP client of the configuration current at that
-// moment: a sign-in on another host brings a new one.
-StoatClient &currentClient(const QPointer<AppState> &state)
+// Calls fail once the session scope is gone.
+StoatClient &clientOf(const QPointer<AppState> &state)
 {
-    if (!state || !state->stoatClient())
+    if (!state)
         throw std::runtime_error("no session scope");
     return *state->stoatClient();
 }
@@ -27,12 +26,12 @@ AuthController &authOf(const QPointer<AppState> &state)
 
 QCoro::Task<QrTicket> createQrTicket(QPointer<AppState> state)
 {
-    co_return co_await currentClient(state).createQrTicket();
+    co_return co_await clientOf(state).createQrTicket();
 }
 
 QCoro::Task<boost::json::object> fetchQrStatus(QPointer<AppState> state, QString ticket)
 {
-    co_return co_await currentClient(state).fetchQrStatus(std::move(ticket));
+    co_return co_await clientOf(state).fetchQrStatus(std::move(ticket));
 }
 
 QCoro::Task<bool> loginByQrSession(QPointer<AppState> state, QString host,

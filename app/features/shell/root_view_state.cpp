@@ -136,11 +136,6 @@ void RootViewState::addRestoreStep(RestoreStep step)
     m_restoreSteps.push_back(std::move(step));
 }
 
-void RootViewState::setMinVersionFetch(MinVersionFetch fetch)
-{
-    m_minVersionFetch = std::move(fetch);
-}
-
 void RootViewState::startRestore(ComplianceService *compliance)
 {
     restore(compliance);
@@ -190,12 +185,12 @@ signals:
     void finished();
 };
 
-QCoro::Task<void> askMinVersion(std::shared_ptr<VersionCheck> check,
-                                RootViewState::MinVersionFetch fetch)
+QCoro::Task<void> askMinVersion(std::shared_ptr<VersionCheck> check, QPointer<StoatClient> client)
 {
     std::optional<QString> minimum;
     try {
-        minimum = co_await fetch();
+        if (client)
+            minimum = co_await client->fetchMinVersion();
     } catch (...) {
         minimum.reset(); // every failure leaves the version unchecked
     }
@@ -204,13 +199,13 @@ QCoro::Task<void> askMinVersion(std::shared_ptr<VersionCheck> check,
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> RootViewState::fetchMinVersion(MinVersionFetch fetch,
+QCoro::Task<std::optional<QString>> RootViewState::fetchMinVersion(QPointer<StoatClient> client,
                                                                    int timeoutMs)
 {
     auto check = std::make_shared<VersionCheck>();
     QTimer::singleShot(timeoutMs, check.get(),
                        [check = check.get()] { check->finish(std::nullopt); });
-    askMinVersion(check, std::move(fetch));
+    askMinVersion(check, std::move(client));
     if (!check->done)
         co_await qCoro(check.get(), &VersionCheck::finished);
     co_return check->minimum;
@@ -231,12 +226,11 @@ QCoro::Task<void> RootViewState::restore(ComplianceService *compliance)
 
     // Started together; each reports its own failure as it happens.
     std::vector<RestoreStep> steps = m_restoreSteps;
-    MinVersionFetch fetch = m_minVersionFetch;
+    QPointer<StoatClient> client;
     if (m_session) {
         for (RestoreStep &step : sessionRestoreSteps(m_session))
             steps.push_back(std::move(step));
-        if (!fetch)
-            fetch = sessionMinVersionFetch(m_session);
+        client = m_session->stoatClient();
     }
     std::vector<QCoro::Task<bool>> running;
     running.push_back(runStep(self, std::move(consentStep)));
@@ -250,8 +244,8 @@ QCoro::Task<void> RootViewState::restore(ComplianceService *compliance)
     if (!self || !ok)
         co_return;
 
-    if (fetch) {
-        const std::optional<QString> minimum = co_await fetchMinVersion(fetch, timeoutMs);
+    if (client) {
+        const std::optional<QString> minimum = co_await fetchMinVersion(client, timeoutMs);
         if (!self)
             co_return;
         self->applyMinVersion(QString(appVersionText), minimum);

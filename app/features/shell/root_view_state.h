@@ -17,6 +17,7 @@ Q_MOC_INCLUDE("state/app_state.h")
 namespace zuvo {
 
 class AppState;
+class StoatClient;
 
 // Which screen the root view shows, from the start-up restore, the version
 // check, the consent and the session. The first rule that applies wins:
@@ -81,13 +82,9 @@ public:
     // A restore step that runs beside the consent read (the session, the
     // theme mode, the font scale); it fails by throwing.
     using RestoreStep = std::function<QCoro::Task<void>()>;
-    // The server's minimum version of this build, or none.
-    using MinVersionFetch = std::function<QCoro::Task<std::optional<QString>>()>;
 
-    // Set up before the restore starts; a fetch set here replaces the
-    // session's.
+    // Set up before the restore starts.
     void addRestoreStep(RestoreStep step);
-    void setMinVersionFetch(MinVersionFetch fetch);
     void setVersionCheckTimeoutMs(int ms) { m_versionCheckTimeoutMs = ms; }
     static constexpr int defaultVersionCheckTimeoutMs = 5000;
 
@@ -121,7 +118,9 @@ private:
     static QCoro::Task<void> readConsent(QPointer<RootViewState> self,
                                          QPointer<ComplianceService> service);
     static QCoro::Task<bool> runStep(QPointer<RootViewState> self, RestoreStep step);
-    static QCoro::Task<std::optional<QString>> fetchMinVersion(MinVersionFetch fetch,
+    // The session's minimum version of this build, or none (also without a
+    // session, and at the time limit).
+    static QCoro::Task<std::optional<QString>> fetchMinVersion(QPointer<StoatClient> client,
                                                                int timeoutMs);
 
     QPointer<AppState> m_session;
@@ -135,7 +134,6 @@ private:
     bool m_restoreStarted = false;
     bool m_consentSignalled = false;
     std::vector<RestoreStep> m_restoreSteps;
-    MinVersionFetch m_minVersionFetch;
     int m_versionCheckTimeoutMs = defaultVersionCheckTimeoutMs;
 };
 

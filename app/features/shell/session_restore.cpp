@@ -34,13 +34,6 @@ QCoro::Task<void> restoreFontScale(QPointer<AppState> session)
     co_await scope(session).fontScale()->restore();
 }
 
-QCoro::Task<std::optional<QString>> fetchMinVersion(QPointer<AppState> session)
-{
-    if (!session || !session->stoatClient())
-        co_return std::nullopt;
-    co_return co_await session->stoatClient()->fetchMinVersion();
-}
-
 } // namespace
 
 std::vector<RootViewState::RestoreStep> sessionRestoreSteps(AppState *session)
@@ -52,14 +45,6 @@ std::vector<RootViewState::RestoreStep> sessionRestoreSteps(AppState *session)
              [scoped] {
                  return restoreFontScale(scoped);
              } };
-}
-
-RootViewState::MinVersionFetch sessionMinVersionFetch(AppState *session)
-{
-    const QPointer<AppState> scoped(session);
-    return [scoped] {
-        return fetchMinVersion(scoped);
-    };
 }
 
 } // namespace zuvo

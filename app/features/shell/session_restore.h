@@ -13,7 +13,4 @@ class AppState;
 // step; a step whose session has gone fails.
 std::vector<RootViewState::RestoreStep> sessionRestoreSteps(AppState *session);
 
-// The version check on the session's current HTTP client; none without one.
-RootViewState::MinVersionFetch sessionMinVersionFetch(AppState *session);
-
 } // namespace zuvo

@@ -27,6 +27,14 @@ Page {
         onNotice: text => SnackBar.show(text)
     }
 
+    Component {
+        id: tipSheet
+        VoiceTipSheet {
+            session: page.session
+            onFinished: destroy()
+        }
+    }
+
     IosContextMenu {
         id: participantMenu
         objectName: "participantMenu"
@@ -107,6 +115,7 @@ Page {
             ToolTip.visible: hovered
             ToolTip.delay: 500
             ToolTip.text: "打赏Nelu币"
+            onClicked: tipSheet.createObject(page).open()
             contentItem: ZuvoIcon {
                 implicitWidth: 24
                 implicitHeight: 24

@@ -2,12 +2,12 @@
 
 #include "core/api/http_error.h"
 #include "core/api/zuvo_answers.h"
+#include "core/wallet/request_id.h"
 #include "core/wallet/wallet_format.h"
 #include "core/widgets/dialog_runner.h"
 #include "state/fire_and_forget.h"
 
 #include <QQuickItem>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 namespace zuvo {
@@ -153,13 +153,6 @@ std::optional<qint64> WithdrawalPageState::parseCents(const QString &text)
     const qint64 yuan = match.captured(1).toLongLong();
     const qint64 fen = match.captured(2).leftJustified(2, u'0').toLongLong();
     return yuan * 100 + fen;
-}
-
-QString WithdrawalPageState::newRequestId()
-{
-    QByteArray bytes(8, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), 2);
-    return QString::fromLatin1(bytes.toHex());
 }
 
 bool WithdrawalPageState::isValidAlipayAccount(const QString &text)

@@ -103,8 +103,6 @@ public:
     // "12.34" -> 1234: one to four digits, optionally a point and one or two
     // more, surrounding spaces ignored; anything else is none.
     static std::optional<qint64> parseCents(const QString &text);
-    // 16 lowercase hex digits from 8 bytes of the system's secure source.
-    static QString newRequestId();
     // A mobile number (1 and ten digits) or an e-mail address, trimmed.
     static bool isValidAlipayAccount(const QString &text);
 

@@ -1,5 +1,6 @@
 #include "state/derived/embed_provider.h"
 
+#include "core/api/stoat_client.h"
 #include "state/fire_and_forget.h"
 
 namespace zuvo {
@@ -11,7 +12,9 @@ void EmbedEntry::finish(std::optional<boost::json::object> embed)
     emit changed();
 }
 
-EmbedProvider::EmbedProvider(QObject *parent) : QObject(parent) { }
+EmbedProvider::EmbedProvider(StoatClient &client, QObject *parent)
+    : QObject(parent), m_client(client)
+{ }
 
 EmbedEntry *EmbedProvider::embed(const QString &url)
 {
@@ -19,10 +22,7 @@ EmbedEntry *EmbedProvider::embed(const QString &url)
     if (entry)
         return entry;
     entry = new EmbedEntry(url, this);
-    if (m_fetch)
-        fireAndForget(fetchTask(QPointer<EmbedEntry>(entry), m_fetch(url)));
-    else
-        entry->finish(std::nullopt);
+    fireAndForget(fetchTask(QPointer<EmbedEntry>(entry), m_client.fetchEmbed(url)));
     return entry;
 }
 

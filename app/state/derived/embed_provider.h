@@ -13,6 +13,8 @@
 
 namespace zuvo {
 
+class StoatClient;
+
 // The link preview of one page address: loading until the answer is there,
 // then the preview object or none, for the life of the process.
 class EmbedEntry : public QObject
@@ -45,8 +47,8 @@ private:
 };
 
 // embedProvider: link previews by page address. The first request for an
-// address fetches it on the client current at that moment; the result, a
-// failure included (none), is kept and never asked for again.
+// address fetches it; the result, a failure included (none), is kept and
+// never asked for again.
 class EmbedProvider : public QObject
 {
     Q_OBJECT
@@ -54,12 +56,8 @@ class EmbedProvider : public QObject
     QML_UNCREATABLE("owned by AppState")
 
 public:
-    // StoatClient.fetchEmbed: none for a failed or unusable preview.
-    using Fetch = std::function<QCoro::Task<std::optional<boost::json::object>>(QString url)>;
-
-    explicit EmbedProvider(QObject *parent = nullptr);
-
-    void setFetch(Fetch fetch) { m_fetch = std::move(fetch); }
+    // Previews come from the client's link-preview service.
+    explicit EmbedProvider(StoatClient &client, QObject *parent = nullptr);
 
     Q_INVOKABLE zuvo::EmbedEntry *embed(const QString &url);
 
@@ -67,7 +65,7 @@ private:
     static QCoro::Task<void> fetchTask(QPointer<EmbedEntry> entry,
                                        QCoro::Task<std::optional<boost::json::object>> fetch);
 
-    Fetch m_fetch;
+    StoatClient &m_client;
     QHash<QString, EmbedEntry *> m_entries;
 };
 

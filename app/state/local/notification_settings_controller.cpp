@@ -1,5 +1,6 @@
 #include "state/local/notification_settings_controller.h"
 
+#include "core/api/stoat_client.h"
 #include "core/models/json_reader.h"
 #include "state/fire_and_forget.h"
 #include "state/local/stored_text.h"
@@ -65,11 +66,11 @@ OrderedMap<QString> withLevel(OrderedMap<QString> levels, const QString &id,
 } // namespace
 
 NotificationSettingsController::NotificationSettingsController(SafeStorage storage,
-                                                               SoundReport reportSound, Clock clock,
+                                                               StoatClient &client, Clock clock,
                                                                QObject *parent)
     : QObject(parent),
       m_storage(std::move(storage)),
-      m_reportSound(std::move(reportSound)),
+      m_client(client),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {
     m_restore.close();
@@ -217,18 +218,19 @@ QCoro::Task<bool> NotificationSettingsController::setSoundEnabled(bool enabled)
     if (!self)
         co_return false;
     publish(m_settings.copyWith({ .soundEnabled = enabled }));
-    const SoundReport report = m_reportSound;
+    const QPointer<StoatClient> client(&m_client);
     if (!co_await persist())
         co_return false;
-    if (report)
-        reportSoundTask(report, enabled);
+    if (client)
+        reportSoundTask(client, enabled);
     co_return true;
 }
 
-QCoro::Task<void> NotificationSettingsController::reportSoundTask(SoundReport report, bool enabled)
+QCoro::Task<void> NotificationSettingsController::reportSoundTask(QPointer<StoatClient> client,
+                                                                  bool enabled)
 {
     try {
-        co_await report(enabled);
+        co_await client->pushHeartbeat(false, enabled);
     } catch (const std::exception &error) {
         qDebug().noquote() << "sound setting not reported:" << error.what();
     } catch (...) { }

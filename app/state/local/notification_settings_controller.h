@@ -8,12 +8,15 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
 
 namespace zuvo {
+
+class StoatClient;
 
 // The own notification level of one channel or one space, for the
 // notification sheets.
@@ -61,14 +64,13 @@ class NotificationSettingsController : public QObject
     Q_PROPERTY(QStringList mutedChannels READ mutedChannels NOTIFY mutedChannelsChanged)
 
 public:
-    // Reports the sound flag to the server; its failure is ignored.
-    using SoundReport = std::function<QCoro::Task<void>(bool soundEnabled)>;
     using Clock = std::function<QDateTime()>;
 
     // Starts restoring (with the migration of the old muted list) at once;
-    // changes made before it ends wait for it. `clock` gives the local time
-    // for the do-not-disturb window.
-    NotificationSettingsController(SafeStorage storage, SoundReport reportSound, Clock clock = {},
+    // changes made before it ends wait for it. The sound flag is reported
+    // to the server through `client`; `clock` gives the local time for the
+    // do-not-disturb window.
+    NotificationSettingsController(SafeStorage storage, StoatClient &client, Clock clock = {},
                                    QObject *parent = nullptr);
 
     const NotificationSettings &state() const { return m_settings; }
@@ -122,10 +124,11 @@ private:
     QCoro::Task<void> migrateMutedChannels();
     void publish(NotificationSettings settings);
     QCoro::Task<bool> persist();
-    static QCoro::Task<void> reportSoundTask(SoundReport report, bool enabled);
+    // The report's failure is ignored.
+    static QCoro::Task<void> reportSoundTask(QPointer<StoatClient> client, bool enabled);
 
     SafeStorage m_storage;
-    SoundReport m_reportSound;
+    StoatClient &m_client;
     Clock m_clock;
     RestoreGate m_restore;
     KeyedObjects<NotificationLevel> m_channelLevels;

@@ -3,6 +3,8 @@
 list(APPEND ZUVO_SOURCES
     state/local/drafts_controller.h
     state/local/drafts_controller.cpp
+    state/local/client_message_sender.h
+    state/local/client_message_sender.cpp
     state/local/favorite_channels_controller.h
     state/local/favorite_channels_controller.cpp
     state/local/font_scale_controller.h

@@ -1,5 +1,6 @@
 #include "state/ready/ready_sync.h"
 
+#include "core/api/stoat_client.h"
 #include "core/models/json_reader.h"
 #include "state/derived/derived_state.h"
 #include "state/fire_and_forget.h"
@@ -157,8 +158,8 @@ bool anyCategoryHolds(const boost::json::array &categories, const QString &id,
 
 } // namespace
 
-ReadySync::ReadySync(DerivedState &state, Fetchers fetchers, QObject *parent)
-    : QObject(parent), m_state(state), m_fetchers(std::move(fetchers))
+ReadySync::ReadySync(DerivedState &state, StoatClient *client, QObject *parent)
+    : QObject(parent), m_state(state), m_client(client)
 {
     connect(&m_state, &DerivedState::selectedServerIdChanged, this, [this] {
         if (const std::optional<QString> &id = m_state.selectedServerId())
@@ -212,9 +213,9 @@ void ReadySync::hydrateServerMembers(const QString &serverId)
 QCoro::Task<void> ReadySync::hydrateTask(QPointer<ReadySync> self, QString serverId)
 {
     try {
-        if (!self->m_fetchers.serverMembersRaw)
-            throw std::runtime_error("no member list operation");
-        const ServerMembersRaw answer = co_await self->m_fetchers.serverMembersRaw(serverId);
+        if (!self->m_client)
+            throw std::runtime_error("no client to fetch from");
+        const ServerMembersRaw answer = co_await self->m_client->fetchServerMembersRaw(serverId);
         if (!self)
             co_return;
         self->mergeMembers(serverId, answer);
@@ -288,9 +289,9 @@ void ReadySync::onReadyChanged()
 QCoro::Task<void> ReadySync::fetchJoinedUserTask(QPointer<ReadySync> self, QString userId)
 {
     try {
-        if (!self->m_fetchers.user)
+        if (!self->m_client)
             co_return;
-        StoatUser user = co_await self->m_fetchers.user(userId);
+        StoatUser user = co_await self->m_client->fetchUser(userId);
         if (!self || self->m_state.allUsers().contains(user.id()))
             co_return;
         UserMap cache = self->m_state.userCache();

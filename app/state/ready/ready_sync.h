@@ -11,12 +11,12 @@
 #include <QSet>
 #include <QString>
 #include <boost/json/object.hpp>
-#include <functional>
 #include <optional>
 
 namespace zuvo {
 
 class DerivedState;
+class StoatClient;
 
 // Keeps the Ready snapshot current between two Ready frames: applies the
 // server's change events to it, and merges the full member list of the
@@ -28,22 +28,12 @@ class ReadySync : public QObject
     Q_OBJECT
 
 public:
-    // The chat server operations the sync uses, resolved on the client that
-    // is current when they are called. A missing one fails every call.
-    struct Fetchers
-    {
-        // StoatClient::fetchServerMembersRaw: the space's full member list
-        // and its users.
-        std::function<QCoro::Task<ServerMembersRaw>(QString serverId)> serverMembersRaw;
-        std::function<QCoro::Task<StoatUser>(QString userId)> user;
-    };
-
     // Installs the listeners and fetches the member list of the current
-    // space. None of the listeners is called for the values present now.
-    ReadySync(DerivedState &state, Fetchers fetchers, QObject *parent = nullptr);
+    // space through `client`. None of the listeners is called for the
+    // values present now. Without a client nothing is fetched: the sync
+    // only applies events (tools that replay them offline).
+    ReadySync(DerivedState &state, StoatClient *client, QObject *parent = nullptr);
     ~ReadySync() override;
-
-    void setFetchers(Fetchers fetchers) { m_fetchers = std::move(fetchers); }
 
     // Applies one server event to the current snapshot (lastEventProvider's
     // listener). Nothing without a snapshot. A failure is logged and skips
@@ -83,7 +73,7 @@ private:
     std::optional<QString> selfId() const;
 
     DerivedState &m_state;
-    Fetchers m_fetchers;
+    const QPointer<StoatClient> m_client;
     QSet<QString> m_hydrated;
 };
 

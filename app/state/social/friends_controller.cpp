@@ -1,5 +1,6 @@
 #include "state/social/friends_controller.h"
 
+#include "core/api/stoat_client.h"
 #include "core/models/json_reader.h"
 #include "state/app_state.h"
 #include "state/fire_and_forget.h"
@@ -25,8 +26,9 @@ bool isBlocking(const QString &value)
 
 const QString FriendsController::blockFailedText = QStringLiteral("屏蔽失败，请重试");
 
-FriendsController::FriendsController(AppState &appState, Inputs inputs, QObject *parent)
-    : QObject(parent), m_inputs(std::move(inputs))
+FriendsController::FriendsController(AppState &appState, StoatClient &client, Inputs inputs,
+                                     QObject *parent)
+    : QObject(parent), m_client(client), m_inputs(std::move(inputs))
 {
     AuthController *auth = appState.auth();
     if (!m_inputs.signedInUser)
@@ -117,7 +119,7 @@ QCoro::Task<bool> FriendsController::accept(QString userId)
     QPointer<FriendsController> self(this);
     std::optional<StoatUser> user;
     try {
-        user = co_await m_inputs.operations.acceptFriend(userId);
+        user = co_await m_client.acceptFriend(userId);
     } catch (...) {
         co_return false;
     }
@@ -130,7 +132,7 @@ QCoro::Task<bool> FriendsController::remove(QString userId)
 {
     QPointer<FriendsController> self(this);
     try {
-        co_await m_inputs.operations.removeFriend(userId);
+        co_await m_client.removeFriend(userId);
     } catch (...) {
         co_return false;
     }
@@ -147,7 +149,7 @@ QCoro::Task<std::optional<QString>> FriendsController::block(QString userId)
     QPointer<FriendsController> self(this);
     std::optional<StoatUser> user;
     try {
-        user = co_await m_inputs.operations.blockUser(userId);
+        user = co_await m_client.blockUser(userId);
     } catch (...) {
         co_return blockFailedText;
     }
@@ -161,7 +163,7 @@ QCoro::Task<bool> FriendsController::unblock(QString userId)
     QPointer<FriendsController> self(this);
     std::optional<StoatUser> user;
     try {
-        user = co_await m_inputs.operations.unblockUser(userId);
+        user = co_await m_client.unblockUser(userId);
     } catch (...) {
         co_return false;
     }
@@ -184,7 +186,7 @@ QCoro::Task<void> FriendsController::ensureProfiles()
         m_requested.insert(userId);
         std::optional<StoatUser> user;
         try {
-            user = co_await m_inputs.operations.fetchUser(userId);
+            user = co_await m_client.fetchUser(userId);
         } catch (...) {
             // Not asked again.
         }

@@ -19,6 +19,7 @@
 namespace zuvo {
 
 class AppState;
+class StoatClient;
 
 // The relationship of the signed-in user to another user. Any other value
 // the server sends means no relationship and is never stored.
@@ -42,18 +43,6 @@ struct UserDirectory
     std::function<bool(const QString &userId)> inCache;
     // Publishes a copy of the cache with the user, replacing a cached copy.
     std::function<void(const StoatUser &user)> cache;
-};
-
-// The chat server's relationship operations the controller calls. Each
-// answers with the other user as the server now sees it (removeFriend with
-// nothing) and throws on any failure.
-struct FriendOperations
-{
-    std::function<QCoro::Task<StoatUser>(QString userId)> acceptFriend;
-    std::function<QCoro::Task<void>(QString userId)> removeFriend;
-    std::function<QCoro::Task<StoatUser>(QString userId)> blockUser;
-    std::function<QCoro::Task<StoatUser>(QString userId)> unblockUser;
-    std::function<QCoro::Task<StoatUser>(QString userId)> fetchUser;
 };
 
 // The signed-in user's relationship to one user, for views that show it.
@@ -136,15 +125,16 @@ public:
         // The signed-in user's record; when not given, read from the session.
         std::function<std::optional<StoatUser>()> signedInUser;
         UserDirectory users;
-        FriendOperations operations;
     };
 
     // The answer of a block that failed.
     static const QString blockFailedText;
 
     // Builds the map from the signed-in user, then follows the session's
-    // changes and events.
-    FriendsController(AppState &appState, Inputs inputs, QObject *parent = nullptr);
+    // changes and events. Relationship operations go to the server through
+    // `client`.
+    FriendsController(AppState &appState, StoatClient &client, Inputs inputs,
+                      QObject *parent = nullptr);
 
     const OrderedMap<QString> &relationships() const { return m_relationships; }
     const QStringList &blockedUsers() const { return m_blocked; }
@@ -190,6 +180,7 @@ private:
     void applyLocal(const StoatUser &user);
     void publish(OrderedMap<QString> relationships);
 
+    StoatClient &m_client;
     Inputs m_inputs;
     OrderedMap<QString> m_relationships;
     QStringList m_blocked;

@@ -1,5 +1,6 @@
 #include "state/social/last_message_controller.h"
 
+#include "core/api/stoat_client.h"
 #include "core/models/ulid.h"
 #include "state/app_state.h"
 #include "state/fire_and_forget.h"
@@ -8,10 +9,10 @@
 
 namespace zuvo {
 
-LastMessageController::LastMessageController(AppState &appState, FetchMessages fetchMessages,
-                                             Clock clock, QObject *parent)
+LastMessageController::LastMessageController(AppState &appState, StoatClient &client, Clock clock,
+                                             QObject *parent)
     : QObject(parent),
-      m_fetchMessages(std::move(fetchMessages)),
+      m_client(client),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {
     connect(appState.events(), &EventRouter::messageReceived, this,
@@ -50,7 +51,7 @@ QCoro::Task<void> LastMessageController::ensure(QString channelId)
     QPointer<LastMessageController> self(this);
     std::optional<QList<StoatMessage>> messages;
     try {
-        messages = co_await m_fetchMessages(channelId);
+        messages = co_await m_client.fetchMessages(channelId);
     } catch (...) {
         // Nothing to show; the cool-down decides when to ask again.
     }

@@ -19,6 +19,7 @@
 namespace zuvo {
 
 class AppState;
+class StoatClient;
 
 // The latest message of a channel as the channel lists preview it.
 class LastMessage
@@ -91,16 +92,14 @@ class LastMessageController : public QObject
 
 public:
     using Clock = std::function<QDateTime()>;
-    // The channel's latest messages, newest first (the first page of its
-    // history). Failures throw.
-    using FetchMessages = std::function<QCoro::Task<QList<StoatMessage>>(QString channelId)>;
 
     // A channel whose fetch failed or found nothing is not asked again
     // sooner than this.
     static constexpr std::chrono::seconds retryPause { 5 };
 
-    // Listens to the session's events from now on.
-    LastMessageController(AppState &appState, FetchMessages fetchMessages, Clock clock = {},
+    // Listens to the session's events from now on; fetches the first page
+    // of a channel's history through `client`.
+    LastMessageController(AppState &appState, StoatClient &client, Clock clock = {},
                           QObject *parent = nullptr);
 
     const QHash<QString, LastMessage> &lastMessages() const { return m_lastMessages; }
@@ -126,7 +125,7 @@ private:
     void onMessage(const StoatMessage &message);
     void record(const QString &channelId, LastMessage message);
 
-    FetchMessages m_fetchMessages;
+    StoatClient &m_client;
     Clock m_clock;
     QHash<QString, LastMessage> m_lastMessages;
     KeyedObjects<ChannelLastMessage> m_entries;

@@ -1,13 +1,15 @@
 #include "state/spaces/category_writer.h"
 
+#include "core/api/stoat_client.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <stdexcept>
 
 namespace zuvo {
 
-CategoryWriter::CategoryWriter(Inputs inputs, QObject *parent)
-    : QObject(parent), m_inputs(std::move(inputs))
+CategoryWriter::CategoryWriter(StoatClient &client, Inputs inputs, QObject *parent)
+    : QObject(parent), m_client(client), m_inputs(std::move(inputs))
 { }
 
 bool CategoryWriter::sameCategories(const Categories &a, const Categories &b)
@@ -73,7 +75,7 @@ QCoro::Task<void> CategoryWriter::write(QString spaceId, Transform transform)
         base = last->sent;
     const Categories next = transform(base);
     QPointer<CategoryWriter> self(this);
-    co_await m_inputs.send(spaceId, next);
+    co_await m_client.editServerCategories(spaceId, next);
     if (!self)
         co_return;
     m_lastWrites.insert(spaceId, { *snapshot, next });

@@ -15,6 +15,8 @@
 
 namespace zuvo {
 
+class StoatClient;
+
 // Writes a space's category list. The server stores the whole list, so two
 // edits that each start from the list on screen undo each other; here the
 // writes of one space go out one after the other, and each edit is applied
@@ -35,13 +37,12 @@ public:
         // The space's categories in the current snapshot; none when the
         // snapshot does not hold the space.
         std::function<std::optional<Categories>(const QString &spaceId)> current;
-        // Sends the whole list; failures throw.
-        std::function<QCoro::Task<void>(QString spaceId, Categories categories)> send;
         // Reloads the snapshot after an accepted write; never fails.
         std::function<QCoro::Task<void>()> refresh;
     };
 
-    explicit CategoryWriter(Inputs inputs, QObject *parent = nullptr);
+    // Sends each space's whole list through `client`.
+    CategoryWriter(StoatClient &client, Inputs inputs, QObject *parent = nullptr);
 
     // Queues the edit behind the space's earlier ones; completes once the
     // list it produced was accepted and the snapshot reloaded. Throws what
@@ -77,6 +78,7 @@ private:
     // the event loop.
     void release(const QString &spaceId);
 
+    StoatClient &m_client;
     Inputs m_inputs;
     QSet<QString> m_writing; // spaces with an edit under way
     QHash<QString, QList<std::coroutine_handle<>>> m_waiting;

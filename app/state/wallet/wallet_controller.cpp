@@ -22,8 +22,8 @@ WalletController::WalletController(AppState &appState, QObject *parent)
     m_sessionKey = sessionKeyOf(appState.auth()->state());
     connect(appState.auth(), &AuthController::stateChanged, this,
             &WalletController::onSessionMaybeChanged);
-    // A new client is a new repository: what the old one loaded is dropped.
-    connect(&appState, &AppState::stoatClientChanged, this, &WalletController::clear);
+    // Another instance is a new repository: what the old one loaded is dropped.
+    connect(&appState, &AppState::instanceConfigChanged, this, &WalletController::clear);
 }
 
 WalletRepository WalletController::repository() const

@@ -23,7 +23,7 @@ class AppState;
 // Both values load on first use (ensure…) and again after an invalidation,
 // which keeps the previous value on show while it runs; a new filter drops
 // the shown bills. The wallet belongs to the session: a new session, a
-// sign-out or a new client clears both values, and an answer that a newer
+// sign-out or another instance clears both values, and an answer that a newer
 // load, a newer filter or another session overtook is dropped.
 class WalletController : public QObject
 {
@@ -48,8 +48,7 @@ public:
 
     explicit WalletController(AppState &appState, QObject *parent = nullptr);
 
-    // Built from the current client and instance; a new one whenever either
-    // changes.
+    // Built from the session's client and the current instance.
     WalletRepository repository() const;
 
     bool hasBalance() const { return m_balance.has_value(); }

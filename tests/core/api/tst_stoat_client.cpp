@@ -206,6 +206,79 @@ private slots:
         QCOMPARE(called, 0);
     }
 
+    // Another instance: requests go to its address without a token, one
+    // already running on the earlier address finishes there, and only a
+    // refusal of the new instance's session ends the session.
+    void newInstanceConfiguration()
+    {
+        StandinServer other;
+        QVERIFY(other.start());
+        const auto hold = std::make_shared<zuvo::testing::StandinHold>();
+        m_server->route("GET", QStringLiteral("/api/users/@me"), [hold](const StandinRequest &) {
+            return StandinReply::error(401, "Unauthorized").heldBy(hold);
+        });
+        other.route("GET", QStringLiteral("/api/users/@me"), [](const StandinRequest &) {
+            return StandinReply::error(401, "Unauthorized");
+        });
+        auto stoat = client();
+        stoat->setToken(QStringLiteral("tok-old"));
+        int called = 0;
+        stoat->setOnUnauthorized([&called] { ++called; });
+        QCoro::Task<StoatUser> running = stoat->fetchSelf();
+        QVERIFY(QTest::qWaitFor([&] { return !m_server->requests().isEmpty(); }));
+
+        stoat->setConfig(InstanceConfig(other.host()));
+        QCOMPARE(stoat->config().host(), other.host());
+        QCOMPARE(stoat->apiBase(), url(other.host(), QStringLiteral("/api")));
+        QVERIFY(!stoat->token());
+
+        hold->release();
+        const auto late = failureOf<HttpError>(std::move(running));
+        QVERIFY(late);
+        QCOMPARE(late->url().host(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(late->url().port(), int(m_server->port()));
+        QCOMPARE(late->statusCode(), 401);
+        QCOMPARE(called, 0);
+
+        stoat->setToken(QStringLiteral("tok-new"));
+        QVERIFY(failureOf<HttpError>(stoat->fetchSelf()));
+        QCOMPARE(other.requests().constLast().header("x-session-token"), "tok-new");
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(called, 1);
+    }
+
+    // A sign-in or sign-out that ends after the move to another instance
+    // leaves the new instance's token alone.
+    void lateSignInAndSignOutKeepTheNewToken()
+    {
+        StandinServer other;
+        QVERIFY(other.start());
+        const auto hold = std::make_shared<zuvo::testing::StandinHold>();
+        m_server->route("POST", QStringLiteral("/api/auth/session/login"),
+                        [hold](const StandinRequest &) {
+                            return StandinReply::json(boost::json::object { { "_id", "s1" },
+                                                                            { "token", "tok-old" },
+                                                                            { "user_id", "u1" } })
+                                .heldBy(hold);
+                        });
+        m_server->route(
+            "DELETE", QStringLiteral("/api/auth/session"),
+            [hold](const StandinRequest &) { return StandinReply::empty().heldBy(hold); });
+        auto stoat = client();
+        stoat->setToken(QStringLiteral("tok-signed-in"));
+        QCoro::Task<void> signingOut = stoat->logout();
+        QCoro::Task<Session> signingIn
+            = stoat->login(QStringLiteral("a@b.c"), QStringLiteral("pw"));
+        QVERIFY(QTest::qWaitFor([&] { return m_server->requests().size() == 2; }));
+
+        stoat->setConfig(InstanceConfig(other.host()));
+        stoat->setToken(QStringLiteral("tok-new"));
+        hold->release();
+        QCOMPARE(awaitTask(std::move(signingIn)).token(), QStringLiteral("tok-old"));
+        awaitTask(std::move(signingOut));
+        QCOMPARE(stoat->token(), QStringLiteral("tok-new"));
+    }
+
     void loginSetsTheToken()
     {
         auto stoat = client();

@@ -177,6 +177,25 @@ private slots:
         QTRY_VERIFY(!fixture.authState().signedIn());
     }
 
+    // A repository of an earlier instance sends nothing once the client
+    // serves another one, not even to its own instance.
+    void repositoryOfAnEarlierInstanceSendsNothing()
+    {
+        WalletFixture fixture;
+        const WalletRepository repository(fixture.state->stoatClient(),
+                                          fixture.state->instanceConfig());
+        fixture.state->setInstanceConfig(InstanceConfig(u"127.0.0.1:1"_s));
+        fixture.state->stoatClient()->setToken(u"token-of-the-other-instance"_s);
+        fixture.server.clearRequests();
+        try {
+            awaitTask(repository.fetchBalance());
+            QFAIL("the request must not go out");
+        } catch (const HttpError &error) {
+            QCOMPARE(error.kind(), HttpErrorKind::cancelled);
+        }
+        QVERIFY(fixture.server.requests().isEmpty());
+    }
+
     // The pinned certificate admits the stand-in; another digest refuses it.
     void pinnedCertificate()
     {

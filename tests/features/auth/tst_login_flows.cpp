@@ -1,12 +1,11 @@
+#include "demo_session.h"
 #include "features/auth/login_page_state.h"
-#include "standin_demo.h"
 #include "standin_demo_signin.h"
 #include "standin_server.h"
 #include "state/app_state.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <boost/json.hpp>
 #include <memory>
@@ -15,6 +14,7 @@ using namespace std::chrono_literals;
 using zuvo::AppState;
 using zuvo::InstanceConfig;
 using zuvo::LoginPageState;
+using zuvo::testing::DemoSession;
 using zuvo::testing::StandinReply;
 using zuvo::testing::StandinServer;
 namespace json = boost::json;
@@ -25,29 +25,19 @@ class TestLoginFlows : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<StandinServer> m_server;
-    std::unique_ptr<QTemporaryDir> m_cache;
-    std::unique_ptr<AppState> m_app;
+    std::unique_ptr<DemoSession> m_session;
+    StandinServer *m_server = nullptr;
+    AppState *m_app = nullptr;
     std::unique_ptr<LoginPageState> m_page;
 
     // A page over the demo server; polls every 30 ms, the other timers by hand.
-    LoginPageState &startPage(const QString &host = {})
+    LoginPageState &startPage()
     {
-        m_app = std::make_unique<AppState>(
-            InstanceConfig(host.isEmpty() ? m_server->host() : host), zuvo::SafeStorage::inMemory(),
-            zuvo::NetworkFactory::pinned(StandinServer::certificateSha256()), sessionOptions());
         m_page = std::make_unique<LoginPageState>();
-        m_page->setSession(m_app.get());
+        m_page->setSession(m_app);
         m_page->setTiming({ 1h, 30ms, 1h });
         m_page->start();
         return *m_page;
-    }
-
-    zuvo::SessionOptions sessionOptions()
-    {
-        zuvo::SessionOptions options;
-        options.readyCacheFolder = m_cache->path();
-        return options;
     }
 
     bool signedIn() const { return m_app->auth()->state().signedIn(); }
@@ -55,22 +45,19 @@ class TestLoginFlows : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<StandinServer>();
-        QVERIFY(m_server->start());
-        zuvo::testing::seedDemoData(*m_server);
+        m_session = std::make_unique<DemoSession>(DemoSession::Start::signedOut);
+        m_server = &m_session->server();
+        m_app = &m_session->state();
         zuvo::testing::DemoSignInOptions options;
         options.qrScannedAfterMs = 150;
         options.qrConfirmedAfterMs = 1200; // room for "scanned" to be seen under load
         zuvo::testing::seedDemoSignIn(*m_server, options);
-        m_cache = std::make_unique<QTemporaryDir>();
     }
 
     void cleanup()
     {
         m_page.reset();
-        m_app.reset();
-        m_server.reset();
-        m_cache.reset();
+        m_session.reset();
     }
 
     // The demo phone scans the ticket, then confirms it: the desktop signs in.
@@ -102,7 +89,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QList<qint64> sent;
-        connect(m_server.get(), &StandinServer::requestReceived, this,
+        connect(m_server, &StandinServer::requestReceived, this,
                 [&](const zuvo::testing::StandinRequest &request) {
                     if (request.path == QLatin1String("/zuvo/auth/qr/status"))
                         sent.append(clock.elapsed());
@@ -162,9 +149,8 @@ private slots:
 
     void unreachableServerAsksToCheckTheNetwork()
     {
-        const QString host = m_server->host();
-        m_server.reset(); // nothing listens there any more
-        LoginPageState &page = startPage(host);
+        m_app->setInstanceConfig(InstanceConfig(QStringLiteral("127.0.0.1:1"))); // nothing listens
+        LoginPageState &page = startPage();
         QTRY_COMPARE(page.qrState(), LoginPageState::QrState::Error);
         QCOMPARE(page.qrMessage(), QStringLiteral("无法连接登录服务，请检查网络后重试"));
     }

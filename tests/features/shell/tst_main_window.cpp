@@ -3,6 +3,7 @@
 #include "core/theme/zuvo_theme.h"
 #include "core/widgets/overlays.h"
 #include "entry/window_setup.h"
+#include "offline_session.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
 #include "state/app_state.h"
@@ -12,7 +13,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyleHints>
-#include <QTemporaryDir>
 #include <QTest>
 
 using zuvo::AppState;
@@ -36,11 +36,7 @@ private slots:
         ComplianceService::setShared(m_service.get());
         // A session whose host refuses every connection: the version check
         // fails at once and leaves the version unchecked.
-        zuvo::SessionOptions options;
-        options.readyCacheFolder = m_cache.path();
-        m_session
-            = std::make_unique<AppState>(zuvo::InstanceConfig(QStringLiteral("127.0.0.1:9")),
-                                         m_storage, zuvo::NetworkFactory::standard(), options);
+        m_session = zuvo::testing::offlineSession(m_storage);
         AppState::setInstance(m_session.get());
         loadWindow();
         QVERIFY(m_window);
@@ -279,7 +275,6 @@ private:
     }
 
     SafeStorage m_storage = SafeStorage::inMemory();
-    QTemporaryDir m_cache;
     std::unique_ptr<ComplianceService> m_service;
     std::unique_ptr<AppState> m_session;
     std::unique_ptr<QmlHarness> m_harness;

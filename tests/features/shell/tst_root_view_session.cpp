@@ -1,71 +1,56 @@
 #include "core/compliance/compliance_service.h"
 #include "core/theme/zuvo_theme.h"
+#include "demo_session.h"
 #include "features/shell/root_view_state.h"
-#include "standin_demo.h"
 #include "standin_demo_signin.h"
-#include "standin_server.h"
 #include "state/app_state.h"
 
 #include <QCoro/QCoroTask>
-#include <QTemporaryDir>
 #include <QTest>
 
-using zuvo::AppState;
 using zuvo::InstanceConfig;
 using zuvo::RootViewState;
-using zuvo::SafeStorage;
-using zuvo::testing::StandinServer;
+using zuvo::testing::DemoSession;
 
 // The root view's switch following a session scope, over the demo server.
 class TestRootViewSession : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<StandinServer> m_server;
-    QTemporaryDir m_cache;
-    SafeStorage m_storage;
-    std::unique_ptr<AppState> m_app;
+    std::unique_ptr<DemoSession> m_session;
 
-    void startServer(bool requireUpdate)
+    DemoSession &startServer(bool requireUpdate, DemoSession::Start start)
     {
-        m_server = std::make_unique<StandinServer>();
-        QVERIFY(m_server->start());
-        zuvo::testing::seedDemoData(*m_server);
+        m_session = std::make_unique<DemoSession>(start);
         zuvo::testing::DemoSignInOptions options;
         options.requireUpdate = requireUpdate;
-        zuvo::testing::seedDemoSignIn(*m_server, options);
-        zuvo::SessionOptions session;
-        session.readyCacheFolder = m_cache.path();
-        m_app = std::make_unique<AppState>(
-            InstanceConfig(m_server->host()), m_storage,
-            zuvo::NetworkFactory::pinned(StandinServer::certificateSha256()), session);
+        zuvo::testing::seedDemoSignIn(m_session->server(), options);
+        return *m_session;
     }
 
 private slots:
-    void init() { m_storage = SafeStorage::inMemory(); }
-
     void cleanup()
     {
         zuvo::ZuvoTheme::instance()->setMode(zuvo::ZuvoTheme::Mode::Dark);
         zuvo::ZuvoTheme::instance()->setFontScale(1.0);
-        m_app.reset();
-        m_server.reset();
+        m_session.reset();
     }
 
     void switchFollowsTheHostAndTheSession()
     {
-        startServer(false);
+        DemoSession &session = startServer(false, DemoSession::Start::signedOut);
         RootViewState view;
         view.setHasSession(true); // whatever it held before, the session decides
-        view.setSession(m_app.get());
-        QCOMPARE(view.instanceHost(), m_server->host());
+        view.setSession(&session.state());
+        QCOMPARE(view.instanceHost(), session.server().host());
         QVERIFY(!view.hasSession());
 
         const auto demo = zuvo::testing::demoCredentials();
-        QVERIFY(QCoro::waitFor(m_app->auth()->login(m_server->host(), demo.email, demo.password)));
+        QVERIFY(QCoro::waitFor(
+            session.state().auth()->login(session.server().host(), demo.email, demo.password)));
         QVERIFY(view.hasSession());
 
-        m_app->setInstanceConfig(InstanceConfig(QStringLiteral("chat.example.cn")));
+        session.state().setInstanceConfig(InstanceConfig(QStringLiteral("chat.example.cn")));
         QCOMPARE(view.instanceHost(), QStringLiteral("chat.example.cn"));
         QCOMPARE(view.downloadUrl(), QUrl(QStringLiteral("https://chat.example.cn/download/")));
     }
@@ -82,24 +67,19 @@ private slots:
     void restoreThenVersionCheck()
     {
         QFETCH(bool, requireUpdate);
-        startServer(requireUpdate);
-        const auto demo = zuvo::testing::demoCredentials();
-        {
-            // An earlier run signed in and chose its preferences.
-            AppState earlier(InstanceConfig(m_server->host()), m_storage,
-                             zuvo::NetworkFactory::pinned(StandinServer::certificateSha256()));
-            QVERIFY(
-                QCoro::waitFor(earlier.auth()->login(m_server->host(), demo.email, demo.password)));
-        }
-        QCoro::waitFor(m_storage.write(zuvo::storage_keys::themeMode, QStringLiteral("light")));
-        QCoro::waitFor(m_storage.write(zuvo::storage_keys::fontScale, QStringLiteral("1.3")));
+        // An earlier run signed in and chose its preferences.
+        DemoSession &session = startServer(requireUpdate, DemoSession::Start::signedIn);
+        session.restart();
+        const zuvo::SafeStorage storage = session.state().storage();
+        QCoro::waitFor(storage.write(zuvo::storage_keys::themeMode, QStringLiteral("light")));
+        QCoro::waitFor(storage.write(zuvo::storage_keys::fontScale, QStringLiteral("1.3")));
         QCoro::waitFor(
-            m_storage.write(QStringLiteral("compliance_agreed_ugc_v2"), QStringLiteral("1")));
+            storage.write(QStringLiteral("compliance_agreed_ugc_v2"), QStringLiteral("1")));
 
         zuvo::ZuvoTheme *theme = zuvo::ZuvoTheme::instance();
-        zuvo::ComplianceService compliance(m_storage);
+        zuvo::ComplianceService compliance(storage);
         RootViewState view;
-        view.setSession(m_app.get());
+        view.setSession(&session.state());
         QCOMPARE(theme->mode(), zuvo::ZuvoTheme::Mode::Dark);
 
         view.startRestore(&compliance);
@@ -107,8 +87,10 @@ private slots:
         QVERIFY(view.hasSession());
         QCOMPARE(theme->mode(), zuvo::ZuvoTheme::Mode::Light);
         QCOMPARE(theme->fontScale(), 1.3);
-        QCOMPARE(m_server->requestsTo("GET", QStringLiteral("/zuvo/version/check")).size(), 1);
-        QCOMPARE(m_server->requestsTo("GET", QStringLiteral("/zuvo/version/check"))[0]
+        QCOMPARE(session.server().requestsTo("GET", QStringLiteral("/zuvo/version/check")).size(),
+                 1);
+        QCOMPARE(session.server()
+                     .requestsTo("GET", QStringLiteral("/zuvo/version/check"))[0]
                      .query.queryItemValue(QStringLiteral("platform")),
                  QStringLiteral("windows"));
         if (requireUpdate) {

@@ -1,5 +1,7 @@
 #include "core/storage/safe_storage.h"
 #include "features/shell/root_view_state.h"
+#include "offline_session.h"
+#include "standin_server.h"
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
@@ -9,6 +11,8 @@
 using zuvo::ComplianceService;
 using zuvo::RootViewState;
 using zuvo::SafeStorage;
+using zuvo::testing::StandinReply;
+using zuvo::testing::StandinServer;
 using Restore = RootViewState::RestoreStatus;
 using View = RootViewState::View;
 
@@ -22,6 +26,26 @@ signals:
 };
 
 Q_DECLARE_METATYPE(std::optional<QString>)
+
+// A session scope whose version check the stand-in answers with `reply`.
+struct VersionCheckServer
+{
+    StandinServer server;
+    std::unique_ptr<zuvo::AppState> session;
+
+    explicit VersionCheckServer(const StandinReply &reply)
+    {
+        if (!server.start())
+            qFatal("stand-in server cannot listen");
+        server.respond("GET", QStringLiteral("/zuvo/version/check"), reply);
+        session = zuvo::testing::offlineSession(SafeStorage::inMemory(), server.host());
+    }
+
+    qsizetype checks() const
+    {
+        return server.requestsTo("GET", QStringLiteral("/zuvo/version/check")).size();
+    }
+};
 
 class TestRootViewState : public QObject
 {
@@ -171,13 +195,10 @@ private slots:
         ComplianceService service(SafeStorage::inMemory());
         RootViewState state;
         Gate neverEnds;
-        bool versionAsked = false;
+        VersionCheckServer version(StandinReply::json({ { "min_version", "9.9.9" } }));
+        state.setSession(version.session.get());
         state.addRestoreStep([&neverEnds]() -> QCoro::Task<void> { return waitFor(&neverEnds); });
         state.addRestoreStep([]() -> QCoro::Task<void> { return failing(); });
-        state.setMinVersionFetch([&versionAsked]() -> QCoro::Task<std::optional<QString>> {
-            versionAsked = true;
-            return answer(QStringLiteral("9.9.9"));
-        });
         QSignalSpy consent(&state, &RootViewState::consentAccepted);
         state.startRestore(&service);
         // Failed although another step is still running.
@@ -185,43 +206,36 @@ private slots:
         emit neverEnds.open();
         QTest::qWait(10);
         QCOMPARE(state.view(), View::RestoreFailed);
-        QVERIFY(!versionAsked);
+        QCOMPARE(version.checks(), 0);
         QCOMPARE(consent.count(), 0);
     }
 
     void versionCheckNeverFailsTheStart_data()
     {
-        QTest::addColumn<int>("answer"); // 0 higher minimum, 1 none, 2 error, 3 no answer in time
+        QTest::addColumn<StandinReply>("answer");
         QTest::addColumn<View>("view");
-        QTest::newRow("higher minimum") << 0 << View::ForceUpdate;
-        QTest::newRow("no minimum") << 1 << View::Consent;
-        QTest::newRow("error") << 2 << View::Consent;
-        QTest::newRow("time limit") << 3 << View::Consent;
+        QTest::newRow("higher minimum")
+            << StandinReply::json({ { "min_version", "1.1.19" } }) << View::ForceUpdate;
+        QTest::newRow("no minimum") << StandinReply::json(boost::json::object()) << View::Consent;
+        QTest::newRow("error") << StandinReply::error(500, "InternalError") << View::Consent;
+        QTest::newRow("time limit") << StandinReply::json({ { "min_version", "9.9.9" } })
+                                           .heldBy(std::make_shared<zuvo::testing::StandinHold>())
+                                    << View::Consent;
     }
 
     void versionCheckNeverFailsTheStart()
     {
-        QFETCH(int, answer);
+        QFETCH(StandinReply, answer);
         QFETCH(View, view);
         ComplianceService service(SafeStorage::inMemory());
+        VersionCheckServer version(answer);
         RootViewState state;
-        Gate never;
+        state.setSession(version.session.get());
         state.setVersionCheckTimeoutMs(30);
-        state.setMinVersionFetch([answer, &never]() -> QCoro::Task<std::optional<QString>> {
-            switch (answer) {
-            case 0:
-                return TestRootViewState::answer(QStringLiteral("1.1.19"));
-            case 1:
-                return TestRootViewState::answer(std::nullopt);
-            case 2:
-                return failingFetch();
-            default:
-                return silent(&never);
-            }
-        });
         QCoro::waitFor(state.restore(&service));
         QCOMPARE(state.view(), view);
         QCOMPARE(state.restoreStatus(), Restore::Finished);
+        QTRY_COMPARE(version.checks(), 1);
     }
 
     void acceptanceLeadsOnWithTheStoredSession()
@@ -245,20 +259,6 @@ private:
     {
         throw std::runtime_error("restore step failed");
         co_return;
-    }
-    static QCoro::Task<std::optional<QString>> answer(std::optional<QString> value)
-    {
-        co_return value;
-    }
-    static QCoro::Task<std::optional<QString>> failingFetch()
-    {
-        throw std::runtime_error("no answer");
-        co_return std::nullopt;
-    }
-    static QCoro::Task<std::optional<QString>> silent(Gate *gate)
-    {
-        co_await qCoro(gate, &Gate::open);
-        co_return QStringLiteral("9.9.9");
     }
 };
 

@@ -1,9 +1,10 @@
 #include "await_task.h"
+#include "standin_server.h"
 #include "state/spaces/category_writer.h"
+#include "stoat_client_fixture.h"
 
 #include <QCoro/QCoroTimer>
 #include <QTest>
-#include <QTimer>
 #include <chrono>
 
 using zuvo::CategoryWriter;
@@ -27,34 +28,45 @@ QStringList titles(const Categories &categories)
     return result;
 }
 
-// A server that stores what it is sent after a short wait, and a snapshot
-// that takes it over only when reloaded (or never, when `staleReload`).
+// A stand-in server that stores the list it is sent, and a snapshot that
+// takes it over only when reloaded (or never, when `staleReload`). `log`
+// shows the writes and the reloads in the order they happened.
 struct FakeSpace
 {
     Categories stored;
     Categories snapshot;
     bool staleReload = false;
     bool refuse = false;
-    int sending = 0; // requests on the wire now
-    int mostAtOnce = 0;
     QList<Categories> sent;
-};
+    QStringList log;
+    zuvo::testing::StandinServer server;
+    std::unique_ptr<zuvo::StoatClient> client;
 
-QCoro::Task<void> sendTo(FakeSpace *space, Categories categories)
-{
-    ++space->sending;
-    space->mostAtOnce = std::max(space->mostAtOnce, space->sending);
-    co_await QCoro::sleepFor(std::chrono::milliseconds(20));
-    --space->sending;
-    if (space->refuse)
-        throw std::runtime_error("refused");
-    space->sent.append(categories);
-    space->stored = categories;
-}
+    FakeSpace()
+    {
+        if (!server.start())
+            qFatal("stand-in server cannot listen");
+        server.route("PATCH", QStringLiteral("/api/servers/:id"),
+                     [this](const zuvo::testing::StandinRequest &request) {
+                         log.append(QStringLiteral("write"));
+                         if (refuse)
+                             return zuvo::testing::StandinReply::error(403, "Forbidden");
+                         Categories categories;
+                         for (const boost::json::value &row :
+                              request.json.at("categories").as_array())
+                             categories.append(StoatCategory::fromJson(row.as_object()));
+                         sent.append(categories);
+                         stored = categories;
+                         return zuvo::testing::StandinReply::empty();
+                     });
+        client = zuvo::testing::makeStandinClient(server.host());
+    }
+};
 
 QCoro::Task<void> reload(FakeSpace *space)
 {
     co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+    space->log.append(QStringLiteral("reload"));
     if (!space->staleReload)
         space->snapshot = space->stored;
 }
@@ -64,9 +76,6 @@ CategoryWriter::Inputs inputsFor(FakeSpace *space)
     CategoryWriter::Inputs inputs;
     inputs.current = [space](const QString &) -> std::optional<Categories> {
         return space->snapshot;
-    };
-    inputs.send = [space](QString, Categories categories) {
-        return sendTo(space, std::move(categories));
     };
     inputs.refresh = [space] {
         return reload(space);
@@ -116,14 +125,17 @@ private slots:
         space.snapshot = space.stored
             = { category("a", "甲", { QStringLiteral("c1") }), category("b", "乙") };
         space.staleReload = staleReload;
-        CategoryWriter writer(inputsFor(&space));
+        CategoryWriter writer(*space.client, inputsFor(&space));
 
         auto first = writer.save(QStringLiteral("s"), removing("a"));
         auto second = writer.save(QStringLiteral("s"), renaming("b", "乙二"));
         zuvo::testing::awaitTask(std::move(first));
         zuvo::testing::awaitTask(std::move(second));
 
-        QCOMPARE(space.mostAtOnce, 1);
+        // The second write went out only once the first had been reloaded.
+        QCOMPARE(space.log,
+                 (QStringList { QStringLiteral("write"), QStringLiteral("reload"),
+                                QStringLiteral("write"), QStringLiteral("reload") }));
         QCOMPARE(space.sent.size(), 2);
         QCOMPARE(titles(space.sent[0]), QStringList { QStringLiteral("乙") });
         QCOMPARE(titles(space.sent[1]), QStringList { QStringLiteral("乙二") });
@@ -135,9 +147,9 @@ private slots:
     {
         FakeSpace space;
         space.snapshot = space.stored = { category("a", "甲") };
-        CategoryWriter writer(inputsFor(&space));
+        CategoryWriter writer(*space.client, inputsFor(&space));
         space.refuse = true;
-        QVERIFY(zuvo::testing::failureOf<std::runtime_error>(
+        QVERIFY(zuvo::testing::failureOf<zuvo::HttpError>(
             writer.save(QStringLiteral("s"), removing("a"))));
         space.refuse = false;
         zuvo::testing::awaitTask(writer.save(QStringLiteral("s"), renaming("a", "甲二")));

@@ -1,6 +1,7 @@
 #include "await_task.h"
 #include "core/theme/zuvo_theme.h"
 #include "core/voice/fake_agora_engine.h"
+#include "core/voice/fake_livekit_room.h"
 #include "demo_session.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
@@ -53,18 +54,33 @@ ApplicationWindow {
 }
 )";
 
-// A signed-in demo session whose Agora engine is a fake the test drives.
+class RefusedMicrophone final : public MicrophonePermission
+{
+public:
+    QCoro::Task<bool> request() override { co_return false; }
+};
+
+// A signed-in demo session whose Agora engine and LiveKit rooms are fakes
+// the test drives.
 struct Scene
 {
     QPointer<FakeAgoraEngine> engine;
+    QList<QPointer<FakeLiveKitRoom>> rooms;
     std::unique_ptr<DemoSession> session;
     QmlHarness harness;
     std::unique_ptr<QQuickWindow> view;
 
-    explicit Scene(bool agora = true)
+    explicit Scene(bool agora = true, std::shared_ptr<MicrophonePermission> microphone = {})
     {
         SessionOptions options;
         options.voiceEngines.agoraProjectId = StandinZuvo::agoraAppId();
+        options.voiceEngines.createRoom = [this] {
+            auto room = std::make_unique<FakeLiveKitRoom>();
+            rooms.append(room.get());
+            return room;
+        };
+        if (microphone)
+            options.voiceEngines.microphone = std::move(microphone);
         if (agora) {
             options.voiceEngines.createAgoraEngine = [this] {
                 auto created = std::make_unique<FakeAgoraEngine>();
@@ -130,6 +146,7 @@ private slots:
     void barShowsAFailedJoinUntilClosed();
     void barAndPageFollowTheCall();
     void participantMenuOfTheSpaceOwner();
+    void refusedMicrophoneDoesNotJoin();
 };
 
 void TstVoicePage::barShowsAFailedJoinUntilClosed()
@@ -263,6 +280,27 @@ void TstVoicePage::participantMenuOfTheSpaceOwner()
     QCOMPARE(QByteArray::fromStdString(boost::json::serialize(patches.first().json)),
              QByteArray(R"({"can_publish":false})"));
     QVERIFY(scene.engine->sentMessages.last().contains(R"("type":"force_mute")"));
+    ZUVO_VERIFY_NO_QML_WARNINGS(scene.harness);
+}
+
+void TstVoicePage::refusedMicrophoneDoesNotJoin()
+{
+    Scene scene(true, std::make_shared<RefusedMicrophone>());
+    QVERIFY(QTest::qWaitForWindowExposed(scene.view.get()));
+    // The group's calls go to the chat server's own voice service.
+    const QString group = scene.session->channelNamed("周末出游");
+    QVERIFY(!group.isEmpty());
+    QMetaObject::invokeMethod(scene.view.get(), "joinVoice", Q_ARG(QVariant, group));
+
+    QTRY_COMPARE(scene.text("voiceBarTitle"), u"连接失败"_s);
+    QCOMPARE(scene.text("voiceBarSubtitle"), u"需要麦克风权限才能加入语音"_s);
+    QCOMPARE(*scene.voice().state().error(), u"需要麦克风权限才能加入语音"_s);
+    QVERIFY(!scene.voice().state().channelId());
+    QVERIFY(scene.rooms.isEmpty());
+    for (const StandinRequest &request : scene.session->server().requests())
+        QVERIFY2(!request.path.endsWith(u"_call"_s), qPrintable(request.path));
+    QVERIFY(scene.voice().channelUsers().isEmpty());
+    scene.save(u"voice_bar_microphone_refused"_s);
     ZUVO_VERIFY_NO_QML_WARNINGS(scene.harness);
 }
 

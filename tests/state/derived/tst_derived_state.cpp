@@ -1,20 +1,18 @@
 #include "ready_fixture.h"
+#include "standin_server.h"
 #include "state/derived/derived_state.h"
 #include "state/derived/embed_provider.h"
 #include "state/derived/member_display.h"
 #include "state/ready/ready_sync.h"
+#include "stoat_client_fixture.h"
 
-#include <QCoro/QCoroTimer>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <boost/json.hpp>
-#include <chrono>
 #include <memory>
 
 using namespace zuvo;
 using zuvo::testing::applyFrame;
-using zuvo::testing::FakeChatServer;
 using zuvo::testing::jsonObject;
 using zuvo::testing::readyFixture;
 namespace json = boost::json;
@@ -61,18 +59,6 @@ QStringList idsOf(const QList<StoatChannel> &channels)
     for (const StoatChannel &channel : channels)
         ids.append(channel.id());
     return ids;
-}
-
-QCoro::Task<std::optional<json::object>> slowEmbed(QString url, int *calls)
-{
-    ++*calls;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(std::chrono::milliseconds(1));
-    co_await timer;
-    if (url.contains(u"fail"))
-        throw std::runtime_error("no preview");
-    co_return json::object { { "type", "Website" }, { "title", url.toStdString() } };
 }
 
 } // namespace
@@ -141,7 +127,7 @@ private slots:
         // permissions in "a" alone.
         PermissionsEntry *own = state->serverPermissionsEntry(s("a"));
         QSignalSpy spy(own, &PermissionsEntry::changed);
-        ReadySync sync(*state, {});
+        ReadySync sync(*state, nullptr);
         applyFrame(
             sync,
             jsonObject(
@@ -186,7 +172,7 @@ private slots:
                                     R"({"_id":"s2","owner":"o","name":7},)"
                                     R"({"_id":"s3","owner":"o","name":"three"}])"));
         QCOMPARE(state.servers().keys(), (QStringList { s("s1"), s("s3") }));
-        ReadySync sync(state, {});
+        ReadySync sync(state, nullptr);
         applyFrame(sync, jsonObject(R"({"type":"ServerUpdate","id":"s2","data":{"name":"two"}})"));
         QCOMPARE(state.servers().keys(), (QStringList { s("s1"), s("s2"), s("s3") }));
 
@@ -324,7 +310,7 @@ private slots:
     void entriesChangeOnlyWithTheirValue()
     {
         auto state = signedInState();
-        ReadySync sync(*state, {});
+        ReadySync sync(*state, nullptr);
         ServerChannelsEntry *s1Channels = state->serverChannelsEntry(s("s1"));
         ServerChannelsEntry *s2Channels = state->serverChannelsEntry(s("s2"));
         PermissionsEntry *c1 = state->channelPermissionsEntry(s("c1"));
@@ -379,7 +365,7 @@ private slots:
     void ownRolesMovePermissions()
     {
         auto state = signedInState("u2");
-        ReadySync sync(*state, {});
+        ReadySync sync(*state, nullptr);
         applyFrame(
             sync,
             jsonObject(
@@ -417,7 +403,7 @@ private slots:
     void memberDisplayFollowsItsMember()
     {
         auto state = signedInState();
-        ReadySync sync(*state, {});
+        ReadySync sync(*state, nullptr);
         MemberDisplay *ally = state->memberDisplay(s("s1"), s("u2"));
         MemberDisplay *bob = state->memberDisplay(s("s2"), s("u3"));
         QCOMPARE(ally->displayName(), s("Ally"));
@@ -516,9 +502,18 @@ private slots:
     // preview of none, not an error.
     void embedsAreFetchedOnce()
     {
-        EmbedProvider embeds;
-        int calls = 0;
-        embeds.setFetch([&calls](QString url) { return slowEmbed(std::move(url), &calls); });
+        zuvo::testing::StandinServer server;
+        QVERIFY(server.start());
+        server.route("GET", s("/january/embed"), [](const zuvo::testing::StandinRequest &request) {
+            const QString url = request.query.queryItemValue(s("url"), QUrl::FullyDecoded);
+            if (url.contains(u"fail"))
+                return zuvo::testing::StandinReply::error(500, "InternalError");
+            return zuvo::testing::StandinReply::json(
+                json::object { { "type", "Website" }, { "title", url.toStdString() } });
+        });
+        const std::unique_ptr<zuvo::StoatClient> client
+            = zuvo::testing::makeStandinClient(server.host());
+        EmbedProvider embeds(*client);
         EmbedEntry *page = embeds.embed(s("https://example.org/a"));
         QVERIFY(page->loading());
         QCOMPARE(embeds.embed(s("https://example.org/a")), page);
@@ -528,7 +523,9 @@ private slots:
         QTRY_VERIFY(!broken->loading());
         QVERIFY(!broken->hasEmbed());
         embeds.embed(s("https://example.org/fail"));
-        QCOMPARE(calls, 2);
+        // Asked after the repeat: had the repeat gone out, it came first.
+        QTRY_VERIFY(!embeds.embed(s("https://example.org/b"))->loading());
+        QCOMPARE(server.requestsTo("GET", s("/january/embed")).size(), 3);
     }
 };
 

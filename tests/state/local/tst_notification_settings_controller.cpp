@@ -1,15 +1,14 @@
 #include "held_secure_store.h"
+#include "standin_server.h"
 #include "state/local/notification_settings_controller.h"
+#include "stoat_client_fixture.h"
 
-#include <QCoro/QCoroTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <boost/json.hpp>
-#include <chrono>
 
 using namespace Qt::Literals::StringLiterals;
-using namespace std::chrono_literals;
 using zuvo::NotificationSettings;
 using zuvo::NotificationSettingsController;
 
@@ -29,36 +28,39 @@ NotificationSettings parse(const QString &json)
 }
 
 // A controller over its own store with the given stored settings, a fixed
-// local time and a sound report that records its flags.
+// local time and a stand-in server that records the reported sound flags.
 struct Fixture
 {
     zuvo::testing::HeldStorage held = zuvo::testing::makeHeldStorage();
     QTime now { 12, 0 };
     QList<bool> reportedSound;
     bool reportFails = false;
+    zuvo::testing::StandinServer server;
+    std::unique_ptr<zuvo::StoatClient> client;
     std::unique_ptr<NotificationSettingsController> controller;
 
     explicit Fixture(const std::optional<QString> &stored = std::nullopt,
                      const std::optional<QString> &legacy = std::nullopt, bool holdReads = false)
     {
+        if (!server.start())
+            qFatal("stand-in server cannot listen");
+        server.route("POST", u"/zuvo/push/heartbeat"_s,
+                     [this](const zuvo::testing::StandinRequest &request) {
+                         reportedSound.append(request.json.at("sound").as_bool());
+                         return reportFails
+                             ? zuvo::testing::StandinReply::error(500, "InternalError")
+                             : zuvo::testing::StandinReply::empty();
+                     });
+        client = zuvo::testing::makeStandinClient(server.host());
         held.store->holdReads = holdReads;
         if (stored)
             held.store->seed(settingsKey, *stored);
         if (legacy)
             held.store->seed(legacyKey, *legacy);
         controller = std::make_unique<NotificationSettingsController>(
-            held.storage, [this](bool enabled) { return report(enabled); },
-            [this] { return QDateTime(QDate(2024, 3, 1), now); });
+            held.storage, *client, [this] { return QDateTime(QDate(2024, 3, 1), now); });
         if (!holdReads)
             QVERIFY(zuvo::testing::waitUntilRestored(*controller));
-    }
-
-    QCoro::Task<void> report(bool enabled)
-    {
-        co_await QCoro::sleepFor(1ms);
-        reportedSound.append(enabled);
-        if (reportFails)
-            throw std::runtime_error("no network");
     }
 };
 
@@ -218,7 +220,7 @@ private Q_SLOTS:
 
         // A second start finds nothing to migrate.
         fixture.held.store->writtenKeys.clear();
-        NotificationSettingsController second(fixture.held.storage, {});
+        NotificationSettingsController second(fixture.held.storage, *fixture.client);
         QVERIFY(zuvo::testing::waitUntilRestored(second));
         QCOMPARE(jsonText(second.state()), *migrated);
         QVERIFY(fixture.held.store->writtenKeys.isEmpty());
@@ -254,7 +256,7 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(fixture.controller->setServerLevel(u"t"_s, u"none"_s)));
         QCOMPARE(muted.count(), 1);
 
-        NotificationSettingsController restored(fixture.held.storage, {});
+        NotificationSettingsController restored(fixture.held.storage, *fixture.client);
         QVERIFY(zuvo::testing::waitUntilRestored(restored));
         QCOMPARE(jsonText(restored.state()), jsonText(fixture.controller->state()));
         QCOMPARE(restored.mutedChannels(), QStringList { u"c"_s });
@@ -299,8 +301,10 @@ private Q_SLOTS:
                              QRegularExpression(u"could not store notification_settings"_s));
         QVERIFY(!QCoro::waitFor(fixture.controller->setSoundEnabled(true)));
         QVERIFY(fixture.controller->state().soundEnabled());
-        QTest::qWait(5);
-        QCOMPARE(fixture.reportedSound, QList<bool> { false });
+        // A report sent after it arrives after any report of it would have.
+        fixture.reportFails = false;
+        QCoro::waitFor(fixture.client->pushHeartbeat(true, false));
+        QCOMPARE(fixture.reportedSound, (QList<bool> { false, false }));
     }
 };
 

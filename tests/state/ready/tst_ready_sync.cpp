@@ -13,7 +13,6 @@
 
 using namespace zuvo;
 using zuvo::testing::applyFrame;
-using zuvo::testing::FakeChatServer;
 using zuvo::testing::jsonObject;
 using zuvo::testing::memberListOf;
 using zuvo::testing::readyFixture;
@@ -30,10 +29,10 @@ QByteArray listText(const QList<json::object> &objects)
 }
 
 // The derived state with the fixture snapshot, u1 signed in, and the sync
-// on a fake chat server.
-struct Session
+// on a stand-in chat server.
+struct SyncSession
 {
-    explicit Session(bool withSnapshot = true)
+    explicit SyncSession(bool withSnapshot = true)
     {
         state.setSelfId(QStringLiteral("u1"));
         if (withSnapshot)
@@ -42,12 +41,12 @@ struct Session
 
     ReadySync &start()
     {
-        sync = std::make_unique<ReadySync>(state, FakeChatServer::fetchers(server));
+        sync = std::make_unique<ReadySync>(state, server.client.get());
         return *sync;
     }
 
     DerivedState state;
-    std::shared_ptr<FakeChatServer> server = std::make_shared<FakeChatServer>();
+    zuvo::testing::ChatServerFixture server;
     std::unique_ptr<ReadySync> sync;
 };
 
@@ -86,7 +85,7 @@ private slots:
         QFETCH(bool, published);
         QFETCH(QByteArray, expected);
 
-        Session session;
+        SyncSession session;
         ReadySync &sync = session.start();
         const ReadyData before = session.state.ready()->toReadyData();
         QSignalSpy spy(&session.state, &DerivedState::readyChanged);
@@ -109,7 +108,7 @@ private slots:
     // Without a snapshot nothing happens, the user cache included.
     void eventsWithoutSnapshotChangeNothing()
     {
-        Session session(false);
+        SyncSession session(false);
         UserMap cache;
         cache.insert(QStringLiteral("u7"),
                      StoatUser::fromJson(jsonObject(R"({"_id":"u7","online":false})")));
@@ -128,7 +127,7 @@ private slots:
     // previous snapshot's own.
     void presenceSharesTheOtherLists()
     {
-        Session session;
+        SyncSession session;
         ReadySync &sync = session.start();
         const ReadySnapshot before = *session.state.ready();
         applyFrame(sync, jsonObject(R"({"type":"Presence","id":"u2","online":true})"));
@@ -159,7 +158,7 @@ private slots:
 
     void presenceOfCachedUserUpdatesTheCache()
     {
-        Session session;
+        SyncSession session;
         UserMap cache;
         cache.insert(QStringLiteral("u7"),
                      StoatUser::fromJson(jsonObject(R"({"_id":"u7","username":"gone"})")));
@@ -186,16 +185,16 @@ private slots:
     // one is not fetched.
     void joinFetchesUnknownUsers()
     {
-        Session session;
-        session.server->users.insert(QStringLiteral("u8"),
-                                     jsonObject(R"({"_id":"u8","username":"newbie"})"));
+        SyncSession session;
+        session.server.users.insert(QStringLiteral("u8"),
+                                    jsonObject(R"({"_id":"u8","username":"newbie"})"));
         ReadySync &sync = session.start();
         applyFrame(sync, jsonObject(R"({"type":"ServerMemberJoin","id":"s1","user":"u8"})"));
         applyFrame(sync, jsonObject(R"({"type":"ServerMemberJoin","id":"s2","user":"u2"})"));
         QVERIFY(session.state.ready()->member(QStringLiteral("s1"), QStringLiteral("u8")));
         QTRY_COMPARE(session.state.allUsers().value(QStringLiteral("u8")).username(),
                      QStringLiteral("newbie"));
-        QCOMPARE(session.server->userRequests, QStringList { QStringLiteral("u8") });
+        QCOMPARE(session.server.userRequests, QStringList { QStringLiteral("u8") });
         QVERIFY(session.state.userCache().contains(QStringLiteral("u8")));
     }
 
@@ -216,7 +215,7 @@ private slots:
     {
         QFETCH(QByteArray, permissions);
         QFETCH(QString, expected);
-        Session session;
+        SyncSession session;
         ReadySync &sync = session.start();
         const QString space = QStringLiteral("s2");
         QVERIFY(!session.state.serverPermissions(space).known());
@@ -239,7 +238,7 @@ private slots:
     // logged for the event link and the next event is applied.
     void failingEventIsLoggedAndSkipped()
     {
-        Session session;
+        SyncSession session;
         ReadySync &sync = session.start();
         bool fail = true;
         connect(&session.state, &DerivedState::readyChanged, &session.state, [&fail] {
@@ -260,8 +259,8 @@ private slots:
     // object "_id" skipped, and all its users go to the cache unless there.
     void memberListOfTheCurrentSpaceIsMerged()
     {
-        Session session;
-        session.server->memberLists.insert(
+        SyncSession session;
+        session.server.memberLists.insert(
             QStringLiteral("s1"),
             memberListOf(
                 R"([{"_id":{"server":"s1","user":"u2"},"nickname":"other"},{"_id":"s1:u5"},)"
@@ -281,18 +280,18 @@ private slots:
         QCOMPARE(
             session.state.serverMemberIds(QStringLiteral("s1")),
             (QStringList { QStringLiteral("u1"), QStringLiteral("u2"), QStringLiteral("u5") }));
-        QCOMPARE(session.server->memberListRequests, QStringList { QStringLiteral("s1") });
+        QCOMPARE(session.server.memberListRequests, QStringList { QStringLiteral("s1") });
         QCOMPARE(session.sync->hydrated(), QSet<QString> { QStringLiteral("s1") });
     }
 
     void selectionDecidesWhichSpaceIsFetched()
     {
-        Session session;
+        SyncSession session;
         session.state.setSelectedServerId(QStringLiteral("s2"));
-        session.server->memberLists.insert(
+        session.server.memberLists.insert(
             QStringLiteral("s2"), memberListOf(R"([{"_id":{"server":"s2","user":"u2"}}])", "[]"));
         ReadySync &sync = session.start();
-        QCOMPARE(session.server->memberListRequests, QStringList { QStringLiteral("s2") });
+        QTRY_COMPARE(session.server.memberListRequests, QStringList { QStringLiteral("s2") });
         QTRY_VERIFY(session.state.ready()->member(QStringLiteral("s2"), QStringLiteral("u2")));
 
         // The same space again: no second fetch.
@@ -300,11 +299,11 @@ private slots:
         session.state.setSelectedServerId(QStringLiteral("s2"));
         // A channel selects its space.
         session.state.setSelectedChannelId(QStringLiteral("c1"));
-        QCOMPARE(session.server->memberListRequests,
-                 (QStringList { QStringLiteral("s2"), QStringLiteral("s1") }));
+        QTRY_COMPARE(session.server.memberListRequests,
+                     (QStringList { QStringLiteral("s2"), QStringLiteral("s1") }));
         // A DM has no space.
         session.state.setSelectedChannelId(QStringLiteral("d1"));
-        QCOMPARE(session.server->memberListRequests.size(), 2);
+        QCOMPARE(session.server.memberListRequests.size(), 2);
         QVERIFY(sync.hydrated().contains(QStringLiteral("s1")));
     }
 
@@ -313,16 +312,16 @@ private slots:
     // it becomes current.
     void freshReadyWithoutMembersFetchesAgain()
     {
-        Session session;
+        SyncSession session;
         session.state.setSelectedServerId(QStringLiteral("s1"));
-        session.server->memberLists.insert(
+        session.server.memberLists.insert(
             QStringLiteral("s2"), memberListOf(R"([{"_id":{"server":"s2","user":"u5"}}])", "[]"));
         session.start();
         session.state.setSelectedServerId(QStringLiteral("s2"));
         QTRY_VERIFY(session.state.ready()->member(QStringLiteral("s2"), QStringLiteral("u5")));
         session.state.setSelectedServerId(QStringLiteral("s1"));
-        QCOMPARE(session.server->memberListRequests,
-                 (QStringList { QStringLiteral("s1"), QStringLiteral("s2") }));
+        QTRY_COMPARE(session.server.memberListRequests,
+                     (QStringList { QStringLiteral("s1"), QStringLiteral("s2") }));
 
         // s1 keeps u2 and stays fetched; s2 has only the user left.
         ReadyData fresh = readyFixture();
@@ -330,16 +329,16 @@ private slots:
         fresh.members = { members.at(0), members.at(1), members.at(2) };
         session.state.setReady(ReadySnapshot::fromReadyData(fresh));
         QCOMPARE(session.sync->hydrated(), QSet<QString> { QStringLiteral("s1") });
-        QCOMPARE(session.server->memberListRequests.size(), 2);
+        QCOMPARE(session.server.memberListRequests.size(), 2);
 
         // s1 loses its other member: fetched again at once.
         fresh.members = { members.at(0), members.at(2) };
         session.state.setReady(ReadySnapshot::fromReadyData(fresh));
-        QCOMPARE(session.server->memberListRequests.last(), QStringLiteral("s1"));
-        QCOMPARE(session.server->memberListRequests.size(), 3);
+        QTRY_COMPARE(session.server.memberListRequests.size(), 3);
+        QCOMPARE(session.server.memberListRequests.last(), QStringLiteral("s1"));
 
         session.state.setSelectedServerId(QStringLiteral("s2"));
-        QCOMPARE(session.server->memberListRequests.last(), QStringLiteral("s2"));
+        QTRY_COMPARE(session.server.memberListRequests.last(), QStringLiteral("s2"));
 
         // Sign-out forgets everything.
         session.state.setReady(std::nullopt);
@@ -348,26 +347,26 @@ private slots:
 
     void failedFetchIsRetriedOnTheNextTrigger()
     {
-        Session session;
-        session.server->failMemberLists = true;
+        SyncSession session;
+        session.server.failMemberLists = true;
         session.start();
         QTRY_VERIFY(session.sync->hydrated().isEmpty());
-        session.server->failMemberLists = false;
-        session.server->memberLists.insert(
+        session.server.failMemberLists = false;
+        session.server.memberLists.insert(
             QStringLiteral("s1"), memberListOf(R"([{"_id":{"server":"s1","user":"u5"}}])", "[]"));
         session.state.setSelectedServerId(QStringLiteral("s1"));
         QTRY_VERIFY(session.state.ready()->member(QStringLiteral("s1"), QStringLiteral("u5")));
-        QCOMPARE(session.server->memberListRequests.size(), 2);
+        QCOMPARE(session.server.memberListRequests.size(), 2);
     }
 
     // The answer merges into the snapshot current when it arrives: events
     // applied meanwhile stay. A space deleted meanwhile is forgotten.
     void memberListMergesIntoTheCurrentSnapshot()
     {
-        Session session;
-        session.server->memberLists.insert(
+        SyncSession session;
+        session.server.memberLists.insert(
             QStringLiteral("s1"), memberListOf(R"([{"_id":{"server":"s1","user":"u5"}}])", "[]"));
-        session.server->memberLists.insert(
+        session.server.memberLists.insert(
             QStringLiteral("s2"), memberListOf(R"([{"_id":{"server":"s2","user":"u5"}}])", "[]"));
         ReadySync &sync = session.start();
         applyFrame(sync,

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "offline_session.h"
+#include "standin_server.h"
 #include "state/app_state.h"
-#include "state/local/restore_gate.h"
+#include "stoat_client_fixture.h"
 #include "ulid_test_utils.h"
 
 #include <QCoro/QCoroTask>
@@ -32,6 +33,22 @@ struct SocialFixture
     void advanceMs(qint64 ms) { now = now.addMSecs(ms); }
 };
 
+// A stand-in chat server and a signed-in client of it, for the
+// controllers' server operations. Tests script its routes.
+struct StandinChat
+{
+    StandinServer server;
+    std::unique_ptr<StoatClient> client;
+
+    StandinChat()
+    {
+        if (!server.start())
+            qFatal("stand-in server cannot listen");
+        client = makeStandinClient(server.host());
+        client->setToken(QStringLiteral("token-me"));
+    }
+};
+
 // A "Message" event as the server sends it; absent members are left out.
 inline boost::json::object messageEvent(const QString &channel,
                                         const std::optional<QString> &author, const QString &id,
@@ -46,17 +63,5 @@ inline boost::json::object messageEvent(const QString &channel,
         event["content"] = content->toStdString();
     return event;
 }
-
-// Holds operations until released: each held call waits for `release()`.
-class Hold
-{
-public:
-    Hold() { m_gate.close(); }
-    void release() { m_gate.open(); }
-    RestoreGate::Awaiter wait() const { return m_gate.wait(); }
-
-private:
-    RestoreGate m_gate;
-};
 
 } // namespace zuvo::testing

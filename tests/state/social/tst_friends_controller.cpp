@@ -5,15 +5,15 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
-#include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
 using zuvo::ContactsFriendsController;
 using zuvo::FriendsController;
 using zuvo::OrderedMap;
 using zuvo::StoatUser;
-using zuvo::testing::Hold;
 using zuvo::testing::SocialFixture;
+using zuvo::testing::StandinReply;
+using zuvo::testing::StandinRequest;
 namespace json = boost::json;
 
 namespace {
@@ -32,6 +32,14 @@ StoatUser user(const QString &id, const QString &relationship = u"None"_s,
     return StoatUser(std::move(fields));
 }
 
+// The user as the server's relationship answers carry it.
+json::object userJson(const StoatUser &user)
+{
+    return json::object { { "_id", user.id().toStdString() },
+                          { "username", user.username().toStdString() },
+                          { "relationship", user.relationship().toStdString() } };
+}
+
 Relations entries(const FriendsController &friends)
 {
     return friends.relationships().entries();
@@ -47,8 +55,9 @@ json::object relationshipEvent(const QString &userId, const QString &relationshi
 }
 
 // Friends of the signed-in user "me", with the snapshot's and the cache's
-// users as plain maps and server operations that answer from `answers`,
-// fail for the ids in `failing` and wait while `hold` is set.
+// users as plain maps and a stand-in server whose relationship routes answer
+// from `answers`, refuse the ids in `failing` and hold their answers back
+// while `hold` is set.
 struct Fixture : SocialFixture
 {
     std::optional<StoatUser> me;
@@ -57,13 +66,19 @@ struct Fixture : SocialFixture
     int cacheWrites = 0;
     QMap<QString, StoatUser> answers; // user id → the user the server answers with
     QSet<QString> failing;
-    std::unique_ptr<Hold> hold;
-    QStringList calls; // "operation:id", in call order
+    std::shared_ptr<zuvo::testing::StandinHold> hold;
+    QStringList calls; // "operation:id", in the order the server received them
+    zuvo::testing::StandinChat chat;
     std::unique_ptr<FriendsController> friends;
 
     explicit Fixture(const Relations &relations = {})
     {
         me = user(u"me"_s, u"None"_s, relations);
+        route("PUT", u"/api/users/:id/friend"_s, u"accept"_s);
+        route("DELETE", u"/api/users/:id/friend"_s, u"remove"_s);
+        route("PUT", u"/zuvo/safety/users/:id/block"_s, u"block"_s);
+        route("DELETE", u"/api/users/:id/block"_s, u"unblock"_s);
+        route("GET", u"/api/users/:id"_s, u"fetch"_s);
         FriendsController::Inputs inputs;
         inputs.signedInUser = [this] {
             return me;
@@ -80,35 +95,22 @@ struct Fixture : SocialFixture
             next.insert(user.id(), user);
             cachedUsers = next;
         };
-        inputs.operations.acceptFriend = [this](QString id) {
-            return answer(u"accept"_s, id);
-        };
-        inputs.operations.removeFriend = [this](QString id) {
-            return removeFriend(id);
-        };
-        inputs.operations.blockUser = [this](QString id) {
-            return answer(u"block"_s, id);
-        };
-        inputs.operations.unblockUser = [this](QString id) {
-            return answer(u"unblock"_s, id);
-        };
-        inputs.operations.fetchUser = [this](QString id) {
-            return answer(u"fetch"_s, id);
-        };
-        friends = std::make_unique<FriendsController>(*app, std::move(inputs));
+        friends = std::make_unique<FriendsController>(*app, *chat.client, std::move(inputs));
     }
 
-    QCoro::Task<StoatUser> answer(QString operation, QString id)
+    void route(const QByteArray &method, const QString &pattern, const QString &operation)
     {
-        calls.append(operation + u':' + id);
-        if (hold)
-            co_await hold->wait();
-        if (failing.contains(id))
-            throw std::runtime_error("refused");
-        co_return answers.value(id, user(id));
+        chat.server.route(method, pattern, [this, operation](const StandinRequest &request) {
+            const QString id = request.params.value(u"id"_s);
+            calls.append(operation + u':' + id);
+            StandinReply reply = failing.contains(id)
+                ? StandinReply::error(403, "Forbidden")
+                : StandinReply::json(userJson(answers.value(id, user(id))));
+            if (hold)
+                reply.heldBy(hold);
+            return reply;
+        });
     }
-
-    QCoro::Task<void> removeFriend(QString id) { co_await answer(u"remove"_s, id); }
 
     // The session controller publishes a new state.
     void sessionChanges(std::optional<StoatUser> user)
@@ -307,13 +309,15 @@ private Q_SLOTS:
         f.snapshotUsers.insert(u"s"_s, user(u"s"_s));
         f.cachedUsers.insert(u"k"_s, user(u"k"_s));
         f.failing = { u"x"_s };
-        f.hold = std::make_unique<Hold>();
+        f.hold = std::make_shared<zuvo::testing::StandinHold>();
 
         // One fetch at a time within a run; an overlapping run skips the
         // user being fetched.
         QCoro::Task<void> first = f.friends->ensureProfiles();
+        QVERIFY(QTest::qWaitFor([&f] { return !f.calls.isEmpty(); }));
         QCOMPARE(f.calls, QStringList { u"fetch:x"_s });
         QCoro::Task<void> second = f.friends->ensureProfiles();
+        QVERIFY(QTest::qWaitFor([&f] { return f.calls.size() == 2; }));
         QCOMPARE(f.calls, (QStringList { u"fetch:x"_s, u"fetch:n"_s }));
         f.hold->release();
         QCoro::waitFor(std::move(first));

@@ -3,14 +3,12 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
 using zuvo::ChannelLastMessage;
 using zuvo::LastMessage;
 using zuvo::LastMessageController;
 using zuvo::StoatMessage;
-using zuvo::testing::Hold;
 using zuvo::testing::messageEvent;
 using zuvo::testing::SocialFixture;
 using zuvo::testing::ulidAt;
@@ -27,26 +25,41 @@ StoatMessage message(const QString &id, const QString &author, const QString &co
     return StoatMessage(std::move(fields));
 }
 
-// A controller whose fetch answers with `answer`, fails while `fails` is set
-// and, while `hold` is set, waits for it to be released first.
+// A controller whose channels' history, on a stand-in server, answers with
+// `answer`, fails while `fails` is set and, while `hold` is set, waits for
+// it to be released first.
 struct Fixture : SocialFixture
 {
     QList<StoatMessage> answer;
     bool fails = false;
-    std::unique_ptr<Hold> hold;
-    QStringList fetched;
-    LastMessageController lastMessages { *app,
-                                         [this](QString channelId) { return fetch(channelId); },
-                                         clock() };
+    std::shared_ptr<zuvo::testing::StandinHold> hold;
+    QStringList fetched; // channel ids, in the order the server was asked
+    zuvo::testing::StandinChat chat;
+    LastMessageController lastMessages { *app, *chat.client, clock() };
 
-    QCoro::Task<QList<StoatMessage>> fetch(QString channelId)
+    Fixture()
     {
-        fetched.append(channelId);
-        if (hold)
-            co_await hold->wait();
-        if (fails)
-            throw std::runtime_error("no answer");
-        co_return answer;
+        chat.server.route("GET", u"/api/channels/:id/messages"_s,
+                          [this](const zuvo::testing::StandinRequest &request) {
+                              fetched.append(request.params.value(u"id"_s));
+                              boost::json::array page;
+                              for (const StoatMessage &message : std::as_const(answer))
+                                  page.push_back(messageJson(message));
+                              zuvo::testing::StandinReply reply = fails
+                                  ? zuvo::testing::StandinReply::error(500, "InternalError")
+                                  : zuvo::testing::StandinReply::json(page);
+                              if (hold)
+                                  reply.heldBy(hold);
+                              return reply;
+                          });
+    }
+
+    static boost::json::object messageJson(const StoatMessage &message)
+    {
+        return boost::json::object { { "_id", message.id().toStdString() },
+                                     { "channel", message.channelId().toStdString() },
+                                     { "author", message.authorId().toStdString() },
+                                     { "content", message.content().toStdString() } };
     }
 
     void ensure(const QString &channelId) { QCoro::waitFor(lastMessages.ensure(channelId)); }
@@ -107,12 +120,13 @@ private Q_SLOTS:
     void oneFetchInFlight()
     {
         Fixture f;
-        f.hold = std::make_unique<Hold>();
+        f.hold = std::make_shared<zuvo::testing::StandinHold>();
         f.answer = { message(ulidAt(f.now), u"u1"_s, u"hi"_s) };
         QCoro::Task<void> first = f.lastMessages.ensure(u"c1"_s);
         QCoro::Task<void> second = f.lastMessages.ensure(u"c1"_s);
         f.advanceMs(10'000); // even past the cool-down, the running fetch is enough
         QCoro::Task<void> third = f.lastMessages.ensure(u"c1"_s);
+        QVERIFY(QTest::qWaitFor([&f] { return !f.fetched.isEmpty(); }));
         QCOMPARE(f.fetched, QStringList { u"c1"_s });
 
         f.hold->release();
@@ -159,7 +173,7 @@ private Q_SLOTS:
     void liveMessageDuringFetchWins()
     {
         Fixture f;
-        f.hold = std::make_unique<Hold>();
+        f.hold = std::make_shared<zuvo::testing::StandinHold>();
         f.answer = { message(ulidAt(f.now.addSecs(-60)), u"u1"_s, u"older"_s) };
         QCoro::Task<void> running = f.lastMessages.ensure(u"c1"_s);
         f.publish(messageEvent(u"c1"_s, u"u2"_s, ulidAt(f.now), u"live"_s));
@@ -172,9 +186,9 @@ private Q_SLOTS:
     void controllerGoneDuringFetch()
     {
         Fixture f;
-        f.hold = std::make_unique<Hold>();
-        auto controller = std::make_unique<LastMessageController>(
-            *f.app, [&f](QString channelId) { return f.fetch(channelId); }, f.clock());
+        f.hold = std::make_shared<zuvo::testing::StandinHold>();
+        auto controller
+            = std::make_unique<LastMessageController>(*f.app, *f.chat.client, f.clock());
         QCoro::Task<void> running = controller->ensure(u"c1"_s);
         controller.reset();
         f.hold->release();

@@ -21,8 +21,7 @@ namespace {
 // "c-space" in the space "s1" and real notification settings at 12:00.
 struct Fixture : SocialFixture
 {
-    NotificationSettingsController settings { zuvo::SafeStorage::inMemory(),
-                                              [](bool) -> QCoro::Task<void> { co_return; },
+    NotificationSettingsController settings { zuvo::SafeStorage::inMemory(), *app->stoatClient(),
                                               [] {
                                                   return QDateTime(QDate(2024, 3, 1), QTime(12, 0));
                                               } };

@@ -205,6 +205,19 @@ private slots:
         QCOMPARE(stoat->headerLinkCache().fetchedAt(u"sp/1"_s), m_now);
     }
 
+    // The links belong to the instance they were read from: pointed at an
+    // instance again, the client reads them anew.
+    void newConfigurationForgetsHeaderLinks()
+    {
+        m_admin->setHeaderLink(u"s1"_s, "https://example.com/join");
+        auto stoat = client();
+        QCOMPARE(awaitTask(stoat->fetchHeaderLink(u"s1"_s)), u"https://example.com/join"_s);
+        stoat->setConfig(InstanceConfig(m_server->host()));
+        QVERIFY(!stoat->headerLinkCache().cachedLink(u"s1"_s));
+        QCOMPARE(awaitTask(stoat->fetchHeaderLink(u"s1"_s)), u"https://example.com/join"_s);
+        QCOMPARE(headerLinkReads(u"s1"_s).size(), 2);
+    }
+
     void concurrentCallsShareOneRead()
     {
         m_server->respond(
