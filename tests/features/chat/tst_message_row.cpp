@@ -98,6 +98,14 @@ public:
         }
         return {};
     }
+    std::optional<QDateTime> sentAtOf(const QString &content) const
+    {
+        for (const StoatMessage &message : state->timeline()->messages()) {
+            if (message.content() == content)
+                return message.sentAt();
+        }
+        return std::nullopt;
+    }
     QQuickItem *row(const QString &content) const
     {
         return rowOf(window->contentItem(), idOf(content));
@@ -166,14 +174,19 @@ private slots:
         QTest::mouseMove(lounge.window.get(), centreOf(reply));
         QTRY_VERIFY(toolbarReply->isVisible());
 
-        // 陈大文's files follow his pictures within minutes: one group.
+        // 陈大文's files follow his pictures within minutes: one group, unless
+        // midnight falls between them (the demo's times are relative to now).
         QQuickItem *pictures = lounge.show(threePictures);
         QQuickItem *files = lounge.row(twoFiles);
         QVERIFY(pictures && files);
+        const auto picturesAt = lounge.sentAtOf(threePictures);
+        const auto filesAt = lounge.sentAtOf(twoFiles);
+        QVERIFY(picturesAt && filesAt);
+        const bool oneDay = picturesAt->date() == filesAt->date();
         QCOMPARE(pictures->property("grouped").toBool(), false);
-        QCOMPARE(files->property("grouped").toBool(), true);
+        QCOMPARE(files->property("grouped").toBool(), oneDay);
         QCOMPARE(findVisibleItems(pictures, u"avatarCircle"_s).size(), 1);
-        QCOMPARE(findVisibleItems(files, u"avatarCircle"_s).size(), 0);
+        QCOMPARE(findVisibleItems(files, u"avatarCircle"_s).size(), oneDay ? 0 : 1);
         ZUVO_VERIFY_NO_QML_WARNINGS(lounge.harness);
     }
 
