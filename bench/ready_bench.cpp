@@ -9,6 +9,7 @@
 //  median over single events.
 
 #include "core/ws/event_client.h"
+#include "core/ws/frame_arena.h"
 #include "large_account.h"
 #include "state/derived/derived_state.h"
 #include "state/events/event_router.h"
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +39,12 @@ const std::string &readyFrame()
     return frame;
 }
 
+// Parsed as the event link parses a Ready: into an arena of its own.
 void publishReady(DerivedState &state, const std::string &text)
 {
-    json::value frame = json::parse(text);
+    FrameArena arena(text.size());
+    json::value frame = json::parse(text, arena.storage());
+    arena.seal();
     ReadyData data = ReadyData::fromJson(std::move(frame.as_object()));
     state.setReady(ReadySnapshot::fromReadyData(std::move(data)));
 }
@@ -65,10 +70,12 @@ void BM_LoadPhase_Parse(benchmark::State &run)
 {
     const std::string &text = readyFrame();
     for (auto _ : run) {
-        json::value frame = json::parse(text);
+        std::optional<FrameArena> arena(std::in_place, text.size());
+        std::optional<json::value> frame = json::parse(text, arena->storage());
         benchmark::DoNotOptimize(frame);
         run.PauseTiming();
-        frame = nullptr;
+        frame.reset();
+        arena.reset();
         run.ResumeTiming();
     }
     run.SetBytesProcessed(int64_t(run.iterations()) * int64_t(text.size()));

@@ -26,6 +26,7 @@ list(APPEND ZUVO_SOURCES
     core/models/stoat_server.cpp
     core/models/stoat_user.h
     core/models/stoat_user.cpp
+    core/models/text_pool.h
     core/models/ulid.h
     core/models/ulid.cpp
     core/permissions/permission_bits.h

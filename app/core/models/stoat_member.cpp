@@ -1,6 +1,7 @@
 #include "core/models/stoat_member.h"
 
 #include "core/models/json_reader.h"
+#include "core/models/text_pool.h"
 
 namespace zuvo {
 
@@ -27,16 +28,26 @@ std::optional<QDateTime> parseIsoDateTimeUtc(const QString &text)
     return parsed.toUTC();
 }
 
-StoatMember StoatMember::fromJson(const boost::json::object &json)
+StoatMember StoatMember::fromJson(const boost::json::object &json, TextPool *pool)
 {
     Fields fields;
     // Only an object "_id" names the member; anything else leaves it blank.
     if (const boost::json::value *id = json::field(json, "_id"); id && id->is_object()) {
-        fields.serverId = json::convertedText(id->get_object(), "server", QString());
+        const boost::json::value *server = json::field(id->get_object(), "server");
+        if (server)
+            fields.serverId = pool ? pool->textOf(*server) : json::textOf(*server);
         fields.userId = json::convertedText(id->get_object(), "user", QString());
     }
     fields.nickname = json::convertedText(json, "nickname");
-    fields.roles = json::textList(json, "roles");
+    if (pool) {
+        if (const boost::json::array *roles = json::strictArray(json, "roles")) {
+            fields.roles.reserve(qsizetype(roles->size()));
+            for (const boost::json::value &role : *roles)
+                fields.roles.append(pool->textOf(role));
+        }
+    } else {
+        fields.roles = json::textList(json, "roles");
+    }
     if (const std::optional<QString> timeout = json::convertedText(json, "timeout"))
         fields.timeout = parseIsoDateTimeUtc(*timeout);
     fields.canPublish = json::strictFlag(json, "can_publish", true);

@@ -11,6 +11,8 @@
 
 namespace zuvo {
 
+class TextPool;
+
 // The membership of one user in one space; keyed serverId + ":" + userId.
 class StoatMember
 {
@@ -38,7 +40,9 @@ public:
     StoatMember();
     explicit StoatMember(Fields fields);
 
-    static StoatMember fromJson(const boost::json::object &json);
+    // The space and role ids read through `pool`, when given, share its
+    // texts.
+    static StoatMember fromJson(const boost::json::object &json, TextPool *pool = nullptr);
     static StoatMember fromJson(const boost::json::value &json);
 
     const QString &serverId() const { return d->serverId; }

@@ -3,6 +3,7 @@
 #include "core/async/worker.h"
 #include "core/models/json_reader.h"
 #include "core/ws/event_socket.h"
+#include "core/ws/frame_arena.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -63,10 +64,11 @@ void logDroppedFrame(const QString &reason)
 }
 
 // Parses one frame's JSON text; an object, or the reason it was dropped.
-std::optional<boost::json::object> parseFrame(std::string_view text, QString &dropReason)
+std::optional<boost::json::object> parseFrame(std::string_view text, QString &dropReason,
+                                              boost::json::storage_ptr storage = {})
 {
     boost::system::error_code error;
-    boost::json::value value = boost::json::parse(text, error);
+    boost::json::value value = boost::json::parse(text, error, std::move(storage));
     if (error) {
         dropReason = QString::fromStdString(error.message());
         return std::nullopt;
@@ -132,8 +134,16 @@ EventClient::DecodedFrame EventClient::decode(const RawFrame &raw, bool readRead
         }
         utf8 = text.toUtf8();
     }
-    std::optional<boost::json::object> frame = parseFrame(
-        std::string_view(utf8.constData(), std::size_t(utf8.size())), decoded.dropReason);
+    // A frame that may be the Ready is read into an arena of its own: the
+    // snapshot keeps its objects, tens of thousands for a large account.
+    std::optional<FrameArena> arena;
+    if (readReady)
+        arena.emplace(std::size_t(utf8.size()));
+    std::optional<boost::json::object> frame
+        = parseFrame(std::string_view(utf8.constData(), std::size_t(utf8.size())),
+                     decoded.dropReason, arena ? arena->storage() : boost::json::storage_ptr());
+    if (arena)
+        arena->seal();
     if (!frame)
         return decoded;
     if (!readReady || !hasType(*frame, "Ready")) {

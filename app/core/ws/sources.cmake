@@ -3,4 +3,6 @@ list(APPEND ZUVO_SOURCES
     core/ws/event_client.cpp
     core/ws/event_socket.h
     core/ws/event_socket.cpp
+    core/ws/frame_arena.h
+    core/ws/frame_arena.cpp
 )

@@ -1,6 +1,7 @@
 #include "state/derived/derived_state.h"
 
 #include "core/async/worker.h"
+#include "core/models/text_pool.h"
 #include "core/permissions/channel_permissions.h"
 #include "state/derived/member_display.h"
 
@@ -25,10 +26,15 @@ namespace {
 
 // The value object of one server object; none when it does not read (such
 // an object is left out of the derived maps).
-template<typename Model> std::optional<Model> read(const boost::json::object &object)
+// With a pool, the ids of the models that read through one share it.
+template<typename Model>
+std::optional<Model> read(const boost::json::object &object, TextPool *pool = nullptr)
 {
     try {
-        return Model::fromJson(object);
+        if constexpr (requires { Model::fromJson(object, pool); })
+            return Model::fromJson(object, pool);
+        else
+            return Model::fromJson(object);
     } catch (const std::exception &) {
         return std::nullopt;
     }
@@ -52,7 +58,8 @@ template<typename Model> bool sameEntries(const KeyedMap<Model> &a, const KeyedM
 // `before`, so unchanged entries keep their identity.
 template<typename Model>
 KeyedMap<Model> freshMap(const ReadySnapshot::Objects *objects,
-                         const ReadySnapshot::Objects *previous, const KeyedMap<Model> &before)
+                         const ReadySnapshot::Objects *previous, const KeyedMap<Model> &before,
+                         TextPool &pool)
 {
     if (!objects)
         return {};
@@ -64,7 +71,7 @@ KeyedMap<Model> freshMap(const ReadySnapshot::Objects *objects,
                 if (was && model && (*was == object || **was == *object))
                     return *model;
             }
-            return read<Model>(*object);
+            return read<Model>(*object, &pool);
         });
 }
 
@@ -173,18 +180,20 @@ DerivedState::Base DerivedState::base() const
 DerivedState::Maps DerivedState::derive(const ReadySnapshot &next, const Base &base)
 {
     const ReadySnapshot *before = base.ready ? &*base.ready : nullptr;
+    // The snapshot's objects outlive the pool.
+    TextPool pool;
     Maps maps;
-    maps.users
-        = unlessSame(freshMap(&next.users(), before ? &before->users() : nullptr, base.maps.users),
-                     base.maps.users);
-    maps.channels = unlessSame(
-        freshMap(&next.channels(), before ? &before->channels() : nullptr, base.maps.channels),
-        base.maps.channels);
+    maps.users = unlessSame(
+        freshMap(&next.users(), before ? &before->users() : nullptr, base.maps.users, pool),
+        base.maps.users);
+    maps.channels = unlessSame(freshMap(&next.channels(), before ? &before->channels() : nullptr,
+                                        base.maps.channels, pool),
+                               base.maps.channels);
     maps.servers = unlessSame(
-        freshMap(&next.servers(), before ? &before->servers() : nullptr, base.maps.servers),
+        freshMap(&next.servers(), before ? &before->servers() : nullptr, base.maps.servers, pool),
         base.maps.servers);
     maps.members = unlessSame(
-        freshMap(&next.members(), before ? &before->members() : nullptr, base.maps.members),
+        freshMap(&next.members(), before ? &before->members() : nullptr, base.maps.members, pool),
         base.maps.members);
     maps.userCache = base.maps.userCache;
     maps.allUsers = unlessSame(mergedUsers(maps.userCache, maps.users), base.maps.allUsers);

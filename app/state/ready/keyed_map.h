@@ -152,8 +152,11 @@ template<typename V> bool sameValue(const V &a, const V &b)
         return a == b;
 }
 
-// Persistent hash map from text to V: a hash array mapped trie. Like
-// PersistentVector, copies share nodes and a write copies its path.
+// Persistent hash index from text to a position: a hash array mapped trie.
+// Like PersistentVector, copies share nodes and a write copies its path.
+// It keeps no keys of its own: every call gets `keyAt`, which gives the key
+// at a position it holds (the owner's storage, so the key's text is not
+// touched again for every entry of a whole frame).
 template<typename V> class HashTrie
 {
     static constexpr int bits = 5;
@@ -163,7 +166,6 @@ template<typename V> class HashTrie
     struct Slot
     {
         NodePtr child; // set: a deeper node; else an entry
-        QString key;
         quint32 hash = 0;
         V value {};
     };
@@ -193,14 +195,14 @@ public:
         return quint32(hash ^ (quint64(hash) >> 32));
     }
 
-    const V *find(const QString &key, quint32 hash) const
+    template<typename KeyAt> const V *find(const QString &key, quint32 hash, KeyAt keyAt) const
     {
         const Node *node = m_root.get();
         int shift = 0;
         while (node) {
             if (shift >= 32) {
                 for (const Slot &slot : node->entries) {
-                    if (slot.key == key)
+                    if (keyAt(slot.value) == key)
                         return &slot.value;
                 }
                 return nullptr;
@@ -210,34 +212,35 @@ public:
                 return nullptr;
             const Slot &slot = node->entries[slotIndex(node->bitmap, bit)];
             if (!slot.child)
-                return slot.hash == hash && slot.key == key ? &slot.value : nullptr;
+                return slot.hash == hash && keyAt(slot.value) == key ? &slot.value : nullptr;
             node = slot.child.get();
             shift += bits;
         }
         return nullptr;
     }
 
-    // True when the key is new.
-    bool insert(const QString &key, quint32 hash, V value)
+    // True when the key is new. The new position is not asked of keyAt.
+    template<typename KeyAt> bool insert(const QString &key, quint32 hash, V value, KeyAt keyAt)
     {
         if (!m_root) {
             m_root = std::make_shared<Node>();
             m_root->entries.reserve(32);
         }
-        return insertAt(m_root, 0, key, hash, std::move(value));
+        return insertAt(m_root, 0, key, hash, std::move(value), keyAt);
     }
 
     // Adds the key when it is missing (nullptr) in one walk; otherwise
     // leaves the trie as it is and returns the present value. Copies the
     // path of a shared trie even when the key is present: callers that
     // mostly rewrite keys of shared tries look them up first.
-    const V *insertIfAbsent(const QString &key, quint32 hash, V value)
+    template<typename KeyAt>
+    const V *insertIfAbsent(const QString &key, quint32 hash, V value, KeyAt keyAt)
     {
         if (!m_root) {
             m_root = std::make_shared<Node>();
             m_root->entries.reserve(32);
         }
-        return insertIfAbsentAt(m_root, 0, key, hash, std::move(value));
+        return insertIfAbsentAt(m_root, 0, key, hash, std::move(value), keyAt);
     }
 
     bool isShared() const { return m_root && m_root.use_count() > 1; }
@@ -266,12 +269,12 @@ public:
         return trie;
     }
 
-    // True when the key was there.
-    bool erase(const QString &key, quint32 hash)
+    // True when the key was there. Its position must still give the key.
+    template<typename KeyAt> bool erase(const QString &key, quint32 hash, KeyAt keyAt)
     {
-        if (!find(key, hash))
+        if (!find(key, hash, keyAt))
             return false;
-        eraseAt(m_root, 0, key, hash);
+        eraseAt(m_root, 0, key, hash, keyAt);
         return true;
     }
 
@@ -284,7 +287,7 @@ private:
         std::vector<std::uint32_t> &scratch;
         const std::uint32_t *base;
 
-        Slot entry(std::uint32_t i) const { return Slot { {}, keys[i], hashes[i], V(i) }; }
+        Slot entry(std::uint32_t i) const { return Slot { {}, hashes[i], V(i) }; }
 
         // Enters items[0..count) (indices in input order) into `node`.
         void fill(Node &node, std::uint32_t *items, std::size_t count, int shift)
@@ -295,7 +298,7 @@ private:
                     const std::uint32_t i = items[k];
                     bool seen = false;
                     for (const Slot &slot : node.entries) {
-                        if (slot.key == keys[i]) {
+                        if (keys[std::size_t(slot.value)] == keys[i]) {
                             duplicateOf[i] = qsizetype(slot.value);
                             seen = true;
                             break;
@@ -339,7 +342,7 @@ private:
                 }
                 auto child = std::make_shared<Node>();
                 fill(*child, items + begin, end - begin, shift + bits);
-                node.entries.push_back(Slot { std::move(child), QString(), 0, V {} });
+                node.entries.push_back(Slot { std::move(child), 0, V {} });
             }
         }
 
@@ -361,31 +364,33 @@ private:
         return node.get();
     }
 
-    static bool insertAt(NodePtr &nodePtr, int shift, const QString &key, quint32 hash, V &&value)
+    template<typename KeyAt>
+    static bool insertAt(NodePtr &nodePtr, int shift, const QString &key, quint32 hash, V &&value,
+                         KeyAt &keyAt)
     {
         Node *node = unique(nodePtr);
         if (shift >= 32) {
             for (Slot &slot : node->entries) {
-                if (slot.key == key) {
+                if (keyAt(slot.value) == key) {
                     slot.value = std::move(value);
                     return false;
                 }
             }
-            node->entries.push_back(Slot { {}, key, hash, std::move(value) });
+            node->entries.push_back(Slot { {}, hash, std::move(value) });
             return true;
         }
         const quint32 bit = quint32(1) << ((hash >> shift) & 31);
         const auto index = slotIndex(node->bitmap, bit);
         if (!(node->bitmap & bit)) {
             node->entries.insert(node->entries.begin() + std::ptrdiff_t(index),
-                                 Slot { {}, key, hash, std::move(value) });
+                                 Slot { {}, hash, std::move(value) });
             node->bitmap |= bit;
             return true;
         }
         Slot &slot = node->entries[index];
         if (slot.child)
-            return insertAt(slot.child, shift + bits, key, hash, std::move(value));
-        if (slot.hash == hash && slot.key == key) {
+            return insertAt(slot.child, shift + bits, key, hash, std::move(value), keyAt);
+        if (slot.hash == hash && keyAt(slot.value) == key) {
             slot.value = std::move(value);
             return false;
         }
@@ -393,46 +398,49 @@ private:
         Slot existing = std::move(slot);
         NodePtr childPtr = std::make_shared<Node>();
         childPtr->entries.reserve(4);
-        insertAt(childPtr, shift + bits, existing.key, existing.hash, std::move(existing.value));
-        slot = Slot { std::move(childPtr), QString(), 0, V {} };
-        return insertAt(slot.child, shift + bits, key, hash, std::move(value));
+        insertAt(childPtr, shift + bits, keyAt(existing.value), existing.hash,
+                 std::move(existing.value), keyAt);
+        slot = Slot { std::move(childPtr), 0, V {} };
+        return insertAt(slot.child, shift + bits, key, hash, std::move(value), keyAt);
     }
 
+    template<typename KeyAt>
     static const V *insertIfAbsentAt(NodePtr &nodePtr, int shift, const QString &key, quint32 hash,
-                                     V &&value)
+                                     V &&value, KeyAt &keyAt)
     {
         Node *node = unique(nodePtr);
         if (shift >= 32) {
             for (const Slot &slot : node->entries) {
-                if (slot.key == key)
+                if (keyAt(slot.value) == key)
                     return &slot.value;
             }
-            node->entries.push_back(Slot { {}, key, hash, std::move(value) });
+            node->entries.push_back(Slot { {}, hash, std::move(value) });
             return nullptr;
         }
         const quint32 bit = quint32(1) << ((hash >> shift) & 31);
         const auto index = slotIndex(node->bitmap, bit);
         if (!(node->bitmap & bit)) {
             node->entries.insert(node->entries.begin() + std::ptrdiff_t(index),
-                                 Slot { {}, key, hash, std::move(value) });
+                                 Slot { {}, hash, std::move(value) });
             node->bitmap |= bit;
             return nullptr;
         }
         Slot &slot = node->entries[index];
         if (slot.child)
-            return insertIfAbsentAt(slot.child, shift + bits, key, hash, std::move(value));
-        if (slot.hash == hash && slot.key == key)
+            return insertIfAbsentAt(slot.child, shift + bits, key, hash, std::move(value), keyAt);
+        if (slot.hash == hash && keyAt(slot.value) == key)
             return &slot.value;
-        insertAt(nodePtr, shift, key, hash, std::move(value));
+        insertAt(nodePtr, shift, key, hash, std::move(value), keyAt);
         return nullptr;
     }
 
-    static void eraseAt(NodePtr &nodePtr, int shift, const QString &key, quint32 hash)
+    template<typename KeyAt>
+    static void eraseAt(NodePtr &nodePtr, int shift, const QString &key, quint32 hash, KeyAt &keyAt)
     {
         Node *node = unique(nodePtr);
         if (shift >= 32) {
             for (auto it = node->entries.begin(); it != node->entries.end(); ++it) {
-                if (it->key == key) {
+                if (keyAt(it->value) == key) {
                     node->entries.erase(it);
                     return;
                 }
@@ -443,7 +451,7 @@ private:
         const auto index = slotIndex(node->bitmap, bit);
         Slot &slot = node->entries[index];
         if (slot.child) {
-            eraseAt(slot.child, shift + bits, key, hash);
+            eraseAt(slot.child, shift + bits, key, hash, keyAt);
             Node *child = slot.child.get();
             if (child->entries.size() > 1
                 || (child->entries.size() == 1 && child->entries.front().child))
@@ -518,7 +526,7 @@ public:
     // The value under `key`, or nullptr. Valid until this map is written.
     const V *find(const QString &key) const
     {
-        const qsizetype *position = m_index.find(key, Index::hashOf(key));
+        const qsizetype *position = m_index.find(key, Index::hashOf(key), keyAt());
         return position ? &m_slots.at(*position).value : nullptr;
     }
 
@@ -532,7 +540,7 @@ public:
     // copies of the map keep their value.
     V *findForWrite(const QString &key)
     {
-        const qsizetype *position = m_index.find(key, Index::hashOf(key));
+        const qsizetype *position = m_index.find(key, Index::hashOf(key), keyAt());
         return position ? &m_slots.mutableAt(*position).value : nullptr;
     }
 
@@ -544,11 +552,11 @@ public:
         if (m_index.isShared()) {
             // Most writes to a shared map rewrite a key: look first, so
             // that a rewrite leaves the index alone.
-            position = m_index.find(key, hash);
+            position = m_index.find(key, hash, keyAt());
             if (!position)
-                m_index.insert(key, hash, m_slots.size());
+                m_index.insert(key, hash, m_slots.size(), keyAt());
         } else {
-            position = m_index.insertIfAbsent(key, hash, m_slots.size());
+            position = m_index.insertIfAbsent(key, hash, m_slots.size(), keyAt());
         }
         if (position) {
             m_slots.mutableAt(*position).value = std::move(value);
@@ -563,11 +571,13 @@ public:
     bool remove(const QString &key)
     {
         const quint32 hash = Index::hashOf(key);
-        const qsizetype *position = m_index.find(key, hash);
-        if (!position)
+        const qsizetype *found = m_index.find(key, hash, keyAt());
+        if (!found)
             return false;
-        m_slots.mutableAt(*position) = Slot {};
-        m_index.erase(key, hash);
+        // The index compares against the slot's key: it goes first.
+        const qsizetype position = *found;
+        m_index.erase(key, hash, keyAt());
+        m_slots.mutableAt(position) = Slot {};
         --m_count;
         // Removed entries leave holes; closing them now and then keeps
         // walks proportional to the live entries.
@@ -661,7 +671,7 @@ public:
     // version compare as their keys' order.
     qsizetype positionOf(const QString &key) const
     {
-        const qsizetype *position = m_index.find(key, Index::hashOf(key));
+        const qsizetype *position = m_index.find(key, Index::hashOf(key), keyAt());
         return position ? *position : -1;
     }
 
@@ -700,8 +710,9 @@ public:
                 mapped.m_slots.append(typename KeyedMap<U>::Slot {});
             }
         }
+        // Skipped keys are only in this map's slots.
         for (const QString &key : std::as_const(skipped))
-            mapped.m_index.erase(key, Index::hashOf(key));
+            mapped.m_index.erase(key, Index::hashOf(key), keyAt());
         return mapped;
     }
 
@@ -735,6 +746,14 @@ public:
 private:
     template<typename U> friend class KeyedMap;
     using Index = detail::HashTrie<qsizetype>;
+
+    // The key at a position the index holds.
+    auto keyAt() const
+    {
+        return [this](qsizetype position) -> const QString & {
+            return m_slots.at(position).key;
+        };
+    }
 
     void compact()
     {

@@ -10,12 +10,19 @@ namespace zuvo {
 namespace {
 
 // Moves the objects out when nobody else holds the list; deep copies
-// otherwise, so the caller's list stays as it was.
+// otherwise, so the caller's list stays as it was. Moved objects go into one
+// shared block that each pointer holds, instead of one heap block each (a
+// large account has over a hundred thousand); the block goes with the last
+// of them.
 template<typename Put> void takeObjects(QList<boost::json::object> &list, Put put)
 {
     if (list.isDetached()) {
+        auto block = std::make_shared<std::vector<boost::json::object>>();
+        block->reserve(std::size_t(list.size()));
         for (boost::json::object &object : list)
-            put(std::make_shared<const boost::json::object>(std::move(object)));
+            block->push_back(std::move(object));
+        for (const boost::json::object &object : *block)
+            put(JsonObjectPtr(block, &object));
     } else {
         for (const boost::json::object &object : std::as_const(list))
             put(std::make_shared<const boost::json::object>(object));

@@ -139,6 +139,29 @@ private slots:
         QCOMPARE(spy.count(), 0);
     }
 
+    // A frame's repeated ids are read into one text each: a space and its
+    // roles in all of its members. Ids that are not texts read as before.
+    void repeatedIdsShareOneText()
+    {
+        DerivedState state;
+        state.setReady(snapshotWith(R"([{"_id":"u1"},{"_id":"u2"}])", "", "",
+                                    R"([{"_id":{"server":"s1","user":"u1"},"roles":["r1"]},)"
+                                    R"({"_id":{"server":"s2","user":"u1"},"roles":["r2"]},)"
+                                    R"({"_id":{"server":"s1","user":"u2"},"roles":["r2","r1",5]},)"
+                                    R"({"_id":{"server":7,"user":"u2"}}])"));
+        const auto member = [&](const char *server, const char *user) {
+            return state.members().value(ReadySnapshot::memberKey(s(server), s(user)));
+        };
+        const StoatMember first = member("s1", "u1");
+        const StoatMember other = member("s2", "u1");
+        const StoatMember third = member("s1", "u2");
+        QCOMPARE(third.serverId().constData(), first.serverId().constData());
+        QCOMPARE(third.roles().at(0).constData(), other.roles().at(0).constData());
+        QCOMPARE(third.roles().at(1).constData(), first.roles().at(0).constData());
+        QCOMPARE(third.roles(), (QStringList { s("r2"), s("r1"), s("5") }));
+        QCOMPARE(member("7", "u2").serverId(), s("7"));
+    }
+
     // An object that did not read and reads after an event takes its place
     // in the snapshot's order, not the last one.
     void rereadObjectKeepsTheSnapshotOrder()

@@ -162,6 +162,41 @@ private slots:
         QVERIFY(KeyedMap<int>::fromEntries({}, {}).isEmpty());
     }
 
+    // A mapped map shares its source's key index: the keys it leaves out,
+    // and writes to either map afterwards, leave the other as it was.
+    void mappedMapSharesTheIndexButNotTheWrites()
+    {
+        const auto key = [](int i) {
+            return QStringLiteral("k%1").arg(i);
+        };
+        KeyedMap<int> source;
+        for (int i = 0; i < 5000; ++i)
+            source.insert(key(i), i);
+        KeyedMap<QString> mapped
+            = source.mapValues<QString>([](const QString &, int value) -> std::optional<QString> {
+                  if (value % 3 == 0)
+                      return std::nullopt;
+                  return QString::number(value);
+              });
+        QCOMPARE(mapped.size(), 5000 - 1667);
+
+        QVERIFY(mapped.remove(key(4)));
+        QVERIFY(mapped.insert(key(3), QStringLiteral("three")));
+        QVERIFY(mapped.insert(QStringLiteral("new"), QStringLiteral("n")));
+        QVERIFY(source.remove(key(5)));
+        QVERIFY(!source.insert(key(4), 44));
+        for (int i = 0; i < 5000; ++i) {
+            QCOMPARE(source.value(key(i), -1), i == 5 ? -1 : i == 4 ? 44 : i);
+            const QString expected = i == 3 ? QStringLiteral("three")
+                : i == 4 || i % 3 == 0      ? QString()
+                                            : QString::number(i);
+            QCOMPARE(mapped.value(key(i)), expected);
+        }
+        QVERIFY(!source.contains(QStringLiteral("new")));
+        QCOMPARE(mapped.keys().mid(mapped.size() - 2),
+                 (QStringList { key(3), QStringLiteral("new") }));
+    }
+
     void copiesShareUntilWritten()
     {
         KeyedMap<int> map;

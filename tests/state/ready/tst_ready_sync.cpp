@@ -9,6 +9,7 @@
 #include <boost/json.hpp>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 using namespace zuvo;
 using zuvo::testing::applyFrame;
@@ -138,6 +139,21 @@ private slots:
         QVERIFY(before.user(QStringLiteral("u1")) == after.user(QStringLiteral("u1")));
         QCOMPARE(before.user(QStringLiteral("u2"))->at("online"),
                  json::value(false)); // the old one is untouched
+    }
+
+    // An object taken out of a snapshot lives on after every snapshot that
+    // held it is gone, whichever thread lets it go last.
+    void objectsOutliveTheirSnapshots()
+    {
+        JsonObjectPtr kept;
+        {
+            const ReadySnapshot snapshot = ReadySnapshot::fromReadyData(readyFixture());
+            kept = *snapshot.users().find(QStringLiteral("u2"));
+            ReadySnapshot edited = snapshot;
+            QVERIFY(edited.removeUser(QStringLiteral("u2")));
+        }
+        QCOMPARE(kept->at("_id"), json::value("u2"));
+        std::thread([object = std::move(kept)]() mutable { object.reset(); }).join();
     }
 
     void presenceOfCachedUserUpdatesTheCache()
