@@ -52,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (event && event->is_object())
             router.route(event->get_object());
     }
-    state.serverList();
+    state.spaceList();
     return 0;
 }

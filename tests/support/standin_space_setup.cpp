@@ -31,7 +31,7 @@ void serveSpaceSetup(StandinServer &server, StandinSpaces &spaces)
                 return StandinReply::error(401, "Unauthorized");
             if (name.isEmpty())
                 return StandinReply::error(422, "InvalidName");
-            const QString spaceId = state->addServer(name, state->selfId);
+            const QString spaceId = state->addSpace(name, state->selfId);
             json::array text;
             json::array voice;
             if (const json::value *channels = body->if_contains("channels");

@@ -153,7 +153,7 @@ QString StandinSpaces::addUser(const QString &username)
     return id;
 }
 
-QString StandinSpaces::addServer(const QString &name, const QString &ownerId)
+QString StandinSpaces::addSpace(const QString &name, const QString &ownerId)
 {
     const QString id = newId();
     servers[id.toStdString()] = json::object { { "_id", js(id) },
@@ -326,7 +326,7 @@ void StandinSpaces::installRoutes()
               const QString name = textAt(bodyOf(request), "name");
               if (name.isEmpty())
                   return badRequest();
-              const QString serverId = addServer(name, selfId);
+              const QString serverId = addSpace(name, selfId);
               const QString channelId = addChannel(serverId, QStringLiteral("General"));
               audit(serverId, "ServerCreate", serverId, {});
               return StandinReply::json(

@@ -70,7 +70,7 @@ public:
 
     // Seeding helpers; each returns the new id.
     QString addUser(const QString &username);
-    QString addServer(const QString &name, const QString &ownerId);
+    QString addSpace(const QString &name, const QString &ownerId);
     QString addChannel(const QString &serverId, const QString &name, bool voice = false);
     QString addRole(const QString &serverId, const QString &name, qint64 rank,
                     const QString &permissions = QStringLiteral("0"));

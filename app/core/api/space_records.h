@@ -14,7 +14,7 @@ namespace zuvo {
 
 // What creating a space gives: its id and, when the answer lists channels,
 // the id of its first (default) channel.
-struct CreatedServer
+struct CreatedSpace
 {
     QString serverId;
     std::optional<QString> firstChannelId;

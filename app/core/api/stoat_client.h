@@ -228,9 +228,8 @@ public:
     // service still serves, or none.
     QCoro::Task<std::optional<QString>> fetchMinVersion();
     // POST "/servers/setup", with session, wrapped: the new space's id.
-    QCoro::Task<QString> setupServerFromTemplate(QString name,
-                                                 QList<ServerTemplateChannel> channels,
-                                                 QList<ServerTemplateRole> roles);
+    QCoro::Task<QString> setupServerFromTemplate(QString name, QList<SpaceTemplateChannel> channels,
+                                                 QList<SpaceTemplateRole> roles);
     // POST "/contacts/match", with session, wrapped: the registered users
     // among the numbers.
     QCoro::Task<QList<StoatUser>> matchContacts(QStringList phones);
@@ -286,7 +285,7 @@ public:
 
     // POST "/servers/create". Fails with HttpError (other) "创建空间响应缺少 server._id"
     // when the answer names no space.
-    QCoro::Task<CreatedServer> createServer(QString name);
+    QCoro::Task<CreatedSpace> createServer(QString name);
     // PATCH "/servers/{id}" with one of "name", "icon", "banner", "categories"
     // (the whole list, replacing the space's).
     QCoro::Task<void> editServer(QString serverId, QString name);

@@ -16,7 +16,7 @@ namespace zuvo {
 
 namespace {
 
-QString serverPath(const QString &serverId)
+QString spacePath(const QString &serverId)
 {
     return QStringLiteral("/servers/") + pathSegment(serverId);
 }
@@ -28,17 +28,17 @@ QString channelPath(const QString &channelId)
 
 QString memberPath(const QString &serverId, const QString &userId)
 {
-    return serverPath(serverId) + QStringLiteral("/members/") + pathSegment(userId);
+    return spacePath(serverId) + QStringLiteral("/members/") + pathSegment(userId);
 }
 
 QString banPath(const QString &serverId, const QString &userId)
 {
-    return serverPath(serverId) + QStringLiteral("/bans/") + pathSegment(userId);
+    return spacePath(serverId) + QStringLiteral("/bans/") + pathSegment(userId);
 }
 
 QString rolePath(const QString &serverId, const QString &roleId)
 {
-    return serverPath(serverId) + QStringLiteral("/roles/") + pathSegment(roleId);
+    return spacePath(serverId) + QStringLiteral("/roles/") + pathSegment(roleId);
 }
 
 bj::value text(const QString &value)
@@ -85,23 +85,23 @@ QCoro::Task<T> readAnswer(QCoro::Task<HttpResponse> request, Reader reader)
 
 // ---- Spaces and categories ----
 
-QCoro::Task<CreatedServer> StoatClient::createServer(QString name)
+QCoro::Task<CreatedSpace> StoatClient::createServer(QString name)
 {
     const QString path = QStringLiteral("/servers/create");
     const QUrl url = http().resolve(path);
-    return readAnswer<CreatedServer>(
+    return readAnswer<CreatedSpace>(
         http().post(path, bj::object { { "name", text(name) } }, auth()),
         [path, url](const bj::value &data) {
             const bj::object *answer = data.if_object();
-            const bj::value *server = answer ? json::field(*answer, "server") : nullptr;
-            const std::optional<QString> serverId = server && server->is_object()
-                ? presentText(server->get_object(), "_id")
+            const bj::value *space = answer ? json::field(*answer, "server") : nullptr;
+            const std::optional<QString> serverId = space && space->is_object()
+                ? presentText(space->get_object(), "_id")
                 : std::nullopt;
             if (!serverId || serverId->isEmpty()) {
                 throw HttpError(HttpErrorKind::other, "POST", path, url, std::nullopt,
                                 QStringLiteral("创建空间响应缺少 server._id"));
             }
-            CreatedServer created { *serverId, std::nullopt };
+            CreatedSpace created { *serverId, std::nullopt };
             if (const bj::value *channels = json::field(*answer, "channels")) {
                 if (const bj::array *list = channels->if_array(); list && !list->empty()) {
                     if (const bj::object *first = list->front().if_object())
@@ -115,19 +115,19 @@ QCoro::Task<CreatedServer> StoatClient::createServer(QString name)
 QCoro::Task<void> StoatClient::editServer(QString serverId, QString name)
 {
     return ignoreAnswer(
-        http().patch(serverPath(serverId), bj::object { { "name", text(name) } }, auth()));
+        http().patch(spacePath(serverId), bj::object { { "name", text(name) } }, auth()));
 }
 
 QCoro::Task<void> StoatClient::editServerIcon(QString serverId, QString fileId)
 {
     return ignoreAnswer(
-        http().patch(serverPath(serverId), bj::object { { "icon", text(fileId) } }, auth()));
+        http().patch(spacePath(serverId), bj::object { { "icon", text(fileId) } }, auth()));
 }
 
 QCoro::Task<void> StoatClient::editServerBanner(QString serverId, QString fileId)
 {
     return ignoreAnswer(
-        http().patch(serverPath(serverId), bj::object { { "banner", text(fileId) } }, auth()));
+        http().patch(spacePath(serverId), bj::object { { "banner", text(fileId) } }, auth()));
 }
 
 QCoro::Task<void> StoatClient::editServerCategories(QString serverId,
@@ -137,13 +137,13 @@ QCoro::Task<void> StoatClient::editServerCategories(QString serverId,
     list.reserve(size_t(categories.size()));
     for (const StoatCategory &category : std::as_const(categories))
         list.emplace_back(category.toJson());
-    return ignoreAnswer(http().patch(serverPath(serverId),
+    return ignoreAnswer(http().patch(spacePath(serverId),
                                      bj::object { { "categories", std::move(list) } }, auth()));
 }
 
 QCoro::Task<void> StoatClient::leaveOrDeleteServer(QString serverId)
 {
-    return ignoreAnswer(http().deleteResource(serverPath(serverId), auth()));
+    return ignoreAnswer(http().deleteResource(spacePath(serverId), auth()));
 }
 
 bool StoatClient::isValidInviteCode(QStringView code)
@@ -191,7 +191,7 @@ QString StoatClient::extractInviteCode(const QString &text)
 
 QCoro::Task<QString> StoatClient::createChannel(QString serverId, QString name, bool voice)
 {
-    const QString path = serverPath(serverId) + QStringLiteral("/channels");
+    const QString path = spacePath(serverId) + QStringLiteral("/channels");
     const QUrl url = http().resolve(path);
     return readAnswer<QString>(
         http().post(path,
@@ -247,7 +247,7 @@ QCoro::Task<StoatRole> StoatClient::createRole(QString serverId, QString name,
     if (rank)
         body["rank"] = *rank;
     return readAnswer<StoatRole>(
-        http().post(serverPath(serverId) + QStringLiteral("/roles"), std::move(body), auth()),
+        http().post(spacePath(serverId) + QStringLiteral("/roles"), std::move(body), auth()),
         [](const bj::value &data) {
             const bj::object &answer = json::asObject(data);
             const bj::object *role = json::nested(answer, "role");
@@ -285,7 +285,7 @@ QCoro::Task<void> StoatClient::deleteRole(QString serverId, QString roleId)
 QCoro::Task<ServerMembersRaw> StoatClient::fetchServerMembersRaw(QString serverId)
 {
     return readAnswer<ServerMembersRaw>(
-        http().get(serverPath(serverId) + QStringLiteral("/members"), auth()),
+        http().get(spacePath(serverId) + QStringLiteral("/members"), auth()),
         [](const bj::value &data) {
             const bj::object &answer = json::asObject(data);
             ServerMembersRaw raw;
@@ -315,7 +315,7 @@ QCoro::Task<void> StoatClient::unbanMember(QString serverId, QString userId)
 QCoro::Task<QList<BanRecord>> StoatClient::fetchBans(QString serverId)
 {
     return readAnswer<QList<BanRecord>>(
-        http().get(serverPath(serverId) + QStringLiteral("/bans"), auth()),
+        http().get(spacePath(serverId) + QStringLiteral("/bans"), auth()),
         [](const bj::value &data) {
             const bj::object &answer = json::asObject(data);
             QHash<QString, StoatUser> users;
@@ -401,7 +401,7 @@ QCoro::Task<QString> StoatClient::createInvite(QString channelId)
 QCoro::Task<QList<InviteRecord>> StoatClient::fetchServerInvites(QString serverId)
 {
     return readAnswer<QList<InviteRecord>>(
-        http().get(serverPath(serverId) + QStringLiteral("/invites"), auth()),
+        http().get(spacePath(serverId) + QStringLiteral("/invites"), auth()),
         [](const bj::value &data) {
             QList<InviteRecord> records;
             // An empty answer comes as null (JSON) or as empty text (none).
@@ -443,7 +443,7 @@ QCoro::Task<boost::json::object> StoatClient::fetchAuditLogs(QString serverId,
     for (const QString &kind : std::as_const(kinds))
         query.append({ QStringLiteral("type[]"), kind });
     return readAnswer<bj::object>(
-        http().get(serverPath(serverId) + QStringLiteral("/audit_logs"), auth(), std::move(query)),
+        http().get(spacePath(serverId) + QStringLiteral("/audit_logs"), auth(), std::move(query)),
         [](const bj::value &data) { return json::asObject(data); });
 }
 

@@ -54,15 +54,15 @@ QCoro::Task<std::optional<QString>> StoatClient::fetchMinVersion()
 }
 
 QCoro::Task<QString> StoatClient::setupServerFromTemplate(QString name,
-                                                          QList<ServerTemplateChannel> channels,
-                                                          QList<ServerTemplateRole> roles)
+                                                          QList<SpaceTemplateChannel> channels,
+                                                          QList<SpaceTemplateRole> roles)
 {
     boost::json::array channelList;
-    for (const ServerTemplateChannel &channel : channels)
+    for (const SpaceTemplateChannel &channel : channels)
         channelList.push_back(boost::json::object { { "name", json::toJsonString(channel.name) },
                                                     { "voice", channel.voice } });
     boost::json::array roleList;
-    for (const ServerTemplateRole &role : roles)
+    for (const SpaceTemplateRole &role : roles)
         roleList.push_back(boost::json::object { { "name", json::toJsonString(role.name) },
                                                  { "colour", json::toJsonString(role.colour) } });
     const QString url = answers::zuvoUrl(config(), u"/servers/setup"_s);

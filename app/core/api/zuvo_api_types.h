@@ -63,13 +63,13 @@ struct F2fReportResult
 };
 
 // Channels and roles of a space set up in one call, in template order.
-struct ServerTemplateChannel
+struct SpaceTemplateChannel
 {
     QString name;
     bool voice = false;
 };
 
-struct ServerTemplateRole
+struct SpaceTemplateRole
 {
     QString name;
     QString colour;

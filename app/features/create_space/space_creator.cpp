@@ -92,20 +92,20 @@ QCoro::Task<void> SpaceCreator::createBlank(QString name)
     QPointer<StoatClient> client = m_client;
     // Steps are named before they are awaited: GCC 12 mishandles
     // temporaries inside a co_await expression.
-    std::function<QCoro::Task<CreatedServer>()> create = [client, name]() {
+    std::function<QCoro::Task<CreatedSpace>()> create = [client, name]() {
         return client->createServer(name);
     };
-    co_await runStep<CreatedServer>(QStringLiteral("正在创建空间…"), std::move(create));
+    co_await runStep<CreatedSpace>(QStringLiteral("正在创建空间…"), std::move(create));
     co_await refresh();
 }
 
 QCoro::Task<void> SpaceCreator::createFromTemplate(SpaceTemplate tpl, QString name)
 {
     m_report(QStringLiteral("正在创建空间…"));
-    QList<ServerTemplateChannel> channels;
+    QList<SpaceTemplateChannel> channels;
     for (const TplChannel &channel : std::as_const(tpl.channels))
         channels.append({ channel.name, channel.voice });
-    QList<ServerTemplateRole> roles;
+    QList<SpaceTemplateRole> roles;
     for (const TplRole &role : std::as_const(tpl.roles))
         roles.append({ role.name, role.colour });
     bool offered = true;
@@ -125,11 +125,11 @@ QCoro::Task<void> SpaceCreator::createFromTemplate(SpaceTemplate tpl, QString na
 QCoro::Task<void> SpaceCreator::stepByStep(SpaceTemplate tpl, QString name)
 {
     QPointer<StoatClient> client = m_client;
-    std::function<QCoro::Task<CreatedServer>()> create = [client, name]() {
+    std::function<QCoro::Task<CreatedSpace>()> create = [client, name]() {
         return client->createServer(name);
     };
-    CreatedServer created
-        = co_await runStep<CreatedServer>(QStringLiteral("正在创建空间…"), std::move(create));
+    CreatedSpace created
+        = co_await runStep<CreatedSpace>(QStringLiteral("正在创建空间…"), std::move(create));
     QString spaceId = created.serverId;
 
     std::exception_ptr failure;

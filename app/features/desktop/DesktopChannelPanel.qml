@@ -16,7 +16,7 @@ Item {
     signal opened(string channelId)
 
     function currentServer() {
-        const spaces = session.derived.serverList
+        const spaces = session.derived.spaceList
         for (let i = 0; i < spaces.length; ++i) {
             if (spaces[i].id === serverId)
                 return spaces[i]

@@ -176,7 +176,7 @@ FocusScope {
                 Layout.fillHeight: true
                 visible: workspace.showMemberPanel
                 session: scaffold.session
-                serverId: workspace.showMemberPanel ? workspace.selectedChannelServerId : ""
+                serverId: workspace.showMemberPanel ? workspace.selectedChannelSpaceId : ""
             }
         }
         // Shows nothing while there is no call.

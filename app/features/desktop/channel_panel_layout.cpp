@@ -4,12 +4,12 @@
 
 namespace zuvo {
 
-QList<ChannelPanelEntry> channelPanelLayout(const StoatServer &server,
+QList<ChannelPanelEntry> channelPanelLayout(const StoatServer &space,
                                             const QList<StoatChannel> &channels,
                                             const QHash<QString, bool> &openByCategory)
 {
     QList<ChannelPanelEntry> entries;
-    if (server.categories().isEmpty()) {
+    if (space.categories().isEmpty()) {
         for (const StoatChannel &channel : channels)
             entries.append({ false, QString(), QString(), true, channel });
         return entries;
@@ -29,7 +29,7 @@ QList<ChannelPanelEntry> channelPanelLayout(const StoatServer &server,
                   entries.append({ false, key, QString(), true, channel });
           };
 
-    for (const StoatCategory &category : server.categories()) {
+    for (const StoatCategory &category : space.categories()) {
         QList<StoatChannel> group;
         for (const QString &id : category.channelIds()) {
             categorized.insert(id);

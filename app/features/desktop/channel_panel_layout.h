@@ -30,7 +30,7 @@ struct ChannelPanelEntry
 // dropped, a channel two categories list shows under both), then "未分组"
 // with the channels no category lists, when there are any. A category
 // without an entry in `openByCategory` is open.
-QList<ChannelPanelEntry> channelPanelLayout(const StoatServer &server,
+QList<ChannelPanelEntry> channelPanelLayout(const StoatServer &space,
                                             const QList<StoatChannel> &channels,
                                             const QHash<QString, bool> &openByCategory);
 

@@ -91,11 +91,11 @@ void DesktopChannelPanelModel::followSpace()
 void DesktopChannelPanelModel::rebuild()
 {
     QList<DesktopChannelRow> next;
-    const StoatServer *server = m_session && !m_serverId.isEmpty()
+    const StoatServer *space = m_session && !m_serverId.isEmpty()
         ? m_session->derived()->servers().find(m_serverId)
         : nullptr;
     QList<StoatChannel> channels;
-    if (server)
+    if (space)
         channels = m_session->derived()->serverChannels(m_serverId);
 
     // The rows of the channels shown follow those channels' own changes.
@@ -116,9 +116,9 @@ void DesktopChannelPanelModel::rebuild()
         }
     }
 
-    if (server) {
+    if (space) {
         for (const ChannelPanelEntry &entry :
-             channelPanelLayout(*server, channels, m_openByCategory)) {
+             channelPanelLayout(*space, channels, m_openByCategory)) {
             if (entry.header) {
                 DesktopChannelRow row;
                 row.header = true;
@@ -177,9 +177,9 @@ void DesktopChannelPanelModel::refreshHeader()
     bool owner = false;
     if (m_session && !m_serverId.isEmpty()) {
         DerivedState *derived = m_session->derived();
-        if (const StoatServer *server = derived->servers().find(m_serverId)) {
-            name = server->name();
-            owner = derived->selfId() && *derived->selfId() == server->ownerId();
+        if (const StoatServer *space = derived->servers().find(m_serverId)) {
+            name = space->name();
+            owner = derived->selfId() && *derived->selfId() == space->ownerId();
         }
         const QStringList ids = derived->serverMemberIds(m_serverId);
         members = int(ids.size());

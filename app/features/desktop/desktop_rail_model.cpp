@@ -32,8 +32,8 @@ QString DesktopRailModel::spaceOf(const QString &channelId) const
     const StoatChannel *channel = derived->channels().find(channelId);
     if (!channel || !channel->serverId())
         return {};
-    const StoatServer *server = derived->servers().find(*channel->serverId());
-    return server && server->channelIds().contains(channelId) ? server->id() : QString();
+    const StoatServer *space = derived->servers().find(*channel->serverId());
+    return space && space->channelIds().contains(channelId) ? space->id() : QString();
 }
 
 void DesktopRailModel::rebuild()
@@ -50,9 +50,9 @@ void DesktopRailModel::rebuild()
     }
     QList<DesktopRailRow> next;
     if (m_session) {
-        for (const StoatServer &server : m_session->derived()->servers())
-            next.append({ server.id(), server.name(), server.iconId().value_or(QString()),
-                          m_unreadBySpace.value(server.id()) });
+        for (const StoatServer &space : m_session->derived()->servers())
+            next.append({ space.id(), space.name(), space.iconId().value_or(QString()),
+                          m_unreadBySpace.value(space.id()) });
     }
     replaceRows(*this, m_rows, std::move(next));
     if (dmUnread != m_dmUnread) {

@@ -89,7 +89,7 @@ void DesktopScaffoldState::derive()
         return;
     m_selectedChannel = std::move(channel);
     m_selectedChannelId = m_selectedChannel ? m_selectedChannel->id() : QString();
-    m_selectedChannelServerId
+    m_selectedChannelSpaceId
         = m_selectedChannel ? m_selectedChannel->serverId().value_or(QString()) : QString();
     m_currentServerId = serverId;
     emit derivedChanged();

@@ -37,7 +37,7 @@ class DesktopScaffoldState : public QObject
     // The selected StoatChannel, or undefined.
     Q_PROPERTY(QVariant selectedChannel READ selectedChannel NOTIFY derivedChanged)
     // The space of the selected channel, for the member panel.
-    Q_PROPERTY(QString selectedChannelServerId READ selectedChannelServerId NOTIFY derivedChanged)
+    Q_PROPERTY(QString selectedChannelSpaceId READ selectedChannelSpaceId NOTIFY derivedChanged)
 
 public:
     enum Section { Spaces = 0, Messages = 1, Profile = 2, Friends = 3 };
@@ -60,9 +60,9 @@ public:
     }
     bool showMemberPanel() const
     {
-        return m_section == Spaces && m_showMembers && !m_selectedChannelServerId.isEmpty();
+        return m_section == Spaces && m_showMembers && !m_selectedChannelSpaceId.isEmpty();
     }
-    const QString &selectedChannelServerId() const { return m_selectedChannelServerId; }
+    const QString &selectedChannelSpaceId() const { return m_selectedChannelSpaceId; }
     QVariant selectedChannel() const;
 
     // A space icon: selects the space (also the current one), clears the
@@ -108,7 +108,7 @@ private:
     bool m_searchAvailable = false;
     QString m_selectedChannelId;
     QString m_currentServerId;
-    QString m_selectedChannelServerId;
+    QString m_selectedChannelSpaceId;
     std::optional<StoatChannel> m_selectedChannel;
 };
 

@@ -37,18 +37,18 @@ QCoro::Task<void> SpaceInvite::createTask(QPointer<QObject> context)
 {
     // The notices go to the view's queue taken now.
     QPointer<SnackBar> notices = SnackBar::of(context);
-    const StoatServer *server
+    const StoatServer *space
         = m_session ? m_session->derived()->servers().find(m_serverId) : nullptr;
-    if (!server || server->channelIds().isEmpty()) {
+    if (!space || space->channelIds().isEmpty()) {
         if (notices)
             notices->show(failedText);
         co_return;
     }
     const QString host = m_session->instanceConfig().host();
-    const QString spaceName = server->name();
+    const QString spaceName = space->name();
     QString code;
     try {
-        code = co_await m_session->stoatClient()->createInvite(server->channelIds().first());
+        code = co_await m_session->stoatClient()->createInvite(space->channelIds().first());
     } catch (const std::exception &) {
         code.clear();
     }

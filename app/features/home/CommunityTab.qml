@@ -60,7 +60,7 @@ Item {
         // for each choice of "发现" or "热门".
         Loader {
             objectName: "discoverySlot"
-            visible: spaces.shownServerId.length === 0
+            visible: spaces.shownSpaceId.length === 0
             active: visible
             Layout.fillWidth: visible
             Layout.fillHeight: true
@@ -70,10 +70,10 @@ Item {
             visible: active
             Layout.fillWidth: true
             Layout.fillHeight: true
-            active: spaces.shownServerId.length > 0
+            active: spaces.shownSpaceId.length > 0
             sourceComponent: ChannelPanel {
                 session: tab.session
-                serverId: spaces.shownServerId
+                serverId: spaces.shownSpaceId
                 navigator: tab.navigator
                 onChatOpened: channelId => tab.chatOpened(channelId)
             }

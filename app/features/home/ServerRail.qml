@@ -31,7 +31,7 @@ Rectangle {
                 objectName: "railEntry_" + (modelData.popular ? "popular" : "discover")
                 label: modelData.label
                 glyph: modelData.glyph
-                selected: rail.model.shownServerId.length === 0 && rail.popular === modelData.popular
+                selected: rail.model.shownSpaceId.length === 0 && rail.popular === modelData.popular
                 onTapped: rail.discoveryChosen(modelData.popular)
             }
         }
@@ -63,7 +63,7 @@ Rectangle {
             onTapped: rail.createSpaceRequested()
         }
         delegate: ServerIcon {
-            selected: serverId === rail.model.shownServerId
+            selected: serverId === rail.model.shownSpaceId
             onTapped: rail.model.select(serverId)
         }
     }

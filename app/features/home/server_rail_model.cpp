@@ -53,10 +53,10 @@ void ServerRailModel::updateShown()
             return row.key == *selected;
         }))
         shown = *selected;
-    if (shown == m_shownServerId)
+    if (shown == m_shownSpaceId)
         return;
-    m_shownServerId = shown;
-    emit shownServerIdChanged();
+    m_shownSpaceId = shown;
+    emit shownSpaceIdChanged();
 }
 
 void ServerRailModel::rebuild()

@@ -29,7 +29,7 @@ class ServerRailModel : public RowListModel<ServerRailRow>
     QML_ELEMENT
     Q_PROPERTY(zuvo::AppState *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
     // The selected space while it is a joined one, else empty.
-    Q_PROPERTY(QString shownServerId READ shownServerId NOTIFY shownServerIdChanged)
+    Q_PROPERTY(QString shownSpaceId READ shownSpaceId NOTIFY shownSpaceIdChanged)
 
 public:
     enum Role {
@@ -47,7 +47,7 @@ public:
     AppState *session() const { return m_session; }
     void setSession(AppState *session);
 
-    const QString &shownServerId() const { return m_shownServerId; }
+    const QString &shownSpaceId() const { return m_shownSpaceId; }
     // Selects the space and clears the selected channel, also when the
     // space is selected already.
     Q_INVOKABLE void select(const QString &serverId);
@@ -59,7 +59,7 @@ public:
 
 signals:
     void sessionChanged();
-    void shownServerIdChanged();
+    void shownSpaceIdChanged();
 
 private:
     void rebuild();
@@ -67,7 +67,7 @@ private:
     void updateShown();
 
     QPointer<AppState> m_session;
-    QString m_shownServerId;
+    QString m_shownSpaceId;
 };
 
 } // namespace zuvo

@@ -41,7 +41,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
-            name: channels.serverName
+            name: channels.spaceName
             channelCount: channels.channelCount
             bannerUrl: channels.bannerUrl
         }
@@ -70,13 +70,13 @@ Rectangle {
                 objectName: "spaceSettingsButton"
                 Layout.fillWidth: true
                 text: "⚙ 设置"
-                onClicked: spaceActions.showServerMenu(channels.server)
+                onClicked: spaceActions.showServerMenu(channels.space)
             }
             ZuvoOutlinedButton {
                 objectName: "spaceInviteButton"
                 Layout.fillWidth: true
                 text: "👤 邀请"
-                onClicked: spaceActions.inviteToServer(channels.server)
+                onClicked: spaceActions.inviteToServer(channels.space)
             }
         }
 

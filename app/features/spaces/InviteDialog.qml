@@ -8,10 +8,10 @@ ZuvoDialog {
     id: dialog
 
     required property AppState session
-    required property string serverName
+    required property string spaceName
     required property string channelId
 
-    title: "邀请加入 " + serverName
+    title: "邀请加入 " + spaceName
 
     InviteLink {
         id: invite

@@ -8,13 +8,13 @@ IosSheet {
     id: sheet
 
     required property AppState session
-    required property var server
+    required property var space
 
     InviteListModel {
         id: invites
         objectName: "inviteListModel"
         session: sheet.session
-        serverId: sheet.server.id
+        serverId: sheet.space.id
         onNotice: text => SnackBar.show(text)
     }
     Component {
@@ -31,7 +31,7 @@ IosSheet {
             width: parent.width - 80
             height: 44
             verticalAlignment: Text.AlignVCenter
-            text: "邀请管理 — " + sheet.server.name
+            text: "邀请管理 — " + sheet.space.name
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: 18 * ZuvoTheme.fontScale

@@ -7,7 +7,7 @@ import Zuvo
 IosSheet {
     id: sheet
 
-    required property var server
+    required property var space
 
     Column {
         anchors.fill: parent
@@ -16,7 +16,7 @@ IosSheet {
 
         Label {
             width: parent.width
-            text: "空间公开ID — " + sheet.server.name
+            text: "空间公开ID — " + sheet.space.name
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: 18 * ZuvoTheme.fontScale
@@ -34,7 +34,7 @@ IosSheet {
                 anchors.right: copy.left
                 anchors.margins: 12
                 anchors.verticalCenter: parent.verticalCenter
-                text: sheet.server.id
+                text: sheet.space.id
                 readOnly: true
                 selectByMouse: true
                 font.family: "monospace"
@@ -51,7 +51,7 @@ IosSheet {
                 ToolTip.text: "复制ID"
                 contentItem: ZuvoIcon { name: "content_copy"; color: ZuvoTheme.primary; implicitWidth: 20; implicitHeight: 20 }
                 onClicked: {
-                    TextClipboard.copy(sheet.server.id)
+                    TextClipboard.copy(sheet.space.id)
                     SnackBar.show("空间ID已复制")
                 }
             }
@@ -61,7 +61,7 @@ IosSheet {
             wrapMode: Text.Wrap
             font.pixelSize: 13 * ZuvoTheme.fontScale
             color: ZuvoTheme.onSurfaceVariant
-            text: sheet.server.discoverable
+            text: sheet.space.discoverable
                   ? "已开启公开加入：好友在首页「+」→「使用空间ID或邀请码加入空间」输入此 ID 即可加入。"
                   : "暂未开启公开加入：如需开启，请联系官方开通；开通后好友输入此 ID 即可加入。"
         }

@@ -57,45 +57,45 @@ Item {
 
     // ---- The space menu and its actions ----
 
-    function showServerMenu(server) {
-        openPopup(spaceMenu, { session: session, serverId: server.id }, action => {
+    function showServerMenu(space) {
+        openPopup(spaceMenu, { session: session, serverId: space.id }, action => {
             switch (action) {
-            case "invite": inviteToServer(server); break
-            case "publicId": showSpacePublicIdSheet(server); break
-            case "notify": showServerNotifySheet(server); break
-            case "createChannel": createChannelSheet(server); break
-            case "createCategory": createCategory(server); break
-            case "rename": renameServer(server); break
-            case "icon": changeSpacePicture(server, false); break
-            case "banner": changeSpacePicture(server, true); break
-            case "invites": showInviteManageSheet(server); break
-            case "delete": confirmLeaveOrDelete(server, true); break
-            case "leave": confirmLeaveOrDelete(server, false); break
-            case "roles": showRoleManagementSheet(server); break
-            case "bans": showBanListSheet(server); break
+            case "invite": inviteToServer(space); break
+            case "publicId": showSpacePublicIdSheet(space); break
+            case "notify": showServerNotifySheet(space); break
+            case "createChannel": createChannelSheet(space); break
+            case "createCategory": createCategory(space); break
+            case "rename": renameServer(space); break
+            case "icon": changeSpacePicture(space, false); break
+            case "banner": changeSpacePicture(space, true); break
+            case "invites": showInviteManageSheet(space); break
+            case "delete": confirmLeaveOrDelete(space, true); break
+            case "leave": confirmLeaveOrDelete(space, false); break
+            case "roles": showRoleManagementSheet(space); break
+            case "bans": showBanListSheet(space); break
             case "auditLog":
                 if (navigator)
-                    navigator.push(auditLogPage, { session: session, serverId: server.id })
+                    navigator.push(auditLogPage, { session: session, serverId: space.id })
                 break
             }
         })
     }
 
-    function inviteToServer(server) {
-        const channelId = inviteChannels.inviteChannel(server.id)
+    function inviteToServer(space) {
+        const channelId = inviteChannels.inviteChannel(space.id)
         if (channelId.length === 0) {
             SnackBar.show("该空间暂无文字频道，无法生成邀请")
             return
         }
-        openPopup(inviteDialog, { session: session, serverName: server.name, channelId: channelId })
+        openPopup(inviteDialog, { session: session, spaceName: space.name, channelId: channelId })
     }
 
-    function showSpacePublicIdSheet(server) {
-        openPopup(publicIdSheet, { server: server, panelHeight: 340 })
+    function showSpacePublicIdSheet(space) {
+        openPopup(publicIdSheet, { space: space, panelHeight: 340 })
     }
 
-    function showServerNotifySheet(server) {
-        openPopup(notifySheet, { session: session, serverId: server.id, panelHeight: 360 })
+    function showServerNotifySheet(space) {
+        openPopup(notifySheet, { session: session, serverId: space.id, panelHeight: 360 })
     }
 
     // The notification level of a space channel or a direct message.
@@ -103,60 +103,60 @@ Item {
         openPopup(notifySheet, { session: session, channelId: channelId, panelHeight: 360 })
     }
 
-    function createChannelSheet(server) {
-        openPopup(createChannel, { session: session, serverId: server.id })
+    function createChannelSheet(space) {
+        openPopup(createChannel, { session: session, serverId: space.id })
     }
 
-    function createCategory(server) {
+    function createCategory(space) {
         openPopup(nameDialog, {
             title: "创建分组", hint: "分组名称", verb: "创建",
             operationComponent: categoryOperation,
-            submit: (operation, text) => operation.createCategory(server.id, text)
+            submit: (operation, text) => operation.createCategory(space.id, text)
         })
     }
 
-    function renameServer(server) {
+    function renameServer(space) {
         openPopup(nameDialog, {
-            title: "空间设置", hint: "空间名称", text: server.name,
+            title: "空间设置", hint: "空间名称", text: space.name,
             operationComponent: spaceOperation,
-            submit: (operation, text) => operation.renameSpace(server.id, text)
+            submit: (operation, text) => operation.renameSpace(space.id, text)
         })
     }
 
     // Picks a picture for the space's icon (or banner); the outcome is a
     // notice.
-    function changeSpacePicture(server, banner) {
-        spaceRequests.changePicture(server.id, banner)
+    function changeSpacePicture(space, banner) {
+        spaceRequests.changePicture(space.id, banner)
     }
 
-    function confirmLeaveOrDelete(server, deleting) {
+    function confirmLeaveOrDelete(space, deleting) {
         openPopup(confirmDialog, {
             title: deleting ? "删除空间" : "离开空间",
             message: deleting
-                ? "确定删除「" + server.name + "」吗？空间内所有频道和消息将永久删除，无法恢复。"
-                : "确定离开「" + server.name + "」吗？离开后将无法再查看该空间内容。",
+                ? "确定删除「" + space.name + "」吗？空间内所有频道和消息将永久删除，无法恢复。"
+                : "确定离开「" + space.name + "」吗？离开后将无法再查看该空间内容。",
             confirmText: deleting ? "删除" : "离开"
         }, confirmed => {
             if (confirmed === true)
-                spaceRequests.leaveOrDelete(server.id, deleting)
+                spaceRequests.leaveOrDelete(space.id, deleting)
         })
     }
 
-    function showRoleManagementSheet(server) {
-        const sheet = openPopup(roleSheet, { session: session, serverId: server.id, heightRatio: 0.7 })
+    function showRoleManagementSheet(space) {
+        const sheet = openPopup(roleSheet, { session: session, serverId: space.id, heightRatio: 0.7 })
         sheet.permissionsRequested.connect(roleId => {
             if (navigator)
                 navigator.push(rolePermissionsPage,
-                               { session: session, serverId: server.id, roleId: roleId })
+                               { session: session, serverId: space.id, roleId: roleId })
         })
     }
 
-    function showBanListSheet(server) {
-        openPopup(banSheet, { session: session, serverId: server.id, heightRatio: 0.7 })
+    function showBanListSheet(space) {
+        openPopup(banSheet, { session: session, serverId: space.id, heightRatio: 0.7 })
     }
 
-    function showInviteManageSheet(server) {
-        openPopup(inviteSheet, { session: session, server: server, heightRatio: 0.7 })
+    function showInviteManageSheet(space) {
+        openPopup(inviteSheet, { session: session, space: space, heightRatio: 0.7 })
     }
 
     // ---- Categories and channels ----

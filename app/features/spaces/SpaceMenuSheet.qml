@@ -32,7 +32,7 @@ IosSheet {
                 Label {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, column.width - 120)
-                    text: menu.serverName
+                    text: menu.spaceName
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 16 * ZuvoTheme.fontScale

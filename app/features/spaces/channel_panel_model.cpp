@@ -78,15 +78,15 @@ void ChannelPanelModel::connectSpace()
 
 QString ChannelPanelModel::bannerUrl() const
 {
-    if (!m_session || !m_server.bannerId())
+    if (!m_session || !m_space.bannerId())
         return {};
-    return m_session->instanceConfig().fileUrl(QStringLiteral("banners"), *m_server.bannerId());
+    return m_session->instanceConfig().fileUrl(QStringLiteral("banners"), *m_space.bannerId());
 }
 
 bool ChannelPanelModel::isSelfOwner() const
 {
     const auto &user = m_session->auth()->state().user();
-    return user && user->id() == m_server.ownerId();
+    return user && user->id() == m_space.ownerId();
 }
 
 void ChannelPanelModel::follow(const QStringList &channelIds)
@@ -146,21 +146,21 @@ QString ChannelPanelModel::previewText(const LastMessage &message, const QString
 
 void ChannelPanelModel::rebuild()
 {
-    const auto summary = std::make_tuple(m_server.fields().discoverable, m_server.name(),
-                                         bannerUrl(), channelCount(), m_onlineCount, m_memberCount,
-                                         m_canManage, showCreateCategory(), m_noChannels);
+    const auto summary = std::make_tuple(m_space.fields().discoverable, m_space.name(), bannerUrl(),
+                                         channelCount(), m_onlineCount, m_memberCount, m_canManage,
+                                         showCreateCategory(), m_noChannels);
     QList<ChannelPanelRow> rows;
     const StoatServer *space = m_session && !m_serverId.isEmpty()
         ? m_session->derived()->servers().find(m_serverId)
         : nullptr;
     if (!space) {
-        m_server = StoatServer();
+        m_space = StoatServer();
         m_onlineCount = m_memberCount = 0;
         m_canManage = false;
         m_noChannels = false;
         clearFollowed();
     } else {
-        m_server = *space;
+        m_space = *space;
         DerivedState *derived = m_session->derived();
         const QList<StoatChannel> channels = derived->serverChannels(m_serverId);
         QHash<QString, StoatChannel> byId;
@@ -233,7 +233,7 @@ void ChannelPanelModel::rebuild()
               };
 
         QSet<QString> categorized;
-        for (const StoatCategory &category : m_server.categories()) {
+        for (const StoatCategory &category : m_space.categories()) {
             for (const QString &id : category.channelIds())
                 categorized.insert(id);
             block(category.id(), category.title(), category.channelIds());
@@ -254,7 +254,7 @@ void ChannelPanelModel::rebuild()
     }
     applyRows(rows);
     if (summary
-        != std::make_tuple(m_server.fields().discoverable, m_server.name(), bannerUrl(),
+        != std::make_tuple(m_space.fields().discoverable, m_space.name(), bannerUrl(),
                            channelCount(), m_onlineCount, m_memberCount, m_canManage,
                            showCreateCategory(), m_noChannels))
         emit summaryChanged();

@@ -51,8 +51,8 @@ class ChannelPanelModel : public RowListModel<ChannelPanelRow>
     Q_PROPERTY(zuvo::AppState *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
     Q_PROPERTY(QString serverId READ serverId WRITE setServerId NOTIFY serverIdChanged)
     // The space as the snapshot has it now.
-    Q_PROPERTY(zuvo::StoatServer server READ server NOTIFY summaryChanged)
-    Q_PROPERTY(QString serverName READ serverName NOTIFY summaryChanged)
+    Q_PROPERTY(zuvo::StoatServer space READ space NOTIFY summaryChanged)
+    Q_PROPERTY(QString spaceName READ spaceName NOTIFY summaryChanged)
     Q_PROPERTY(QString bannerUrl READ bannerUrl NOTIFY summaryChanged)
     // All of the space's channels, whatever the user may see.
     Q_PROPERTY(int channelCount READ channelCount NOTIFY summaryChanged)
@@ -100,14 +100,14 @@ public:
     const QString &serverId() const { return m_serverId; }
     void setServerId(const QString &serverId);
 
-    const StoatServer &server() const { return m_server; }
-    QString serverName() const { return m_server.name(); }
+    const StoatServer &space() const { return m_space; }
+    QString spaceName() const { return m_space.name(); }
     QString bannerUrl() const;
-    int channelCount() const { return int(m_server.channelIds().size()); }
+    int channelCount() const { return int(m_space.channelIds().size()); }
     int onlineCount() const { return m_onlineCount; }
     int memberCount() const { return m_memberCount; }
     bool canManage() const { return m_canManage; }
-    bool showCreateCategory() const { return m_canManage && m_server.categories().isEmpty(); }
+    bool showCreateCategory() const { return m_canManage && m_space.categories().isEmpty(); }
     bool noChannels() const { return m_noChannels; }
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -140,7 +140,7 @@ private:
 
     QPointer<AppState> m_session;
     QString m_serverId;
-    StoatServer m_server;
+    StoatServer m_space;
     QSet<QString> m_closed;
     int m_onlineCount = 0;
     int m_memberCount = 0;

@@ -49,7 +49,7 @@ void SpaceMenuModel::rebuild()
     const StoatServer *space = m_session && !m_serverId.isEmpty()
         ? m_session->derived()->servers().find(m_serverId)
         : nullptr;
-    m_server = space ? *space : StoatServer();
+    m_space = space ? *space : StoatServer();
     m_owner = false;
     if (space) {
         const auto &user = m_session->auth()->state().user();

@@ -31,7 +31,7 @@ class SpaceMenuModel : public RowListModel<SpaceMenuRow>
     QML_ELEMENT
     Q_PROPERTY(zuvo::AppState *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
     Q_PROPERTY(QString serverId READ serverId WRITE setServerId NOTIFY serverIdChanged)
-    Q_PROPERTY(QString serverName READ serverName NOTIFY itemsChanged)
+    Q_PROPERTY(QString spaceName READ spaceName NOTIFY itemsChanged)
     Q_PROPERTY(bool owner READ owner NOTIFY itemsChanged)
 
 public:
@@ -49,7 +49,7 @@ public:
     void setSession(AppState *session);
     const QString &serverId() const { return m_serverId; }
     void setServerId(const QString &serverId);
-    QString serverName() const { return m_server.name(); }
+    QString spaceName() const { return m_space.name(); }
     bool owner() const { return m_owner; }
 
     // The action keys shown, in order.
@@ -68,7 +68,7 @@ private:
 
     QPointer<AppState> m_session;
     QString m_serverId;
-    StoatServer m_server;
+    StoatServer m_space;
     bool m_owner = false;
     QMetaObject::Connection m_rightsConnection;
 };

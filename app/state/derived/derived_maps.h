@@ -13,12 +13,12 @@ namespace zuvo {
 // The derived maps, in snapshot order (see KeyedMap).
 using UserMap = KeyedMap<StoatUser>; // user id -> user
 using ChannelMap = KeyedMap<StoatChannel>; // channel id -> channel
-using ServerMap = KeyedMap<StoatServer>; // space id -> space
+using SpaceMap = KeyedMap<StoatServer>; // space id -> space
 using MemberMap = KeyedMap<StoatMember>; // ReadySnapshot::memberKey(space id, user id) -> member
 
 } // namespace zuvo
 
 Q_DECLARE_METATYPE(zuvo::UserMap)
 Q_DECLARE_METATYPE(zuvo::ChannelMap)
-Q_DECLARE_METATYPE(zuvo::ServerMap)
+Q_DECLARE_METATYPE(zuvo::SpaceMap)
 Q_DECLARE_METATYPE(zuvo::MemberMap)

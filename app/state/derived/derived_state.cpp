@@ -418,7 +418,7 @@ void DerivedState::refreshFamilies(const ReadyChange &change, Pending &pending)
         return;
     }
     for (const QString &serverId : change.servers)
-        refreshServerFamilies(serverId, pending);
+        refreshSpaceFamilies(serverId, pending);
     for (const QString &channelId : change.channels) {
         if (PermissionsEntry *entry = m_channelPermissions.value(channelId);
             entry && computeChannelPermissions(entry))
@@ -477,7 +477,7 @@ void DerivedState::refreshPermissionFamilies(Pending &pending)
     }
 }
 
-void DerivedState::refreshServerFamilies(const QString &serverId, Pending &pending)
+void DerivedState::refreshSpaceFamilies(const QString &serverId, Pending &pending)
 {
     if (ServerChannelsEntry *entry = m_serverChannels.value(serverId);
         entry && computeServerChannels(entry))
@@ -522,8 +522,8 @@ bool DerivedState::computeServerChannels(ServerChannelsEntry *entry)
 {
     QList<StoatChannel> channels;
     QStringList listed;
-    if (const StoatServer *server = m_servers.find(entry->serverId())) {
-        listed = server->channelIds();
+    if (const StoatServer *space = m_servers.find(entry->serverId())) {
+        listed = space->channelIds();
         channels.reserve(listed.size());
         for (const QString &channelId : listed) {
             if (const StoatChannel *channel = m_channels.find(channelId))
@@ -550,8 +550,8 @@ bool DerivedState::computeMemberIds(MemberIdsEntry *entry)
         if (const ReadySnapshot::UserIds *ids = m_ready->spaceMembers().find(entry->serverId()))
             userIds = ids->keys();
     }
-    if (const StoatServer *server = m_servers.find(entry->serverId())) {
-        const QString &owner = server->ownerId();
+    if (const StoatServer *space = m_servers.find(entry->serverId())) {
+        const QString &owner = space->ownerId();
         if (!owner.isEmpty() && !userIds.contains(owner))
             userIds.append(owner);
     }
@@ -567,10 +567,10 @@ std::optional<StoatMember> DerivedState::selfMember(const QString &serverId) con
 
 bool DerivedState::computeServerPermissions(PermissionsEntry *entry)
 {
-    const StoatServer *server = m_servers.find(entry->key());
-    if (!server || !m_selfId || m_selfId->isEmpty())
+    const StoatServer *space = m_servers.find(entry->key());
+    if (!space || !m_selfId || m_selfId->isEmpty())
         return entry->assign(ChannelPermissionSet::unknown());
-    return entry->assign(resolveServerPermissions(*m_selfId, selfMember(entry->key()), *server));
+    return entry->assign(resolveServerPermissions(*m_selfId, selfMember(entry->key()), *space));
 }
 
 bool DerivedState::computeChannelPermissions(PermissionsEntry *entry)
@@ -584,12 +584,12 @@ bool DerivedState::computeChannelPermissions(PermissionsEntry *entry)
             m_channelPermissionsIn[spaceId].append(entry);
         entry->m_spaceId = spaceId;
     }
-    const StoatServer *server
+    const StoatServer *space
         = channel && channel->serverId() ? m_servers.find(*channel->serverId()) : nullptr;
-    if (!server || !m_selfId || m_selfId->isEmpty())
+    if (!space || !m_selfId || m_selfId->isEmpty())
         return entry->assign(ChannelPermissionSet::unknown());
     return entry->assign(
-        resolveChannelPermissions(*channel, *m_selfId, selfMember(spaceId), *server));
+        resolveChannelPermissions(*channel, *m_selfId, selfMember(spaceId), *space));
 }
 
 } // namespace zuvo

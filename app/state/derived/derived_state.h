@@ -38,8 +38,8 @@ class DerivedState : public QObject
     QML_UNCREATABLE("owned by AppState")
     Q_PROPERTY(zuvo::UserMap users READ users NOTIFY usersChanged)
     Q_PROPERTY(zuvo::ChannelMap channels READ channels NOTIFY channelsChanged)
-    Q_PROPERTY(zuvo::ServerMap servers READ servers NOTIFY serversChanged)
-    Q_PROPERTY(QList<zuvo::StoatServer> serverList READ serverList NOTIFY serversChanged)
+    Q_PROPERTY(zuvo::SpaceMap servers READ servers NOTIFY serversChanged)
+    Q_PROPERTY(QList<zuvo::StoatServer> spaceList READ spaceList NOTIFY serversChanged)
     Q_PROPERTY(zuvo::MemberMap members READ members NOTIFY membersChanged)
     Q_PROPERTY(zuvo::UserMap userCache READ userCache WRITE setUserCache NOTIFY userCacheChanged)
     Q_PROPERTY(zuvo::UserMap allUsers READ allUsers NOTIFY allUsersChanged)
@@ -57,7 +57,7 @@ public:
     {
         UserMap users;
         ChannelMap channels;
-        ServerMap servers;
+        SpaceMap servers;
         MemberMap members;
         UserMap allUsers;
         UserMap userCache; // what allUsers was built with
@@ -91,8 +91,8 @@ public:
     // membersProvider; empty without a snapshot.
     const UserMap &users() const { return m_users; }
     const ChannelMap &channels() const { return m_channels; }
-    const ServerMap &servers() const { return m_servers; }
-    QList<StoatServer> serverList() const { return m_servers.values(); }
+    const SpaceMap &servers() const { return m_servers; }
+    QList<StoatServer> spaceList() const { return m_servers.values(); }
     // The channel with that id (a StoatChannel), or null: for views that
     // know a channel by its id only.
     Q_INVOKABLE QVariant channelById(const QString &id) const;
@@ -172,7 +172,7 @@ private:
     void refreshFamilies(const ReadyChange &change, Pending &pending);
     void refreshAllFamilies(Pending &pending);
     void refreshPermissionFamilies(Pending &pending);
-    void refreshServerFamilies(const QString &serverId, Pending &pending);
+    void refreshSpaceFamilies(const QString &serverId, Pending &pending);
     void emitPending(const Pending &pending, const ReadyChange *change);
 
     bool computeServerChannels(ServerChannelsEntry *entry);
@@ -189,7 +189,7 @@ private:
     std::optional<ReadySnapshot> m_ready;
     UserMap m_users;
     ChannelMap m_channels;
-    ServerMap m_servers;
+    SpaceMap m_servers;
     MemberMap m_members;
     UserMap m_userCache;
     UserMap m_allUsers;

@@ -44,7 +44,7 @@ QString memberDisplayName(const MemberMap &members, const UserMap &users,
     return userId;
 }
 
-std::optional<QColor> memberRoleColor(const ServerMap &servers, const MemberMap &members,
+std::optional<QColor> memberRoleColor(const SpaceMap &servers, const MemberMap &members,
                                       const std::optional<QString> &serverId, const QString &userId)
 {
     if (!serverId)
@@ -52,11 +52,11 @@ std::optional<QColor> memberRoleColor(const ServerMap &servers, const MemberMap 
     const StoatMember *member = members.find(ReadySnapshot::memberKey(*serverId, userId));
     if (!member || member->roles().isEmpty())
         return std::nullopt;
-    const StoatServer *server = servers.find(*serverId);
-    if (!server)
+    const StoatServer *space = servers.find(*serverId);
+    if (!space)
         return std::nullopt;
     for (const QString &roleId : member->roles()) {
-        const StoatRole *role = server->roles().find(roleId);
+        const StoatRole *role = space->roles().find(roleId);
         if (!role || !role->colour())
             continue;
         if (const std::optional<quint32> rgb = rgbOf(*role->colour()))

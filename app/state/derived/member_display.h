@@ -17,7 +17,7 @@ QString memberDisplayName(const MemberMap &members, const UserMap &users,
 // The colour of the member's name: the first of the member's roles, in the
 // member's own order, whose colour text is "#" and six hexadecimal digits
 // (more characters are ignored), opaque. None means the default colour.
-std::optional<QColor> memberRoleColor(const ServerMap &servers, const MemberMap &members,
+std::optional<QColor> memberRoleColor(const SpaceMap &servers, const MemberMap &members,
                                       const std::optional<QString> &serverId,
                                       const QString &userId);
 

@@ -13,10 +13,10 @@ namespace {
 using Kind = EventRouter::SnapshotChange;
 
 constexpr std::array<std::pair<std::string_view, Kind>, 14> snapshotTypes { {
-    { "Server", Kind::serverCreate },
-    { "ServerCreate", Kind::serverCreate },
-    { "ServerUpdate", Kind::serverUpdate },
-    { "ServerDelete", Kind::serverDelete },
+    { "Server", Kind::spaceCreate },
+    { "ServerCreate", Kind::spaceCreate },
+    { "ServerUpdate", Kind::spaceUpdate },
+    { "ServerDelete", Kind::spaceDelete },
     { "ChannelCreate", Kind::channelCreate },
     { "ChannelUpdate", Kind::channelUpdate },
     { "ChannelDelete", Kind::channelDelete },

@@ -51,9 +51,9 @@ public:
     // The events that change the Ready snapshot; the event itself goes with
     // the kind, for the sync to read the rest.
     enum class SnapshotChange {
-        serverCreate, // "Server" or "ServerCreate"
-        serverUpdate,
-        serverDelete,
+        spaceCreate, // "Server" or "ServerCreate"
+        spaceUpdate,
+        spaceDelete,
         channelCreate,
         channelUpdate,
         channelDelete,

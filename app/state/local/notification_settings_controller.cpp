@@ -262,7 +262,7 @@ NotificationLevel *NotificationSettingsController::forChannel(const QString &cha
     });
 }
 
-NotificationLevel *NotificationSettingsController::forServer(const QString &spaceId)
+NotificationLevel *NotificationSettingsController::forSpace(const QString &spaceId)
 {
     return m_serverLevels.obtain(spaceId, [&] {
         auto *entry = new NotificationLevel(spaceId);
@@ -292,8 +292,8 @@ void NotificationSettingsController::setChannelNotificationLevel(const QString &
                   QStringLiteral("notification level not saved: "));
 }
 
-void NotificationSettingsController::setServerNotificationLevel(const QString &spaceId,
-                                                                const QString &level)
+void NotificationSettingsController::setSpaceNotificationLevel(const QString &spaceId,
+                                                               const QString &level)
 {
     fireAndForget(setServerLevel(spaceId, levelOrNone(level)),
                   QStringLiteral("notification level not saved: "));

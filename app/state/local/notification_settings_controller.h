@@ -101,13 +101,13 @@ public:
 
     // A channel's and a space's own level as views bind to them.
     Q_INVOKABLE zuvo::NotificationLevel *forChannel(const QString &channelId);
-    Q_INVOKABLE zuvo::NotificationLevel *forServer(const QString &spaceId);
+    Q_INVOKABLE zuvo::NotificationLevel *forSpace(const QString &spaceId);
 
     // The same, started from a screen without waiting; a failure goes to
     // the debug log. An empty level removes the channel's (space's) own
     // level; a bound that is not a number is none.
     Q_INVOKABLE void setChannelNotificationLevel(const QString &channelId, const QString &level);
-    Q_INVOKABLE void setServerNotificationLevel(const QString &spaceId, const QString &level);
+    Q_INVOKABLE void setSpaceNotificationLevel(const QString &spaceId, const QString &level);
     Q_INVOKABLE void setDndWindow(const QVariant &start, const QVariant &end);
     Q_INVOKABLE void setSound(bool enabled);
 

@@ -65,10 +65,10 @@ bool ReadyEdit::removeMember(const QString &serverId, const QString &userId)
 
 void ReadyEdit::removeServerCascade(const QString &id)
 {
-    const boost::json::object *server = m_snapshot.server(id);
-    if (!server)
+    const boost::json::object *space = m_snapshot.server(id);
+    if (!space)
         return;
-    const QStringList channelIds = textsOf(*server, "channels");
+    const QStringList channelIds = textsOf(*space, "channels");
     removeServer(id);
     for (const QString &channelId : channelIds)
         removeChannel(channelId);

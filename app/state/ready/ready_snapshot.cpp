@@ -73,10 +73,10 @@ class SpaceMembers
 public:
     ReadySnapshot::MemberId add(const boost::json::object &member)
     {
-        const auto [server, user] = memberIdValues(member);
-        if (!server || !m_lastServer || *server != *m_lastServer) {
-            m_last = positionOf(textOrEmpty(server));
-            m_lastServer = server;
+        const auto [space, user] = memberIdValues(member);
+        if (!space || !m_lastSpace || *space != *m_lastSpace) {
+            m_last = positionOf(textOrEmpty(space));
+            m_lastSpace = space;
         }
         ReadySnapshot::MemberId id { m_spaceIds[m_last], textOrEmpty(user) };
         m_userIds[m_last].push_back(id.userId);
@@ -111,7 +111,7 @@ private:
     std::vector<QString> m_spaceIds;
     std::vector<std::vector<QString>> m_userIds;
     QHash<QString, std::size_t> m_positions;
-    const boost::json::value *m_lastServer = nullptr;
+    const boost::json::value *m_lastSpace = nullptr;
     std::size_t m_last = 0;
 };
 
@@ -194,8 +194,8 @@ QString ReadySnapshot::idOf(const boost::json::object &object)
 
 ReadySnapshot::MemberId ReadySnapshot::memberIdOf(const boost::json::object &member)
 {
-    const auto [server, user] = memberIdValues(member);
-    return MemberId { textOrEmpty(server), textOrEmpty(user) };
+    const auto [space, user] = memberIdValues(member);
+    return MemberId { textOrEmpty(space), textOrEmpty(user) };
 }
 
 bool operator==(const ReadySnapshot &a, const ReadySnapshot &b)

@@ -330,16 +330,16 @@ void ReadySync::applyEventUnguarded(EventRouter::SnapshotChange kind,
 
     ReadyEdit edit(*snapshot);
     bool publish = false;
-    if (kind == Kind::serverUpdate) {
-        publish = serverUpdate(edit, event);
-    } else if (kind == Kind::serverDelete) {
+    if (kind == Kind::spaceUpdate) {
+        publish = spaceUpdate(edit, event);
+    } else if (kind == Kind::spaceDelete) {
         // Published even for an unknown space.
         if (const std::optional<QString> id = textAt(event, "id")) {
             edit.removeServerCascade(*id);
             publish = true;
         }
-    } else if (kind == Kind::serverCreate) {
-        publish = serverCreate(edit, event);
+    } else if (kind == Kind::spaceCreate) {
+        publish = spaceCreate(edit, event);
     } else if (kind == Kind::channelCreate) {
         publish = channelCreate(edit, event);
     } else if (kind == Kind::channelUpdate) {
@@ -408,24 +408,24 @@ void putPatched(ReadyEdit &edit, const QString &id, JsonObjectPtr object,
 
 } // namespace
 
-bool ReadySync::serverUpdate(ReadyEdit &edit, const boost::json::object &event)
+bool ReadySync::spaceUpdate(ReadyEdit &edit, const boost::json::object &event)
 {
     const std::optional<QString> id = textAt(event, "id");
-    const boost::json::object *server = id ? edit.snapshot().server(*id) : nullptr;
-    if (!server)
+    const boost::json::object *space = id ? edit.snapshot().server(*id) : nullptr;
+    if (!space)
         return false;
-    putPatched(edit, *id, patched(*server, event), &ReadyEdit::removeServer, &ReadyEdit::setServer);
+    putPatched(edit, *id, patched(*space, event), &ReadyEdit::removeServer, &ReadyEdit::setServer);
     return true;
 }
 
-bool ReadySync::serverCreate(ReadyEdit &edit, const boost::json::object &event)
+bool ReadySync::spaceCreate(ReadyEdit &edit, const boost::json::object &event)
 {
     bool changed = false;
     std::optional<QString> serverId;
-    if (const boost::json::value *server = json::field(event, "server");
-        server && server->is_object()) {
-        if (const std::optional<QString> id = textAt(server->get_object(), "_id")) {
-            edit.setServer(*id, std::make_shared<const boost::json::object>(server->get_object()));
+    if (const boost::json::value *space = json::field(event, "server");
+        space && space->is_object()) {
+        if (const std::optional<QString> id = textAt(space->get_object(), "_id")) {
+            edit.setServer(*id, std::make_shared<const boost::json::object>(space->get_object()));
             serverId = id;
             changed = true;
         }
@@ -465,11 +465,11 @@ bool ReadySync::channelCreate(ReadyEdit &edit, const boost::json::object &event)
     edit.setChannel(*id, channel);
     if (!serverId)
         return true;
-    if (const boost::json::object *server = edit.snapshot().server(*serverId)) {
-        QStringList channelIds = ReadyEdit::textsOf(*server, "channels");
+    if (const boost::json::object *space = edit.snapshot().server(*serverId)) {
+        QStringList channelIds = ReadyEdit::textsOf(*space, "channels");
         if (!channelIds.contains(*id)) {
             channelIds.append(*id);
-            auto copy = std::make_shared<boost::json::object>(*server);
+            auto copy = std::make_shared<boost::json::object>(*space);
             (*copy)["channels"] = json::toJsonArray(channelIds);
             edit.setServer(*serverId, std::move(copy));
         }
@@ -497,15 +497,15 @@ bool ReadySync::channelDelete(ReadyEdit &edit, const boost::json::object &event)
     const std::string utf8 = keyOf(*id);
     const ReadySnapshot::Objects servers = edit.snapshot().servers();
     for (auto it = servers.begin(); it != servers.end(); ++it) {
-        const boost::json::object &server = *it.value();
+        const boost::json::object &space = *it.value();
         std::shared_ptr<boost::json::object> copy;
-        if (holdsText(server, "channels", *id, utf8)) {
-            copy = std::make_shared<boost::json::object>(server);
+        if (holdsText(space, "channels", *id, utf8)) {
+            copy = std::make_shared<boost::json::object>(space);
             changed |= removeFirstText(*copy, "channels", *id);
         }
         // Categories are rebuilt only for a space where one of them lists
         // the channel; elements that are not objects go only then.
-        const boost::json::value *categories = json::field(server, "categories");
+        const boost::json::value *categories = json::field(space, "categories");
         if (categories && categories->is_array()
             && anyCategoryHolds(categories->get_array(), *id, utf8)) {
             boost::json::array kept;
@@ -517,7 +517,7 @@ bool ReadySync::channelDelete(ReadyEdit &edit, const boost::json::object &event)
                 kept.emplace_back(std::move(category));
             }
             if (!copy)
-                copy = std::make_shared<boost::json::object>(server);
+                copy = std::make_shared<boost::json::object>(space);
             (*copy)["categories"] = std::move(kept);
         }
         if (copy)
@@ -578,10 +578,10 @@ bool ReadySync::roleUpdate(ReadyEdit &edit, const boost::json::object &event)
 {
     const std::optional<QString> serverId = textAt(event, "id");
     const std::optional<QString> roleId = roleIdOf(event);
-    const boost::json::object *server = serverId ? edit.snapshot().server(*serverId) : nullptr;
-    if (!server || !roleId)
+    const boost::json::object *space = serverId ? edit.snapshot().server(*serverId) : nullptr;
+    if (!space || !roleId)
         return false;
-    auto copy = std::make_shared<boost::json::object>(*server);
+    auto copy = std::make_shared<boost::json::object>(*space);
     applyPatch(objectAt(objectAt(*copy, "roles"), keyOf(*roleId)), event);
     edit.setServer(*serverId, std::move(copy));
     return true;
@@ -591,10 +591,10 @@ bool ReadySync::roleDelete(ReadyEdit &edit, const boost::json::object &event)
 {
     const std::optional<QString> serverId = textAt(event, "id");
     const std::optional<QString> roleId = roleIdOf(event);
-    const boost::json::object *server = serverId ? edit.snapshot().server(*serverId) : nullptr;
-    if (!server || !roleId)
+    const boost::json::object *space = serverId ? edit.snapshot().server(*serverId) : nullptr;
+    if (!space || !roleId)
         return false;
-    auto copy = std::make_shared<boost::json::object>(*server);
+    auto copy = std::make_shared<boost::json::object>(*space);
     eraseKeepingOrder(objectAt(*copy, "roles"), keyOf(*roleId));
     edit.setServer(*serverId, std::move(copy));
     return true;

@@ -58,8 +58,8 @@ private:
     void mergeMembers(const QString &serverId, const ServerMembersRaw &answer);
     void applyPresence(const boost::json::object &event);
 
-    bool serverUpdate(ReadyEdit &edit, const boost::json::object &event);
-    bool serverCreate(ReadyEdit &edit, const boost::json::object &event);
+    bool spaceUpdate(ReadyEdit &edit, const boost::json::object &event);
+    bool spaceCreate(ReadyEdit &edit, const boost::json::object &event);
     bool channelCreate(ReadyEdit &edit, const boost::json::object &event);
     bool channelUpdate(ReadyEdit &edit, const boost::json::object &event);
     bool channelDelete(ReadyEdit &edit, const boost::json::object &event);

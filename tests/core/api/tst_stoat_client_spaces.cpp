@@ -104,7 +104,7 @@ private slots:
 
         const QDateTime noonInBeijing(QDate(2024, 5, 1), QTime(12, 30), QTimeZone(8 * 3600));
 
-        QTest::newRow("createServer") << op<CreatedServer>([](StoatClient *c) {
+        QTest::newRow("createServer") << op<CreatedSpace>([](StoatClient *c) {
             return c->createServer(QStringLiteral("新空间"));
         }) << QByteArray("POST") << "/api/servers/create"
                                       << ""
@@ -562,7 +562,7 @@ private slots:
             QCOMPARE(error->path(), QStringLiteral("/servers/create"));
             return;
         }
-        const CreatedServer created = run(stoat->createServer(QStringLiteral("x")));
+        const CreatedSpace created = run(stoat->createServer(QStringLiteral("x")));
         QCOMPARE(created.serverId, serverId);
         QCOMPARE(created.firstChannelId.value_or(QStringLiteral("-")), firstChannelId);
     }
@@ -987,7 +987,7 @@ private slots:
         const QString other = spaces.addUser(QStringLiteral("乙"));
         auto stoat = client();
 
-        const CreatedServer created = run(stoat->createServer(QStringLiteral("测试空间")));
+        const CreatedSpace created = run(stoat->createServer(QStringLiteral("测试空间")));
         QVERIFY(created.firstChannelId);
         const QString channelId
             = run(stoat->createChannel(created.serverId, QStringLiteral("语音厅"), true));

@@ -33,7 +33,7 @@ struct AdminFixture
     AdminFixture()
     {
         AppState &state = demo.state();
-        for (const StoatServer &space : state.derived()->serverList()) {
+        for (const StoatServer &space : state.derived()->spaceList()) {
             if (space.ownerId() == state.derived()->selfId())
                 spaceId = space.id();
         }

@@ -116,7 +116,7 @@ private slots:
         QTRY_VERIFY(!findItem(page.window.get(), u"templatePreviewPage"_s));
         QVERIFY(!findItem(page.window.get(), u"createSpacePage"_s));
         QTRY_VERIFY([&] {
-            for (const StoatServer &space : fixture.demo.state().derived()->serverList()) {
+            for (const StoatServer &space : fixture.demo.state().derived()->spaceList()) {
                 if (space.name() == name)
                     return true;
             }

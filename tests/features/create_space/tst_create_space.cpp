@@ -117,7 +117,7 @@ private slots:
             R"({"name":"文字频道管理员","colour":"#4A90E2"},{"name":"语音频道管理员","colour":"#35C4A0"}]})");
         QVERIFY(clock.waits.isEmpty());
         QTRY_VERIFY([&] {
-            for (const StoatServer &space : demo.state().derived()->serverList()) {
+            for (const StoatServer &space : demo.state().derived()->spaceList()) {
                 if (space.name() == u"开黑小队"_s)
                     return space.roles().size() == 3 && space.channelIds().size() == 6;
             }

@@ -62,7 +62,7 @@ private slots:
     void aJoinedSpaceOpensAtOnce()
     {
         DiscoveryFixture fixture;
-        const QString space = fixture.session.derived()->serverList().first().id();
+        const QString space = fixture.session.derived()->spaceList().first().id();
         fixture.discovery.openSpace(space);
         QTRY_VERIFY(!fixture.discovery.joining());
         QCOMPARE(fixture.session.derived()->selectedServerId(), space);

@@ -35,7 +35,7 @@ QString userNamed(AppState &state, const QString &name)
 // The space the demo account owns.
 QString ownSpace(AppState &state)
 {
-    for (const StoatServer &space : state.derived()->serverList()) {
+    for (const StoatServer &space : state.derived()->spaceList()) {
         if (space.ownerId() == state.derived()->selfId())
             return space.id();
     }

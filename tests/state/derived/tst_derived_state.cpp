@@ -101,8 +101,8 @@ private slots:
                                 ReadySnapshot::memberKey(s("s1"), s("b")) }));
         QCOMPARE(state.members().value(ReadySnapshot::memberKey(s("s1"), s("a"))).nickname(),
                  std::optional<QString>(s("n2")));
-        QCOMPARE(state.serverList().size(), 2);
-        QCOMPARE(state.serverList().at(0).id(), s("s1"));
+        QCOMPARE(state.spaceList().size(), 2);
+        QCOMPARE(state.spaceList().at(0).id(), s("s1"));
     }
 
     // Ids may hold ":": space "a:b" with user "c" and space "a" with user
@@ -246,7 +246,7 @@ private slots:
         QTest::addColumn<QString>("serverId");
         QTest::addColumn<QString>("channelId");
         QTest::addColumn<bool>("known");
-        QTest::addColumn<QString>("serverBits");
+        QTest::addColumn<QString>("spaceBits");
         QTest::addColumn<QString>("channelBits");
 
         // s1: default 1 (bit 0), role r1 grants 4 (bit 2), c1 denies bit 0
@@ -276,7 +276,7 @@ private slots:
         QFETCH(QString, serverId);
         QFETCH(QString, channelId);
         QFETCH(bool, known);
-        QFETCH(QString, serverBits);
+        QFETCH(QString, spaceBits);
         QFETCH(QString, channelBits);
 
         DerivedState state;
@@ -294,7 +294,7 @@ private slots:
         const ChannelPermissionSet inChannel = state.channelPermissions(channelId);
         if (serverId == s("s1") && !self.isEmpty()) {
             QVERIFY(inSpace.known());
-            QCOMPARE(inSpace.bits().toDecimal(), serverBits);
+            QCOMPARE(inSpace.bits().toDecimal(), spaceBits);
         } else {
             QCOMPARE(inSpace, ChannelPermissionSet::unknown());
         }

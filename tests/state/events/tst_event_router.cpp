@@ -155,9 +155,9 @@ private slots:
         QTest::newRow("logout") << QByteArray(R"({"type":"Logout"})")
                                 << QStringList { u"logout"_s };
         QTest::newRow("server") << QByteArray(R"({"type":"Server","id":"s1"})")
-                                << QStringList { u"snapshot serverCreate 2"_s };
+                                << QStringList { u"snapshot spaceCreate 2"_s };
         QTest::newRow("server create") << QByteArray(R"({"type":"ServerCreate","id":"s1"})")
-                                       << QStringList { u"snapshot serverCreate 2"_s };
+                                       << QStringList { u"snapshot spaceCreate 2"_s };
         QTest::newRow("role update")
             << QByteArray(R"({"type":"ServerRoleUpdate","id":"s1","role_id":"r1","data":{}})")
             << QStringList { u"snapshot roleUpdate 4"_s };
@@ -199,7 +199,7 @@ private slots:
             router.route(boost::json::object { { "type", type.toStdString() } });
         using Kind = EventRouter::SnapshotChange;
         QCOMPARE(kinds,
-                 (QList<Kind> { Kind::serverUpdate, Kind::serverDelete, Kind::channelCreate,
+                 (QList<Kind> { Kind::spaceUpdate, Kind::spaceDelete, Kind::channelCreate,
                                 Kind::channelUpdate, Kind::channelDelete, Kind::memberJoin,
                                 Kind::memberUpdate, Kind::roleDelete, Kind::userUpdate }));
     }

@@ -240,7 +240,7 @@ private Q_SLOTS:
         QSignalSpy muted(fixture.controller.get(),
                          &NotificationSettingsController::mutedChannelsChanged);
         zuvo::NotificationLevel *c = fixture.controller->forChannel(u"c"_s);
-        zuvo::NotificationLevel *s = fixture.controller->forServer(u"s"_s);
+        zuvo::NotificationLevel *s = fixture.controller->forSpace(u"s"_s);
         QSignalSpy cChanges(c, &zuvo::NotificationLevel::changed);
         QSignalSpy sChanges(s, &zuvo::NotificationLevel::changed);
         QVERIFY(QCoro::waitFor(fixture.controller->setServerLevel(u"s"_s, u"mentions"_s)));

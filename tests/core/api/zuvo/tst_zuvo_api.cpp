@@ -204,8 +204,8 @@ private slots:
             << u"platform=windows"_s << false << QByteArray();
         QTest::newRow("setupServerFromTemplate")
             << call(&StoatClient::setupServerFromTemplate, u"游戏空间"_s,
-                    QList<ServerTemplateChannel> { { u"大厅"_s, false }, { u"开黑"_s, true } },
-                    QList<ServerTemplateRole> { { u"管理员"_s, u"#FF4D4F"_s } })
+                    QList<SpaceTemplateChannel> { { u"大厅"_s, false }, { u"开黑"_s, true } },
+                    QList<SpaceTemplateRole> { { u"管理员"_s, u"#FF4D4F"_s } })
             << QByteArray("POST") << u"/zuvo/servers/setup"_s << QString() << true
             << normalised(
                    "{\"name\":\"游戏空间\",\"channels\":[{\"name\":\"大厅\",\"voice\":false},"
@@ -352,8 +352,8 @@ private slots:
              u"/zuvo/version/check"_s, object { { "min_version", "1.0.0" } }, true,
              { { "empty", nullptr }, { "version not text", object { { "min_version", 1.1 } } } });
         rows("setupServerFromTemplate",
-             call(&StoatClient::setupServerFromTemplate, u"s"_s, QList<ServerTemplateChannel>(),
-                  QList<ServerTemplateRole>()),
+             call(&StoatClient::setupServerFromTemplate, u"s"_s, QList<SpaceTemplateChannel>(),
+                  QList<SpaceTemplateRole>()),
              "POST", u"/zuvo/servers/setup"_s, object { { "server_id", "s1" } }, true,
              { { "empty", nullptr },
                { "no id", object {} },
@@ -734,7 +734,7 @@ private slots:
         QCOMPARE(result.has_value(), !version.isEmpty());
     }
 
-    void serverSetUp()
+    void spaceSetUp()
     {
         auto stoat = client();
         stoat->setToken(u"tok"_s);
