@@ -12,6 +12,7 @@
 // the start of the attempt until the snapshot is published and then 500 ms more, while the cache
 // file is written and the replaced snapshot is freed.
 
+#include "core/net/cached_proxy_factory.h"
 #include "core/storage/memory_secure_store.h"
 #include "large_account.h"
 #include "standin_events.h"
@@ -215,6 +216,8 @@ void report(const char *what, std::vector<Run> runs)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // As the application does (a proxy lookup can wait on the UI thread).
+    CachedProxyFactory::install();
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::string text = largeAccount::readyFrame();
     std::printf("Ready frame: %.1f MB\n", double(text.size()) / 1e6);

@@ -4,6 +4,7 @@
 #include "config/instance_resolver.h"
 #include "core/compliance/compliance_service.h"
 #include "core/deep_link/deep_link_service.h"
+#include "core/net/cached_proxy_factory.h"
 #include "core/storage/safe_storage.h"
 #include "core/widgets/image_cache.h"
 #include "entry/window_setup.h"
@@ -64,6 +65,9 @@ int startApplication(const QStringList &arguments)
     QFont font = QGuiApplication::font();
     font.setFamilies({ settings::applicationFontFamily });
     QGuiApplication::setFont(font);
+
+    // Before the first request asks for a proxy.
+    CachedProxyFactory::install();
 
     // Decoded pictures: 300 at most and 64 MiB at most.
     ImageCache::shared()->setLimits(ImageCache::defaultMaxPictures, ImageCache::defaultMaxBytes);

@@ -6,3 +6,7 @@ list(APPEND ZUVO_SOURCES
     core/net/connect_overrides.h
     core/net/connect_overrides.cpp
 )
+list(APPEND ZUVO_SOURCES
+    core/net/cached_proxy_factory.h
+    core/net/cached_proxy_factory.cpp
+)

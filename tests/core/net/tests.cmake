@@ -1,1 +1,2 @@
 zuvo_add_test(tst_certificate_pin core/net/tst_certificate_pin.cpp)
+zuvo_add_test(tst_cached_proxy_factory core/net/tst_cached_proxy_factory.cpp)
