@@ -14,6 +14,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoro/QCoroTimer>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -168,19 +169,26 @@ struct Scene
         });
     }
     // Opens the sheet from the voice page and waits for its load.
-    VoiceTipSheetState *openSheet()
+    // The sheet's state once it has loaded, or none when it did not come to
+    // rest (a refused session ends the call, and the page takes the sheet
+    // with it). The first error it showed goes to `firstError`.
+    QPointer<VoiceTipSheetState> openSheet(QString *firstError = nullptr)
     {
         if (!clickItem(item(u"tipButton"_s)))
             return nullptr;
-        VoiceTipSheetState *tip = nullptr;
+        QPointer<VoiceTipSheetState> tip;
         const bool loaded = QTest::qWaitFor([&] {
             tip = qobject_cast<VoiceTipSheetState *>(findNamed(view.get(), u"voiceTipState"_s));
+            if (tip && firstError && firstError->isEmpty())
+                *firstError = tip->error();
             return tip && (tip->tippingOpen() || !tip->error().isEmpty());
         });
         // The sheet has come to rest.
-        QObject *sheet = findNamed(view.get(), u"voiceTipSheet"_s);
-        const bool shown
-            = sheet && QTest::qWaitFor([sheet] { return sheet->property("shown").toReal() >= 1; });
+        QPointer<QObject> sheet = findNamed(view.get(), u"voiceTipSheet"_s);
+        const bool shown = sheet && QTest::qWaitFor([&sheet] {
+                               return !sheet || sheet->property("shown").toReal() >= 1;
+                           })
+            && sheet;
         return loaded && shown ? tip : nullptr;
     }
     // A new order of `coins` to the first peer, confirmed in the dialog.
@@ -302,18 +310,23 @@ void TstVoiceTipSheet::gate()
     if (readFailure)
         scene.store->readFailure = readFailure;
     QVERIFY(scene.enterCall());
-    VoiceTipSheetState *tip = scene.openSheet();
-    QVERIFY(tip);
-
-    QCOMPARE(tip->error(), error);
-    QCOMPARE(tip->tippingOpen(), error.isEmpty());
     if (reply.status == 401) {
-        // Signed out, the call ends and nothing can be sent.
+        // Signed out, the call ends (the page closes, and the sheet with it,
+        // perhaps before its error is seen) and nothing can be sent.
+        QString seen;
+        scene.openSheet(&seen);
+        if (!seen.isEmpty())
+            QCOMPARE(seen, error);
         QTRY_VERIFY(!scene.state().auth()->state().user());
         QTRY_VERIFY(!scene.state().voice()->state().established());
         QVERIFY(scene.tipRequests().isEmpty());
         return;
     }
+    QPointer<VoiceTipSheetState> tip = scene.openSheet();
+    QVERIFY(tip);
+
+    QCOMPARE(tip->error(), error);
+    QCOMPARE(tip->tippingOpen(), error.isEmpty());
     // A recipient and a valid amount open the button only while tipping is.
     QVERIFY(clickItem(scene.item(u"voiceTipChip_"_s + scene.peers().value(0))));
     tip->setAmountText(u"10"_s);
@@ -362,7 +375,7 @@ void TstVoiceTipSheet::amounts()
     QFETCH(bool, sendable);
     Scene scene;
     QVERIFY(scene.enterCall());
-    VoiceTipSheetState *tip = scene.openSheet();
+    QPointer<VoiceTipSheetState> tip = scene.openSheet();
     QVERIFY(tip && tip->tippingOpen());
     QAbstractItemModelTester tester(tip->recipients(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -392,7 +405,7 @@ void TstVoiceTipSheet::settledTipRefreshesTheWallet()
     Scene scene;
     QVERIFY(scene.enterCall());
     scene.state().wallet()->ensureTransactions();
-    VoiceTipSheetState *tip = scene.openSheet();
+    QPointer<VoiceTipSheetState> tip = scene.openSheet();
     QVERIFY(tip && tip->tippingOpen());
     QVERIFY(clickItem(scene.item(u"voiceTipChip_"_s + scene.peers().value(0))));
     tip->setAmountText(u"20"_s);
@@ -488,7 +501,7 @@ void TstVoiceTipSheet::orderOutcome()
     Scene scene;
     scene.server().respond("POST", u"/zuvo/voice/tips"_s, reply);
     QVERIFY(scene.enterCall());
-    VoiceTipSheetState *tip = scene.openSheet();
+    QPointer<VoiceTipSheetState> tip = scene.openSheet();
     QVERIFY(tip && tip->tippingOpen());
 
     std::optional<QString> storedWhenSent;
@@ -534,7 +547,7 @@ void TstVoiceTipSheet::storedOrderIsRetriedUnchanged()
     scene.store->seed(ownOrder ? scene.key() : VoiceTipOrder::storageKey(u"someone-else"_s),
                       stored);
     QVERIFY(scene.enterCall());
-    VoiceTipSheetState *tip = scene.openSheet();
+    QPointer<VoiceTipSheetState> tip = scene.openSheet();
     QVERIFY(tip && tip->tippingOpen());
     if (!ownOrder) {
         QVERIFY(!tip->pendingOrder());
@@ -570,7 +583,7 @@ void TstVoiceTipSheet::unwrittenOrderIsNotSent()
 {
     Scene scene;
     QVERIFY(scene.enterCall());
-    VoiceTipSheetState *tip = scene.openSheet();
+    QPointer<VoiceTipSheetState> tip = scene.openSheet();
     QVERIFY(tip && tip->tippingOpen());
     scene.store->failWrites = true;
     QVERIFY(scene.orderTip(tip, 10));
@@ -592,7 +605,7 @@ void TstVoiceTipSheet::orderIsNotSentForAnotherUser()
 {
     Scene scene;
     QVERIFY(scene.enterCall());
-    VoiceTipSheetState *tip = scene.openSheet();
+    QPointer<VoiceTipSheetState> tip = scene.openSheet();
     QVERIFY(tip && tip->tippingOpen());
     const QString key = scene.key();
     scene.store->holdWrites = true;
