@@ -24,12 +24,13 @@ void *heapAllocate(std::size_t bytes, std::size_t align)
     return ::operator new(bytes);
 }
 
-void heapFree(void *p, std::size_t bytes, std::size_t align)
+// Unsized: clang offers sized deallocation only behind a flag.
+void heapFree(void *p, std::size_t align)
 {
     if (overAligned(align))
-        ::operator delete(p, bytes, std::align_val_t(align));
+        ::operator delete(p, std::align_val_t(align));
     else
-        ::operator delete(p, bytes);
+        ::operator delete(p);
 }
 
 } // namespace
@@ -81,11 +82,11 @@ struct FrameArena::Blocks
         return start;
     }
 
-    void deallocate(void *p, std::size_t bytes, std::size_t align)
+    void deallocate(void *p, std::size_t align)
     {
         // The frame's own values go with the blocks.
         if (!owns(p))
-            heapFree(p, bytes, align);
+            heapFree(p, align);
     }
 
     char *add(std::size_t bytes)
@@ -133,9 +134,9 @@ private:
     {
         return m_blocks->allocate(bytes, align);
     }
-    void do_deallocate(void *p, std::size_t bytes, std::size_t align) override
+    void do_deallocate(void *p, std::size_t, std::size_t align) override
     {
-        m_blocks->deallocate(p, bytes, align);
+        m_blocks->deallocate(p, align);
     }
     bool do_is_equal(const memory_resource &other) const noexcept override
     {
