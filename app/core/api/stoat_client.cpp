@@ -48,7 +48,8 @@ void StoatClient::setConfig(InstanceConfig config)
     m_token.reset();
     m_http = makeConnection(m_http->settings().pinnedSha256);
     // Header links are the old instance's.
-    delete findChild<HeaderLinkCache *>(QString(), Qt::FindDirectChildrenOnly);
+    delete m_headerLinks;
+    m_headerLinks = nullptr;
 }
 
 QString StoatClient::apiBase() const

@@ -382,6 +382,8 @@ private:
     // A child, as are the ones of earlier configurations: requests still
     // running see them go with the client.
     HttpClient *m_http;
+    // Made on first use, a child; dropped with the instance it speaks for.
+    HeaderLinkCache *m_headerLinks = nullptr;
     std::optional<QString> m_token;
     UnauthorizedCallback m_onUnauthorized;
 };

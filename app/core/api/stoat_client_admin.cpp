@@ -106,10 +106,9 @@ QCoro::Task<VoiceRoomCounts> StoatClient::fetchVoiceRoomCounts()
 HeaderLinkCache &StoatClient::headerLinkCache()
 {
     // A child, so that the cache lives and goes with its client.
-    auto *cache = findChild<HeaderLinkCache *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!cache)
-        cache = new HeaderLinkCache(this);
-    return *cache;
+    if (!m_headerLinks)
+        m_headerLinks = new HeaderLinkCache(this);
+    return *m_headerLinks;
 }
 
 QCoro::Task<std::optional<QString>> StoatClient::fetchHeaderLink(QString spaceId)

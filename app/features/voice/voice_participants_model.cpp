@@ -1,5 +1,6 @@
 #include "features/voice/voice_participants_model.h"
 
+#include "features/desktop/replace_rows.h"
 #include "state/app_state.h"
 
 namespace zuvo {
@@ -22,21 +23,7 @@ void VoiceParticipantsModel::update(const VoiceState &state)
         rows.append({ participant, state.locallyMuted().contains(participant.identity),
                       state.raisedHands().contains(participant.identity) });
 
-    bool sameLineUp = rows.size() == m_rows.size();
-    for (qsizetype i = 0; sameLineUp && i < rows.size(); ++i)
-        sameLineUp = rows[i].participant.identity == m_rows[i].participant.identity;
-    if (!sameLineUp) {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-        return;
-    }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i] == m_rows[i])
-            continue;
-        m_rows[i] = rows[i];
-        emit dataChanged(index(int(i)), index(int(i)));
-    }
+    replaceRows(*this, m_rows, std::move(rows));
 }
 
 int VoiceParticipantsModel::rowCount(const QModelIndex &parent) const

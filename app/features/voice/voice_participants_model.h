@@ -34,7 +34,7 @@ public:
 
     void setSession(AppState *session);
     // Takes a new call state: rows of the same participants change in
-    // place, a different line-up replaces the rows.
+    // place; those who left or came are removed or inserted.
     void update(const VoiceState &state);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -48,8 +48,11 @@ private:
         VoiceParticipant participant;
         bool locallyMuted = false;
         bool handRaised = false;
+        const QString &key() const { return participant.identity; }
         friend bool operator==(const Row &, const Row &) = default;
     };
+    template<typename Model, typename R> friend void replaceRows(Model &, QList<R> &, QList<R>);
+
     QVariant value(const Row &row, int role) const;
 
     QPointer<AppState> m_session;

@@ -1,26 +1,14 @@
 #include "features/voice/voice_tip_recipients_model.h"
 
+#include "features/desktop/replace_rows.h"
+
 namespace zuvo {
 
 VoiceTipRecipientsModel::VoiceTipRecipientsModel(QObject *parent) : QAbstractListModel(parent) { }
 
 void VoiceTipRecipientsModel::setRows(QList<Row> rows)
 {
-    bool sameLineUp = rows.size() == m_rows.size();
-    for (qsizetype i = 0; sameLineUp && i < rows.size(); ++i)
-        sameLineUp = rows[i].identity == m_rows[i].identity;
-    if (!sameLineUp) {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-        return;
-    }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i] == m_rows[i])
-            continue;
-        m_rows[i] = rows[i];
-        emit dataChanged(index(int(i)), index(int(i)), { LabelRole, SelectedRole });
-    }
+    replaceRows(*this, m_rows, std::move(rows));
 }
 
 int VoiceTipRecipientsModel::rowCount(const QModelIndex &parent) const

@@ -28,13 +28,14 @@ public:
         QString identity;
         QString label;
         bool selected = false;
+        const QString &key() const { return identity; }
         friend bool operator==(const Row &, const Row &) = default;
     };
 
     explicit VoiceTipRecipientsModel(QObject *parent = nullptr);
 
-    // Rows of the same participants change in place; a different line-up
-    // replaces the rows.
+    // Rows of the same participants change in place; those who left or
+    // came are removed or inserted.
     void setRows(QList<Row> rows);
     const QList<Row> &rows() const { return m_rows; }
 
@@ -44,6 +45,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 private:
+    template<typename Model, typename R> friend void replaceRows(Model &, QList<R> &, QList<R>);
+
     static QVariant value(const Row &row, int role);
 
     QList<Row> m_rows;
