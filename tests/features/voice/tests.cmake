@@ -1,3 +1,4 @@
 zuvo_add_test(tst_voice_page features/voice/tst_voice_page.cpp)
 zuvo_add_test(tst_voice_participant_menu features/voice/tst_voice_participant_menu.cpp)
 zuvo_add_test(tst_voice_tip_sheet features/voice/tst_voice_tip_sheet.cpp)
+zuvo_add_test(tst_voice_tip_recipients_model features/voice/tst_voice_tip_recipients_model.cpp)
