@@ -7,6 +7,7 @@
 #include "quick_test_utils.h"
 #include "standin_zuvo.h"
 #include "state/app_state.h"
+#include "voice_window.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -20,39 +21,6 @@ using namespace zuvo::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QByteArray window = R"(
-import QtQuick
-import QtQuick.Controls
-import Zuvo
-import Zuvo.State
-
-ApplicationWindow {
-    // What the channel lists call for a voice channel.
-    function joinVoice(channelId) { AppState.voice.joinVoiceWithRationale(channelId) }
-    function inCall(channelId) {
-        return AppState.voice.state.established && AppState.voice.state.channelId === channelId
-    }
-    width: 420
-    height: 760
-    visible: true
-    StackView {
-        id: nav
-        objectName: "navigator"
-        anchors.fill: parent
-        initialItem: Rectangle {
-            color: ZuvoTheme.surface
-            VoiceBar {
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                session: AppState
-                navigator: nav
-            }
-        }
-    }
-}
-)";
 
 class RefusedMicrophone final : public MicrophonePermission
 {
@@ -91,7 +59,7 @@ struct Scene
         session = std::make_unique<DemoSession>(DemoSession::Start::signedIn, options);
         AppState::setInstance(&session->state());
         QQmlComponent component(&harness.engine());
-        component.setData(window, QUrl(u"qrc:/test/VoiceWindow.qml"_s));
+        component.setData(voiceWindowQml, QUrl(u"qrc:/test/VoiceWindow.qml"_s));
         view.reset(qobject_cast<QQuickWindow *>(component.create()));
         if (!view)
             qFatal("%s", qPrintable(component.errorString()));

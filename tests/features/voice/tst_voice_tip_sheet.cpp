@@ -11,6 +11,7 @@
 #include "standin_voice_tip.h"
 #include "standin_zuvo.h"
 #include "state/app_state.h"
+#include "voice_window.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoro/QCoroTimer>
@@ -64,35 +65,6 @@ public:
     void seed(const QString &key, const QString &value) { MemorySecureStore::write(key, value); }
 };
 
-const QByteArray window = R"(
-import QtQuick
-import QtQuick.Controls
-import Zuvo
-import Zuvo.State
-
-ApplicationWindow {
-    function joinVoice(channelId) { AppState.voice.joinVoiceWithRationale(channelId) }
-    width: 420
-    height: 760
-    visible: true
-    StackView {
-        id: nav
-        objectName: "navigator"
-        anchors.fill: parent
-        initialItem: Rectangle {
-            color: ZuvoTheme.surface
-            VoiceBar {
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                session: AppState
-                navigator: nav
-            }
-        }
-    }
-}
-)";
-
 // The signed-in demo session in a call of the demo hall (Agora, faked), with
 // two peers and the tip store of this test.
 struct Scene
@@ -117,7 +89,7 @@ struct Scene
         session = std::make_unique<DemoSession>(DemoSession::Start::signedIn, options);
         AppState::setInstance(&session->state());
         QQmlComponent component(&harness.engine());
-        component.setData(window, QUrl(u"qrc:/test/VoiceTipWindow.qml"_s));
+        component.setData(voiceWindowQml, QUrl(u"qrc:/test/VoiceTipWindow.qml"_s));
         view.reset(qobject_cast<QQuickWindow *>(component.create()));
         if (!view)
             qFatal("%s", qPrintable(component.errorString()));
