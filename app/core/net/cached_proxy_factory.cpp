@@ -1,6 +1,7 @@
 #include "core/net/cached_proxy_factory.h"
 
 #include <QMutexLocker>
+#include <QStringList>
 #include <QUrl>
 
 namespace zuvo {
@@ -37,13 +38,16 @@ void CachedProxyFactory::install()
 QString CachedProxyFactory::keyOf(const QNetworkProxyQuery &query)
 {
     const QUrl url = query.url();
-    // The path is left out: one answer per server, not per request.
-    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
-        .arg(int(query.queryType()))
-        .arg(query.protocolTag(), query.peerHostName())
-        .arg(query.peerPort())
-        .arg(url.scheme(), url.host())
-        .arg(url.port());
+    // The path is left out: one answer per server, not per request. Joined,
+    // not formatted with chained arg(), which would format a "%1" in a name.
+    return QStringList { QString::number(int(query.queryType())),
+                         query.protocolTag(),
+                         query.peerHostName(),
+                         QString::number(query.peerPort()),
+                         url.scheme(),
+                         url.host(),
+                         QString::number(url.port()) }
+        .join(u'|');
 }
 
 qint64 CachedProxyFactory::now() const
