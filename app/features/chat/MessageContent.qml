@@ -74,7 +74,7 @@ Column {
                    : block.kind === Markup.ListItemBlock ? marker.implicitWidth + 6 : 0
                 width: parent.width - x
                 wrapMode: Text.Wrap
-                // Our own markup: every text inside is escaped first.
+                // rich text: our own markup, every text inside is escaped first.
                 textFormat: Text.RichText
                 text: visible ? MarkupHtml.blockHtml(block.modelData, ZuvoTheme.primary,
                                                      ZuvoTheme.primaryContainer,

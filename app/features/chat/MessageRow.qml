@@ -69,6 +69,7 @@ Item {
                 color: ZuvoTheme.outlineVariant
             }
             Label {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 leftPadding: 8
                 rightPadding: 8
@@ -182,6 +183,7 @@ Item {
                         font.bold: true
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: row.timeText
                         color: ZuvoTheme.onSurfaceVariant
                         font.pixelSize: 11 * ZuvoTheme.fontScale

@@ -63,6 +63,7 @@ ChatComposer::ChatComposer(ChatViewState &view, QObject *parent)
       m_clock([] { return QDateTime::currentDateTimeUtc(); })
 {
     m_draftTimer.setSingleShot(true);
+    m_draftTimer.setTimerType(Qt::PreciseTimer);
     m_draftTimer.setInterval(draftDelay);
     connect(&m_draftTimer, &QTimer::timeout, this, [this] {
         if (AppState *session = m_view.session())

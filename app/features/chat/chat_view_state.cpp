@@ -38,6 +38,7 @@ ChatViewState::ChatViewState(QObject *parent)
       m_actions(new MessageActions(*this, this))
 {
     m_highlightTimer.setSingleShot(true);
+    m_highlightTimer.setTimerType(Qt::PreciseTimer);
     m_highlightTimer.setInterval(highlightMs);
     connect(&m_highlightTimer, &QTimer::timeout, m_timeline,
             [timeline = m_timeline] { timeline->setHighlightId({}); });

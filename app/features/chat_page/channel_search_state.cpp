@@ -11,6 +11,7 @@ ChannelSearchState::ChannelSearchState(QObject *parent)
     : QObject(parent), m_results(new MessageHitModel(this))
 {
     m_debounce.setSingleShot(true);
+    m_debounce.setTimerType(Qt::PreciseTimer);
     m_debounce.setInterval(debounceMs);
     connect(&m_debounce, &QTimer::timeout, this,
             [this] { fireAndForget(search(m_text), QStringLiteral("[search] ")); });

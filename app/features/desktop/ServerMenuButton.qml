@@ -142,6 +142,7 @@ AbstractButton {
                                 color: entry.danger ? ZuvoTheme.error : ZuvoTheme.onSurface
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: entry.label
                                 font.pixelSize: 14 * ZuvoTheme.fontScale

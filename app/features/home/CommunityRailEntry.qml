@@ -42,6 +42,7 @@ AbstractButton {
             Behavior on radius { NumberAnimation { duration: 150 } }
 
             Label {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: entry.glyph
                 font.pixelSize: 20 * ZuvoTheme.fontScale

@@ -37,6 +37,7 @@ ItemDelegate {
     contentItem: Item {
         Label {
             id: glyph
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             width: 20
             text: tile.isVoice ? "🔊" : "#"
@@ -89,6 +90,7 @@ ItemDelegate {
                 color: ZuvoTheme.error
                 Label {
                     id: pillText
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: tile.unreadText
                     font.pixelSize: 11 * ZuvoTheme.fontScale

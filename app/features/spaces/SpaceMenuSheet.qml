@@ -74,11 +74,13 @@ IosSheet {
                     onClicked: sheet.done(actionKey)
                     contentItem: Column {
                         Label {
+                            textFormat: Text.PlainText
                             text: title
                             font.pixelSize: 15 * ZuvoTheme.fontScale
                             color: destructive ? ZuvoTheme.error : ZuvoTheme.onSurface
                         }
                         Label {
+                            textFormat: Text.PlainText
                             visible: subtitle.length > 0
                             text: subtitle
                             font.pixelSize: 12 * ZuvoTheme.fontScale

@@ -25,11 +25,13 @@ AbstractButton {
             anchors.centerIn: parent
             spacing: 6
             Label {
+                textFormat: Text.PlainText
                 text: chip.glyph
                 font.pixelSize: 16 * ZuvoTheme.fontScale
                 color: chip.selected ? ZuvoTheme.primary : ZuvoTheme.onSurfaceVariant
             }
             Label {
+                textFormat: Text.PlainText
                 text: chip.label
                 font.pixelSize: 14 * ZuvoTheme.fontScale
                 font.bold: chip.selected

@@ -10,6 +10,7 @@
 #include "qml_harness.h"
 #include "quick_test_utils.h"
 #include "recording_channel_host.h"
+#include "started_task.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -28,6 +29,7 @@ using zuvo::testing::clickItem;
 using zuvo::testing::findVisibleItems;
 using zuvo::testing::QmlHarness;
 using zuvo::testing::RecordingChannelHost;
+using zuvo::testing::startTask;
 
 namespace {
 
@@ -79,13 +81,6 @@ public:
     }
 };
 
-QCoro::Task<void> runInto(QObject *context, ZuvoShareData payload, bool *ended)
-{
-    *ended = false;
-    co_await ZuvoShare::show(context, std::move(payload));
-    *ended = true;
-}
-
 bool hasCode(const QByteArray &png)
 {
     // The top left finder pattern of the QR block is dark at its corner.
@@ -103,7 +98,7 @@ struct ShareView
     std::shared_ptr<FakeSystemShare> systemShare = std::make_shared<FakeSystemShare>();
     std::shared_ptr<FakeFileDialogs> dialogs = std::make_shared<FakeFileDialogs>();
     QTemporaryDir folder;
-    bool ended = true;
+    std::shared_ptr<bool> ended = std::make_shared<bool>(true);
 
     ShareView()
     {
@@ -129,7 +124,10 @@ struct ShareView
         ZuvoShare::setService(nullptr);
     }
 
-    void share(ZuvoShareData payload = invitation) { runInto(caller, std::move(payload), &ended); }
+    void share(ZuvoShareData payload = invitation)
+    {
+        ended = startTask(ZuvoShare::show(caller, std::move(payload)));
+    }
     // The named item once it is visible and has slid in.
     QQuickItem *shown(const QString &name)
     {
@@ -174,9 +172,9 @@ private slots:
         view.share();
         QVERIFY(view.shown(QStringLiteral("share-wechat")));
         QVERIFY(ZuvoShare::isRunning());
-        bool secondEnded = false;
-        runInto(view.caller, invitation, &secondEnded);
-        QVERIFY(secondEnded);
+        const std::shared_ptr<bool> secondEnded
+            = startTask(ZuvoShare::show(view.caller, invitation));
+        QVERIFY(*secondEnded);
         QCOMPARE(
             findVisibleItems(view.window->contentItem(), QStringLiteral("share-wechat")).size(), 1);
         // The sheet is narrowed and stands under the caller.
@@ -185,7 +183,7 @@ private slots:
         QCOMPARE(panel->mapToScene(QPointF(560, 0)).x(), 900.0);
 
         QVERIFY(view.tap(QStringLiteral("share-close")));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QVERIFY(!ZuvoShare::isRunning());
         QVERIFY(!view.snackBar()->isShowing());
         ZUVO_VERIFY_NO_QML_WARNINGS(view.harness);
@@ -215,7 +213,7 @@ private slots:
         QCOMPARE(view.text(QStringLiteral("shareFallbackText")),
                  QStringLiteral("该渠道暂时无法直接分享，可以先保存图片或使用系统分享。"));
         QVERIFY(view.tap(QStringLiteral("shareFallbackSave")));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QCOMPARE(view.dialogs->suggestedNames, QStringList { QStringLiteral("zuvo-share.png") });
         QCOMPARE(view.dialogs->groupFilter, QStringLiteral("PNG (*.png)"));
         QFile saved(*view.dialogs->answer);
@@ -254,7 +252,7 @@ private slots:
         view.share();
         for (const QString &name : taps)
             QVERIFY2(view.tap(name), qPrintable(name));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
         QCOMPARE(view.snackBar()->text(), notice);
         QCOMPARE(view.snackBar()->currentDurationMs(), 4000);
@@ -267,7 +265,7 @@ private slots:
         ShareView view;
         view.share();
         QVERIFY(view.tap(QStringLiteral("share-system")));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QCOMPARE(view.systemShare->texts, QStringList { invitation.text() });
         QCOMPARE(view.systemShare->subjects, QStringList { invitation.title() });
         QVERIFY(view.systemShare->files.isEmpty());
@@ -279,7 +277,7 @@ private slots:
         QTest::qWait(200);
         view.keep(QStringLiteral("preview_dialog"));
         QVERIFY(view.tap(QStringLiteral("sharePreviewShare")));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QCOMPARE(view.systemShare->files.size(), 1);
         const zuvo::SharedFile &file = view.systemShare->files.first();
         QCOMPARE(file.name, QStringLiteral("zuvo-share.png"));
@@ -289,7 +287,7 @@ private slots:
         view.share();
         QVERIFY(view.tap(QStringLiteral("share-image")));
         QVERIFY(view.tap(QStringLiteral("sharePreviewClose")));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QCOMPARE(view.systemShare->files.size(), 1);
         QVERIFY(!view.snackBar()->isShowing());
         ZUVO_VERIFY_NO_QML_WARNINGS(view.harness);
@@ -303,7 +301,7 @@ private slots:
         view.share();
         QTest::ignoreMessage(QtDebugMsg, "[ZuvoShare] no share target");
         QVERIFY(view.tap(QStringLiteral("share-system")));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QCOMPARE(view.snackBar()->text(), QStringLiteral("分享未完成，请稍后重试"));
         QVERIFY(!ZuvoShare::isRunning());
         view.snackBar()->clear();
@@ -314,7 +312,7 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg,
                              QRegularExpression(QStringLiteral("^\\[ZuvoShare\\] cannot write ")));
         QVERIFY(view.tap(QStringLiteral("shareChoice-saveImage")));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QCOMPARE(view.snackBar()->text(), QStringLiteral("分享未完成，请稍后重试"));
         view.snackBar()->clear();
 
@@ -322,7 +320,7 @@ private slots:
         view.share();
         QVERIFY(view.tap(QStringLiteral("share-bilibili")));
         QVERIFY(view.tap(QStringLiteral("shareChoice-saveImage")));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QVERIFY(!view.snackBar()->isShowing());
     }
 
@@ -333,7 +331,7 @@ private slots:
         view.share();
         QVERIFY(view.shown(QStringLiteral("share-wechat")));
         delete view.caller;
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QVERIFY(!ZuvoShare::isRunning());
         QVERIFY(!view.snackBar()->isShowing());
     }
@@ -370,7 +368,7 @@ private slots:
         QVERIFY(view.tap(QStringLiteral("shareScene-timeline")));
         view.keep(QStringLiteral("wechat_consent_dialog"));
         QVERIFY(view.tap(QStringLiteral("shareConsentConfirm")));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         const RecordingChannelHost::Call &call = host->calls.last();
         QCOMPARE(call.method, QStringLiteral("shareImage"));
         QCOMPARE(call.argument(QStringLiteral("scene")), QVariant(QStringLiteral("timeline")));
@@ -381,7 +379,7 @@ private slots:
         view.share();
         QVERIFY(view.tap(QStringLiteral("share-douyin")));
         QVERIFY(view.tap(QStringLiteral("shareConsentConfirm")));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QCOMPARE(host->calls.last().argument(QStringLiteral("scene")),
                  QVariant(QStringLiteral("contacts")));
         QVERIFY(!hasCode(host->calls.last().argument(QStringLiteral("png")).toByteArray()));
