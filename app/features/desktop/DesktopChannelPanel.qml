@@ -162,6 +162,8 @@ Item {
                 required property string time
                 required property bool muted
                 required property bool selected
+                required property int voiceCount
+                required property bool inVoice
 
                 objectName: header ? "category_" + groupKey : "channel_" + channelId
                 width: ListView.view.width
@@ -193,6 +195,8 @@ Item {
                     time: row.time
                     muted: row.muted
                     selected: row.selected
+                    voiceCount: row.voiceCount
+                    inVoice: row.inVoice
                     onTapped: panel.opened(row.channelId)
                 }
             }

@@ -4,6 +4,7 @@
 #include "features/desktop/channel_panel_layout.h"
 #include "features/desktop/format_list_time.h"
 #include "features/desktop/replace_rows.h"
+#include "state/voice/voice_channel_heads.h"
 
 namespace zuvo {
 
@@ -58,7 +59,14 @@ void DesktopChannelPanelModel::connectSession()
                                     })
                          << connect(m_session->notificationSettings(),
                                     &NotificationSettingsController::mutedChannelsChanged, this,
-                                    &DesktopChannelPanelModel::refreshAllRows);
+                                    &DesktopChannelPanelModel::refreshAllRows)
+                         // Who is in the voice rooms, and where the own call is.
+                         << connect(m_session->voice(), &VoiceController::stateChanged, this,
+                                    &DesktopChannelPanelModel::refreshAllRows)
+                         << connect(m_session->voice(), &VoiceController::channelUsersChanged, this,
+                                    &DesktopChannelPanelModel::refreshAllRows)
+                         << connect(m_session->voiceCounts(), &VoiceChannelCounts::countsChanged,
+                                    this, &DesktopChannelPanelModel::refreshAllRows);
     // The selection moves between two rows.
     auto selected = std::make_shared<QString>(derived->selectedChannelId().value_or(QString()));
     m_sessionConnections << connect(
@@ -211,7 +219,13 @@ DesktopChannelRow DesktopChannelPanelModel::channelRow(const QString &groupKey,
     row.unread = m_session->unread()->count(channel.id());
     row.muted = m_session->notificationSettings()->mutedChannels().contains(channel.id());
     row.selected = m_session->derived()->selectedChannelId() == channel.id();
-    if (!channel.isVoice()) {
+    if (channel.isVoice()) {
+        const VoiceChannelHeads heads = voiceChannelHeads(*m_session, channel.id());
+        row.voiceCount = heads.count;
+        row.inVoice = heads.inCall;
+        row.preview = heads.count > 0 ? QString::number(heads.count) + QStringLiteral(" 人在语音")
+                                      : QStringLiteral("语音频道");
+    } else {
         const std::optional<LastMessage> last = m_session->lastMessage()->lastMessage(channel.id());
         row.preview = previewText(last);
         if (last)
@@ -287,6 +301,10 @@ QVariant DesktopChannelPanelModel::roleValue(const DesktopChannelRow &row, int r
         return row.muted;
     case SelectedRole:
         return row.selected;
+    case VoiceCountRole:
+        return row.voiceCount;
+    case InVoiceRole:
+        return row.inVoice;
     }
     return {};
 }
@@ -300,7 +318,8 @@ QHash<int, QByteArray> DesktopChannelPanelModel::roleNames() const
         { IsVoiceRole, "isVoice" },     { DescriptionRole, "description" },
         { UnreadRole, "unread" },       { PreviewRole, "preview" },
         { TimeRole, "time" },           { MutedRole, "muted" },
-        { SelectedRole, "selected" },
+        { SelectedRole, "selected" },   { VoiceCountRole, "voiceCount" },
+        { InVoiceRole, "inVoice" },
     };
 }
 

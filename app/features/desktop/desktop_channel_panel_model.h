@@ -25,6 +25,8 @@ struct DesktopChannelRow
     QString time;
     bool muted = false;
     bool selected = false;
+    int voiceCount = 0;
+    bool inVoice = false;
 
     QString key() const
     {
@@ -65,10 +67,12 @@ public:
         IsVoiceRole,
         DescriptionRole, // trimmed; empty for none
         UnreadRole, // 0 when nothing is unread
-        PreviewRole, // "author: text", or "暂无消息"
+        PreviewRole, // "author: text" or "暂无消息"; voice: "N 人在语音" or "语音频道"
         TimeRole, // the last message's short time, or ""
         MutedRole, // the channel's own level is "none"
         SelectedRole, // the open channel
+        VoiceCountRole, // voice: who is in the room (the own call's list when it is ours)
+        InVoiceRole, // voice: the own call is in this channel
     };
     Q_ENUM(Role)
 

@@ -1,5 +1,6 @@
 #include "features/desktop/desktop_rail_model.h"
 
+#include "core/widgets/avatar_look.h"
 #include "features/desktop/replace_rows.h"
 
 namespace zuvo {
@@ -120,6 +121,8 @@ QVariant DesktopRailModel::data(const QModelIndex &index, int role) const
         return row.iconId;
     case UnreadRole:
         return row.unread;
+    case InitialRole:
+        return AvatarLook::fallbackLetter(row.name);
     }
     return {};
 }
@@ -129,7 +132,8 @@ QHash<int, QByteArray> DesktopRailModel::roleNames() const
     return { { ServerIdRole, "serverId" },
              { NameRole, "name" },
              { IconIdRole, "iconId" },
-             { UnreadRole, "unread" } };
+             { UnreadRole, "unread" },
+             { InitialRole, "initial" } };
 }
 
 } // namespace zuvo

@@ -39,6 +39,7 @@ public:
         NameRole = Qt::UserRole,
         IconIdRole, // empty without an icon
         UnreadRole, // the sum over the space's channels
+        InitialRole, // the name's first user-perceived character, upper-cased
     };
     Q_ENUM(Role)
 

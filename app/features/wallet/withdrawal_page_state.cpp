@@ -158,7 +158,9 @@ std::optional<qint64> WithdrawalPageState::parseCents(const QString &text)
 bool WithdrawalPageState::isValidAlipayAccount(const QString &text)
 {
     static const QRegularExpression mobile(QStringLiteral(R"(^1[0-9]{10}$)"));
-    static const QRegularExpression email(QStringLiteral(R"(^[^\s@]+@[^\s@]+\.[^\s@]+$)"));
+    // \s as every Unicode white space (U+3000 included), not ASCII only.
+    static const QRegularExpression email(QStringLiteral(R"(^[^\s@]+@[^\s@]+\.[^\s@]+$)"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
     const QString account = text.trimmed();
     return mobile.match(account).hasMatch() || email.match(account).hasMatch();
 }

@@ -179,10 +179,11 @@ private slots:
         QVERIFY(secondEnded);
         QCOMPARE(
             findVisibleItems(view.window->contentItem(), QStringLiteral("share-wechat")).size(), 1);
-        // The sheet is narrowed and stands under the caller.
+        // The sheet is narrowed and centred in the window, wherever the
+        // caller stands.
         QQuickItem *panel = view.shown(QStringLiteral("sheetPanel"));
         QCOMPARE(panel->width(), 560.0);
-        QCOMPARE(panel->mapToScene(QPointF(560, 0)).x(), 900.0);
+        QCOMPARE(panel->mapToScene(QPointF(0, 0)).x(), (900.0 - 560.0) / 2);
 
         QVERIFY(view.tap(QStringLiteral("share-close")));
         QTRY_VERIFY(view.ended);
