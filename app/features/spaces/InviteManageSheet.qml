@@ -86,10 +86,13 @@ IosSheet {
                 }
                 contentItem: Item {
                     implicitHeight: 44
-                    Label {
+                    ZuvoIcon {
                         id: glyph
                         anchors.verticalCenter: parent.verticalCenter
-                        text: "🔗"
+                        width: 20
+                        height: 20
+                        name: "link"
+                        color: ZuvoTheme.onSurfaceVariant
                     }
                     Column {
                         anchors.left: glyph.right
@@ -120,7 +123,7 @@ IosSheet {
                         anchors.verticalCenter: parent.verticalCenter
                         ToolTip.visible: hovered
                         ToolTip.text: "撤销"
-                        contentItem: ZuvoIcon { name: "remove"; color: ZuvoTheme.error; implicitWidth: 20; implicitHeight: 20 }
+                        contentItem: ZuvoIcon { name: "delete_outline"; color: ZuvoTheme.error; implicitWidth: 20; implicitHeight: 20 }
                         onClicked: {
                             const code = row.code
                             const dialog = confirmDialog.createObject(sheet.contentItem, {

@@ -1,6 +1,7 @@
 #include "config/instance_config.h"
 #include "core/models/stoat_message.h"
 #include "core/platform/file_dialogs.h"
+#include "core/theme/zuvo_theme.h"
 #include "core/widgets/snack_bar.h"
 #include "features/share/douyin_share_adapter.h"
 #include "features/share/social_share_service.h"
@@ -149,8 +150,18 @@ struct ShareView
     void keep(const QString &name)
     {
         const QString dir = qEnvironmentVariable("ZUVO_RENDER_DIR");
-        if (!dir.isEmpty())
-            window->grabWindow().save(dir + u'/' + name + QStringLiteral(".png"));
+        if (dir.isEmpty())
+            return;
+        const zuvo::ZuvoTheme::Mode was = zuvo::ZuvoTheme::instance()->mode();
+        for (const bool dark : { false, true }) {
+            zuvo::ZuvoTheme::instance()->setMode(dark ? zuvo::ZuvoTheme::Mode::Dark
+                                                      : zuvo::ZuvoTheme::Mode::Light);
+            QTest::qWait(300);
+            window->grabWindow().save(
+                dir + u'/' + name
+                + (dark ? QStringLiteral("_dark.png") : QStringLiteral("_light.png")));
+        }
+        zuvo::ZuvoTheme::instance()->setMode(was);
     }
     SnackBar *snackBar()
     {
