@@ -3,12 +3,11 @@
 #include "features/chat/mention_codec.h"
 #include "features/desktop/channel_panel_layout.h"
 #include "features/desktop/format_list_time.h"
-#include "features/desktop/replace_rows.h"
 #include "state/voice/voice_channel_heads.h"
 
 namespace zuvo {
 
-DesktopChannelPanelModel::DesktopChannelPanelModel(QObject *parent) : QAbstractListModel(parent) { }
+DesktopChannelPanelModel::DesktopChannelPanelModel(QObject *parent) : RowListModel(parent) { }
 
 void DesktopChannelPanelModel::setSession(AppState *session)
 {
@@ -139,7 +138,7 @@ void DesktopChannelPanelModel::rebuild()
             }
         }
     }
-    replaceRows(*this, m_rows, std::move(next));
+    applyRows(next);
 }
 
 void DesktopChannelPanelModel::refreshRows(const QString &channelId)
@@ -174,7 +173,7 @@ void DesktopChannelPanelModel::refreshAllRows()
         if (const StoatChannel *channel = channels.find(row.channelId))
             row = channelRow(row.groupKey, *channel);
     }
-    replaceRows(*this, m_rows, std::move(next));
+    applyRows(next);
 }
 
 void DesktopChannelPanelModel::refreshHeader()
@@ -250,29 +249,7 @@ QString DesktopChannelPanelModel::previewText(const std::optional<LastMessage> &
     return author + QStringLiteral(": ") + body;
 }
 
-int DesktopChannelPanelModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant DesktopChannelPanelModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    return roleValue(m_rows.at(index.row()), role);
-}
-
-void DesktopChannelPanelModel::multiData(const QModelIndex &index,
-                                         QModelRoleDataSpan roleDataSpan) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return;
-    const DesktopChannelRow &row = m_rows.at(index.row());
-    for (QModelRoleData &roleData : roleDataSpan)
-        roleData.setData(roleValue(row, roleData.role()));
-}
-
-QVariant DesktopChannelPanelModel::roleValue(const DesktopChannelRow &row, int role) const
+QVariant DesktopChannelPanelModel::rowData(const DesktopChannelRow &row, int role) const
 {
     switch (Role(role)) {
     case HeaderRole:

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/widgets/row_list_model.h"
 #include "state/app_state.h"
 
-#include <QAbstractListModel>
 #include <QHash>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -43,7 +43,7 @@ struct DesktopChannelRow
 // and members, and a live change of one channel (unread count, last
 // message) updates that channel's rows alone. The open flags belong to the
 // model, keyed by category id, so they carry over to other spaces.
-class DesktopChannelPanelModel : public QAbstractListModel
+class DesktopChannelPanelModel : public RowListModel<DesktopChannelRow>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -90,9 +90,6 @@ public:
     // A header tap: stores the negation of the group's open flag.
     Q_INVOKABLE void toggleCategory(const QString &groupKey);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 signals:
@@ -101,10 +98,7 @@ signals:
     void headerChanged();
 
 private:
-    template<typename Model, typename Row>
-    friend void replaceRows(Model &, QList<Row> &, QList<Row>);
-
-    QVariant roleValue(const DesktopChannelRow &row, int role) const;
+    QVariant rowData(const DesktopChannelRow &row, int role) const override;
     void connectSession();
     void followSpace();
     void rebuild();
@@ -118,7 +112,6 @@ private:
     QPointer<AppState> m_session;
     QString m_serverId;
     QHash<QString, bool> m_openByCategory;
-    QList<DesktopChannelRow> m_rows;
     QList<QMetaObject::Connection> m_sessionConnections;
     QList<QMetaObject::Connection> m_spaceConnections;
     QList<QMetaObject::Connection> m_channelConnections;

@@ -1,11 +1,10 @@
 #include "features/desktop/desktop_rail_model.h"
 
 #include "core/widgets/avatar_look.h"
-#include "features/desktop/replace_rows.h"
 
 namespace zuvo {
 
-DesktopRailModel::DesktopRailModel(QObject *parent) : QAbstractListModel(parent) { }
+DesktopRailModel::DesktopRailModel(QObject *parent) : RowListModel(parent) { }
 
 void DesktopRailModel::setSession(AppState *session)
 {
@@ -55,7 +54,7 @@ void DesktopRailModel::rebuild()
             next.append({ space.id(), space.name(), space.iconId().value_or(QString()),
                           m_unreadBySpace.value(space.id()) });
     }
-    replaceRows(*this, m_rows, std::move(next));
+    applyRows(next);
     if (dmUnread != m_dmUnread) {
         m_dmUnread = dmUnread;
         emit dmUnreadChanged();
@@ -100,11 +99,6 @@ void DesktopRailModel::publishSpace(const QString &serverId)
         emit dataChanged(index(int(i)), index(int(i)), { UnreadRole });
         return;
     }
-}
-
-int DesktopRailModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant DesktopRailModel::data(const QModelIndex &index, int role) const

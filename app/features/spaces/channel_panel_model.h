@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/models/stoat_server.h"
+#include "core/widgets/row_list_model.h"
 #include "features/spaces/channel_menu.h"
-#include "features/spaces/row_sync.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/stoat_server.h"
-#include "features/spaces/row_sync.h"
+#include "core/widgets/row_list_model.h"
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
