@@ -7,6 +7,7 @@
 #include "core/net/cached_proxy_factory.h"
 #include "core/storage/safe_storage.h"
 #include "core/widgets/image_cache.h"
+#include "entry/qt_translations.h"
 #include "entry/window_setup.h"
 #include "state/app_state.h"
 #include "state/network_factory.h"
@@ -61,6 +62,9 @@ int startApplication(const QStringList &arguments)
     QCoreApplication::setOrganizationName(QStringLiteral("ZUVONelu"));
     QCoreApplication::setApplicationName(QStringLiteral("ZUVONelu"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // Before the first built-in dialog or menu is made.
+    if (!installQtTranslations(QLocale::system(), qtTranslationFolders()))
+        qWarning() << "Qt's Chinese texts not found; built-in dialogs stay in English";
     // Before the first text is laid out.
     QFont font = QGuiApplication::font();
     font.setFamilies({ settings::applicationFontFamily });

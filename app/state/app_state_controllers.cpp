@@ -71,7 +71,7 @@ void AppState::buildSessionControllers()
     m_lastMessage = new LastMessageController(*this, *m_stoatClient, {}, this);
 
     m_voice = new VoiceController(*this, m_options.voiceEngines, this);
-    m_voiceCounts = new VoiceChannelCounts(*this, std::chrono::seconds(15), this);
+    m_voiceCounts = new VoiceChannelCounts(*this, m_options.voiceCountsPeriod, this);
     CategoryWriter::Inputs categoryInputs;
     categoryInputs.current
         = [derived = m_derived](const QString &spaceId) -> std::optional<QList<StoatCategory>> {

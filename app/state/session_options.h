@@ -20,6 +20,8 @@ struct SessionOptions
     std::chrono::milliseconds retrySecond { 1000 };
     // How long reading the stored presence may take after a Ready.
     std::chrono::milliseconds selfPresenceReadLimit { 2000 };
+    // How often the voice rooms' head counts are read again.
+    std::chrono::milliseconds voiceCountsPeriod { 15000 };
     // The voice engines of this build; tests give fakes.
     VoiceEngines voiceEngines = platformVoiceEngines();
     // Where pending tip orders wait for their outcome; tests give their own.

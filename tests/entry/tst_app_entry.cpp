@@ -66,6 +66,10 @@ private slots:
     {
         zuvo::testing::failOnQmlWarnings();
         QCOMPARE(zuvo::startApplication({}), 0);
+        // Qt's own texts (the buttons of the built-in file dialog) are in
+        // Chinese whatever the machine's language.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Save"), QStringLiteral("保存"));
         QCOMPARE(zuvo::ImageCache::shared()->maxPictures(), 300);
         QCOMPARE(zuvo::ImageCache::shared()->maxBytes(), 64 * 1024 * 1024);
 

@@ -137,6 +137,13 @@ QCoro::Task<QStringList> QuickFileDialogs::run(QObject *created)
     co_return paths;
 }
 
+QString QuickFileDialogs::saveFolder(const QString &preferred)
+{
+    if (!preferred.isEmpty() && QDir().mkpath(preferred))
+        return preferred;
+    return QDir::homePath();
+}
+
 QCoro::Task<QStringList> QuickFileDialogs::open(FileTypeGroup group, bool multiple)
 {
     QObject *dialog = createDialog(multiple ? openFiles : openFile, group);
@@ -151,7 +158,8 @@ QCoro::Task<std::optional<QString>> QuickFileDialogs::save(FileTypeGroup group,
     QObject *dialog = createDialog(saveFile, group);
     if (!dialog)
         co_return std::nullopt;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString folder
+        = saveFolder(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
     dialog->setProperty("selectedFile", QUrl::fromLocalFile(QDir(folder).filePath(suggestedName)));
     const QStringList paths = co_await run(dialog);

@@ -24,6 +24,11 @@ public:
     // The dialog on screen, if any.
     QObject *activeDialog() const { return m_active; }
 
+    // The folder a save dialog opens in: preferred, made when missing (a
+    // fresh profile has no picture folder yet); the home folder when it
+    // cannot be made.
+    static QString saveFolder(const QString &preferred);
+
     // Whether a dialog can be shown here at all; when not, every dialog ends
     // at once as cancelled.
     bool canShowDialogs();

@@ -36,11 +36,16 @@ QColor AvatarLook::fallbackColor(const QString &userId)
 
 QString AvatarLook::fallbackLetter(const QString &username)
 {
-    if (username.isEmpty())
+    return firstCharacter(username).toUpper();
+}
+
+QString AvatarLook::firstCharacter(const QString &text)
+{
+    if (text.isEmpty())
         return QStringLiteral("?");
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, username);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     const qsizetype end = graphemes.toNextBoundary();
-    return username.left(end > 0 ? end : username.size()).toUpper();
+    return text.left(end > 0 ? end : text.size());
 }
 
 int AvatarLook::pictureSize(qreal radius)

@@ -28,6 +28,9 @@ public:
     // The first user-perceived character of username in upper case ("?"
     // when empty); an emoji or a letter with combining marks stays whole.
     static QString fallbackLetter(const QString &username);
+    // The first user-perceived character of text as it is ("?" when
+    // empty): the letter of space and role badges.
+    static QString firstCharacter(const QString &text);
     // The largest width and height a picture of this radius is decoded at.
     static int pictureSize(qreal radius);
 

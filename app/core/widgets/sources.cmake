@@ -1,5 +1,6 @@
 # Files of this area, relative to app/.
 list(APPEND ZUVO_SOURCES
+    core/widgets/row_list_model.h
     core/widgets/snack_bar.h
     core/widgets/snack_bar.cpp
     core/widgets/overlays.h

@@ -201,6 +201,10 @@ FocusScope {
         background: Rectangle {
             color: ZuvoTheme.surfaceContainerLow
         }
+        // The theme's own scrim: the style's default is a light grey.
+        Overlay.modal: Rectangle {
+            color: Qt.alpha(ZuvoTheme.scrim, 0.45)
+        }
 
         Loader {
             anchors.fill: parent

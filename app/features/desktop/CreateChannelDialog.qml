@@ -35,14 +35,14 @@ NameDialog {
         TypeChip {
             objectName: "chipText"
             label: "文字"
-            glyph: "#"
+            iconName: "tag"
             selected: !dialog.voice
             onTapped: dialog.voice = false
         }
         TypeChip {
             objectName: "chipVoice"
             label: "语音"
-            glyph: "🔊"
+            iconName: "volume_up"
             selected: dialog.voice
             onTapped: dialog.voice = true
         }

@@ -163,6 +163,8 @@ Item {
                 required property string time
                 required property bool muted
                 required property bool selected
+                required property int voiceCount
+                required property bool inVoice
 
                 objectName: header ? "category_" + groupKey : "channel_" + channelId
                 width: ListView.view.width
@@ -194,6 +196,8 @@ Item {
                     time: row.time
                     muted: row.muted
                     selected: row.selected
+                    voiceCount: row.voiceCount
+                    inVoice: row.inVoice
                     onTapped: panel.opened(row.channelId)
                 }
             }

@@ -16,6 +16,9 @@ Rectangle {
     property string time
     property bool muted: false
     property bool selected: false
+    // Voice: who is in the room, and whether the own call is here.
+    property int voiceCount: 0
+    property bool inVoice: false
     readonly property bool showBadge: unread > 0 && !muted
     readonly property bool hovered: hover.hovered
 
@@ -68,11 +71,11 @@ Rectangle {
         Label {
             objectName: "channelPreview"
             width: parent.width
-            text: tile.isVoice ? "语音频道" : tile.preview
+            text: tile.preview
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            color: ZuvoTheme.onSurfaceVariant
+            color: tile.isVoice && tile.voiceCount > 0 ? ZuvoTheme.primary : ZuvoTheme.onSurfaceVariant
             font.pixelSize: 12.5 * ZuvoTheme.fontScale
         }
     }
@@ -104,10 +107,20 @@ Rectangle {
                 count: tile.unread
             }
             ZuvoIcon {
+                objectName: "channelInVoice"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !tile.showBadge && tile.inVoice
+                width: 15
+                height: 15
+                name: "volume_up"
+                color: ZuvoTheme.primary
+            }
+            ZuvoIcon {
                 objectName: "channelMuted"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                visible: !tile.showBadge && tile.muted
+                visible: !tile.showBadge && !tile.inVoice && tile.muted
                 width: 13
                 height: 13
                 name: "volume_off"

@@ -15,8 +15,10 @@ FocusScope {
     // The global search page, pushed as a full page by Ctrl+K and the
     // search box; none turns both off.
     property Component searchPage: globalSearch
-    // "热门" rather than "发现" on the discovery page.
+    // "热门" rather than "发现" on the discovery page; the home screen
+    // keeps it for both layouts through popularChosen.
     property bool popular: false
+    signal popularChosen(bool popular)
 
     // Ctrl+K: at most one search page at a time.
     function openSearch() {
@@ -108,6 +110,7 @@ FocusScope {
                 popular: scaffold.popular
                 onDiscoveryRequested: popular => {
                     scaffold.popular = popular;
+                    scaffold.popularChosen(popular);
                     workspace.openDiscovery();
                 }
                 onCreateSpaceRequested: scaffold.openCreateSpace()

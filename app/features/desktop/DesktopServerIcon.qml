@@ -12,6 +12,7 @@ Item {
     required property string serverId
     required property string name
     required property string iconId
+    required property string initial
     required property int unread
     property bool selected: false
     readonly property bool highlighted: selected || hover.hovered
@@ -47,7 +48,8 @@ Item {
         Label {
             anchors.centerIn: parent
             visible: icon.iconId.length === 0
-            text: icon.name.length > 0 ? icon.name.charAt(0) : "?"
+            objectName: "railServerInitial"
+            text: icon.initial
             textFormat: Text.PlainText
             color: icon.highlighted ? ZuvoTheme.onPrimary : ZuvoTheme.onSurfaceVariant
             font.pixelSize: 16 * ZuvoTheme.fontScale

@@ -3,11 +3,11 @@
 #include "features/chat/mention_codec.h"
 #include "features/desktop/channel_panel_layout.h"
 #include "features/desktop/format_list_time.h"
-#include "features/desktop/replace_rows.h"
+#include "state/voice/voice_channel_heads.h"
 
 namespace zuvo {
 
-DesktopChannelPanelModel::DesktopChannelPanelModel(QObject *parent) : QAbstractListModel(parent) { }
+DesktopChannelPanelModel::DesktopChannelPanelModel(QObject *parent) : RowListModel(parent) { }
 
 void DesktopChannelPanelModel::setSession(AppState *session)
 {
@@ -58,7 +58,14 @@ void DesktopChannelPanelModel::connectSession()
                                     })
                          << connect(m_session->notificationSettings(),
                                     &NotificationSettingsController::mutedChannelsChanged, this,
-                                    &DesktopChannelPanelModel::refreshAllRows);
+                                    &DesktopChannelPanelModel::refreshAllRows)
+                         // Who is in the voice rooms, and where the own call is.
+                         << connect(m_session->voice(), &VoiceController::stateChanged, this,
+                                    &DesktopChannelPanelModel::refreshAllRows)
+                         << connect(m_session->voice(), &VoiceController::channelUsersChanged, this,
+                                    &DesktopChannelPanelModel::refreshAllRows)
+                         << connect(m_session->voiceCounts(), &VoiceChannelCounts::countsChanged,
+                                    this, &DesktopChannelPanelModel::refreshAllRows);
     // The selection moves between two rows.
     auto selected = std::make_shared<QString>(derived->selectedChannelId().value_or(QString()));
     m_sessionConnections << connect(
@@ -131,7 +138,7 @@ void DesktopChannelPanelModel::rebuild()
             }
         }
     }
-    replaceRows(*this, m_rows, std::move(next));
+    applyRows(next);
 }
 
 void DesktopChannelPanelModel::refreshRows(const QString &channelId)
@@ -166,7 +173,7 @@ void DesktopChannelPanelModel::refreshAllRows()
         if (const StoatChannel *channel = channels.find(row.channelId))
             row = channelRow(row.groupKey, *channel);
     }
-    replaceRows(*this, m_rows, std::move(next));
+    applyRows(next);
 }
 
 void DesktopChannelPanelModel::refreshHeader()
@@ -211,7 +218,13 @@ DesktopChannelRow DesktopChannelPanelModel::channelRow(const QString &groupKey,
     row.unread = m_session->unread()->count(channel.id());
     row.muted = m_session->notificationSettings()->mutedChannels().contains(channel.id());
     row.selected = m_session->derived()->selectedChannelId() == channel.id();
-    if (!channel.isVoice()) {
+    if (channel.isVoice()) {
+        const VoiceChannelHeads heads = voiceChannelHeads(*m_session, channel.id());
+        row.voiceCount = heads.count;
+        row.inVoice = heads.inCall;
+        row.preview = heads.count > 0 ? QString::number(heads.count) + QStringLiteral(" 人在语音")
+                                      : QStringLiteral("语音频道");
+    } else {
         const std::optional<LastMessage> last = m_session->lastMessage()->lastMessage(channel.id());
         row.preview = previewText(last);
         if (last)
@@ -236,29 +249,7 @@ QString DesktopChannelPanelModel::previewText(const std::optional<LastMessage> &
     return author + QStringLiteral(": ") + body;
 }
 
-int DesktopChannelPanelModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant DesktopChannelPanelModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    return roleValue(m_rows.at(index.row()), role);
-}
-
-void DesktopChannelPanelModel::multiData(const QModelIndex &index,
-                                         QModelRoleDataSpan roleDataSpan) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return;
-    const DesktopChannelRow &row = m_rows.at(index.row());
-    for (QModelRoleData &roleData : roleDataSpan)
-        roleData.setData(roleValue(row, roleData.role()));
-}
-
-QVariant DesktopChannelPanelModel::roleValue(const DesktopChannelRow &row, int role) const
+QVariant DesktopChannelPanelModel::rowData(const DesktopChannelRow &row, int role) const
 {
     switch (Role(role)) {
     case HeaderRole:
@@ -287,6 +278,10 @@ QVariant DesktopChannelPanelModel::roleValue(const DesktopChannelRow &row, int r
         return row.muted;
     case SelectedRole:
         return row.selected;
+    case VoiceCountRole:
+        return row.voiceCount;
+    case InVoiceRole:
+        return row.inVoice;
     }
     return {};
 }
@@ -300,7 +295,8 @@ QHash<int, QByteArray> DesktopChannelPanelModel::roleNames() const
         { IsVoiceRole, "isVoice" },     { DescriptionRole, "description" },
         { UnreadRole, "unread" },       { PreviewRole, "preview" },
         { TimeRole, "time" },           { MutedRole, "muted" },
-        { SelectedRole, "selected" },
+        { SelectedRole, "selected" },   { VoiceCountRole, "voiceCount" },
+        { InVoiceRole, "inVoice" },
     };
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/widgets/row_list_model.h"
 #include "state/app_state.h"
 
-#include <QAbstractListModel>
 #include <QHash>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -25,6 +25,8 @@ struct DesktopChannelRow
     QString time;
     bool muted = false;
     bool selected = false;
+    int voiceCount = 0;
+    bool inVoice = false;
 
     QString key() const
     {
@@ -41,7 +43,7 @@ struct DesktopChannelRow
 // and members, and a live change of one channel (unread count, last
 // message) updates that channel's rows alone. The open flags belong to the
 // model, keyed by category id, so they carry over to other spaces.
-class DesktopChannelPanelModel : public QAbstractListModel
+class DesktopChannelPanelModel : public RowListModel<DesktopChannelRow>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -65,10 +67,12 @@ public:
         IsVoiceRole,
         DescriptionRole, // trimmed; empty for none
         UnreadRole, // 0 when nothing is unread
-        PreviewRole, // "author: text", or "暂无消息"
+        PreviewRole, // "author: text" or "暂无消息"; voice: "N 人在语音" or "语音频道"
         TimeRole, // the last message's short time, or ""
         MutedRole, // the channel's own level is "none"
         SelectedRole, // the open channel
+        VoiceCountRole, // voice: who is in the room (the own call's list when it is ours)
+        InVoiceRole, // voice: the own call is in this channel
     };
     Q_ENUM(Role)
 
@@ -86,9 +90,6 @@ public:
     // A header tap: stores the negation of the group's open flag.
     Q_INVOKABLE void toggleCategory(const QString &groupKey);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 signals:
@@ -97,10 +98,7 @@ signals:
     void headerChanged();
 
 private:
-    template<typename Model, typename Row>
-    friend void replaceRows(Model &, QList<Row> &, QList<Row>);
-
-    QVariant roleValue(const DesktopChannelRow &row, int role) const;
+    QVariant rowData(const DesktopChannelRow &row, int role) const override;
     void connectSession();
     void followSpace();
     void rebuild();
@@ -114,7 +112,6 @@ private:
     QPointer<AppState> m_session;
     QString m_serverId;
     QHash<QString, bool> m_openByCategory;
-    QList<DesktopChannelRow> m_rows;
     QList<QMetaObject::Connection> m_sessionConnections;
     QList<QMetaObject::Connection> m_spaceConnections;
     QList<QMetaObject::Connection> m_channelConnections;

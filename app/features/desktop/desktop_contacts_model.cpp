@@ -1,13 +1,11 @@
 #include "features/desktop/desktop_contacts_model.h"
 
-#include "features/desktop/replace_rows.h"
-
 #include <QSet>
 #include <algorithm>
 
 namespace zuvo {
 
-DesktopContactsModel::DesktopContactsModel(QObject *parent) : QAbstractListModel(parent) { }
+DesktopContactsModel::DesktopContactsModel(QObject *parent) : RowListModel(parent) { }
 
 void DesktopContactsModel::setSession(AppState *session)
 {
@@ -81,16 +79,11 @@ void DesktopContactsModel::rebuild()
             }
         }
     }
-    replaceRows(*this, m_rows, std::move(next));
+    applyRows(next);
     if (friendCount != m_friendCount) {
         m_friendCount = friendCount;
         emit friendCountChanged();
     }
-}
-
-int DesktopContactsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant DesktopContactsModel::data(const QModelIndex &index, int role) const

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/widgets/row_list_model.h"
 #include "state/app_state.h"
 
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
@@ -29,7 +29,7 @@ struct DesktopContactRow
 // "Friend", not found in the address book) sorted by lower-cased user
 // name, then the address-book friends in their own order, each group under
 // a section title with its size.
-class DesktopContactsModel : public QAbstractListModel
+class DesktopContactsModel : public RowListModel<DesktopContactRow>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -57,7 +57,6 @@ public:
     void setSession(AppState *session);
     int friendCount() const { return m_friendCount; }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -66,13 +65,9 @@ signals:
     void friendCountChanged();
 
 private:
-    template<typename Model, typename Row>
-    friend void replaceRows(Model &, QList<Row> &, QList<Row>);
-
     void rebuild();
 
     QPointer<AppState> m_session;
-    QList<DesktopContactRow> m_rows;
     QList<QMetaObject::Connection> m_connections;
     int m_friendCount = 0;
 };

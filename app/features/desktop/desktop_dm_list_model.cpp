@@ -2,11 +2,10 @@
 
 #include "core/models/stoat_channel_dm.h"
 #include "features/desktop/format_list_time.h"
-#include "features/desktop/replace_rows.h"
 
 namespace zuvo {
 
-DesktopDmListModel::DesktopDmListModel(QObject *parent) : QAbstractListModel(parent) { }
+DesktopDmListModel::DesktopDmListModel(QObject *parent) : RowListModel(parent) { }
 
 void DesktopDmListModel::setSession(AppState *session)
 {
@@ -25,7 +24,7 @@ void DesktopDmListModel::setSession(AppState *session)
                     = m_session->derived()->channels().find(entry.channelId))
                     entry = row(*channel);
             }
-            replaceRows(*this, m_rows, std::move(next));
+            applyRows(next);
         };
         m_sessionConnections << connect(derived, &DerivedState::channelsChanged, this,
                                         &DesktopDmListModel::rebuild)
@@ -73,7 +72,7 @@ void DesktopDmListModel::rebuild()
             (favorite->contains(id) ? favorites : others).append(row(channel));
         }
     }
-    replaceRows(*this, m_rows, favorites + others);
+    applyRows(favorites + others);
 }
 
 void DesktopDmListModel::refreshRow(const QString &channelId)
@@ -120,28 +119,7 @@ DesktopDmRow DesktopDmListModel::row(const StoatChannel &channel) const
     return row;
 }
 
-int DesktopDmListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant DesktopDmListModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    return roleValue(m_rows.at(index.row()), role);
-}
-
-void DesktopDmListModel::multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return;
-    const DesktopDmRow &row = m_rows.at(index.row());
-    for (QModelRoleData &roleData : roleDataSpan)
-        roleData.setData(roleValue(row, roleData.role()));
-}
-
-QVariant DesktopDmListModel::roleValue(const DesktopDmRow &row, int role) const
+QVariant DesktopDmListModel::rowData(const DesktopDmRow &row, int role) const
 {
     switch (Role(role)) {
     case ChannelIdRole:

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/widgets/row_list_model.h"
 #include "state/app_state.h"
 
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
@@ -29,7 +29,7 @@ struct DesktopDmRow
 // The desktop DM list: the direct messages, groups and other channels that
 // belong to no space, in snapshot order with the favourites first. A live
 // change of one channel (unread count, last message) updates its row alone.
-class DesktopDmListModel : public QAbstractListModel
+class DesktopDmListModel : public RowListModel<DesktopDmRow>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -55,25 +55,18 @@ public:
     AppState *session() const { return m_session; }
     void setSession(AppState *session);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 signals:
     void sessionChanged();
 
 private:
-    template<typename Model, typename Row>
-    friend void replaceRows(Model &, QList<Row> &, QList<Row>);
-
-    QVariant roleValue(const DesktopDmRow &row, int role) const;
+    QVariant rowData(const DesktopDmRow &row, int role) const override;
     void rebuild();
     void refreshRow(const QString &channelId);
     DesktopDmRow row(const StoatChannel &channel) const;
 
     QPointer<AppState> m_session;
-    QList<DesktopDmRow> m_rows;
     QList<QMetaObject::Connection> m_sessionConnections;
     QList<QMetaObject::Connection> m_channelConnections;
 };

@@ -1,10 +1,10 @@
 #include "features/desktop/desktop_rail_model.h"
 
-#include "features/desktop/replace_rows.h"
+#include "core/widgets/avatar_look.h"
 
 namespace zuvo {
 
-DesktopRailModel::DesktopRailModel(QObject *parent) : QAbstractListModel(parent) { }
+DesktopRailModel::DesktopRailModel(QObject *parent) : RowListModel(parent) { }
 
 void DesktopRailModel::setSession(AppState *session)
 {
@@ -54,7 +54,7 @@ void DesktopRailModel::rebuild()
             next.append({ space.id(), space.name(), space.iconId().value_or(QString()),
                           m_unreadBySpace.value(space.id()) });
     }
-    replaceRows(*this, m_rows, std::move(next));
+    applyRows(next);
     if (dmUnread != m_dmUnread) {
         m_dmUnread = dmUnread;
         emit dmUnreadChanged();
@@ -101,11 +101,6 @@ void DesktopRailModel::publishSpace(const QString &serverId)
     }
 }
 
-int DesktopRailModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
 QVariant DesktopRailModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -120,6 +115,8 @@ QVariant DesktopRailModel::data(const QModelIndex &index, int role) const
         return row.iconId;
     case UnreadRole:
         return row.unread;
+    case InitialRole:
+        return AvatarLook::fallbackLetter(row.name);
     }
     return {};
 }
@@ -129,7 +126,8 @@ QHash<int, QByteArray> DesktopRailModel::roleNames() const
     return { { ServerIdRole, "serverId" },
              { NameRole, "name" },
              { IconIdRole, "iconId" },
-             { UnreadRole, "unread" } };
+             { UnreadRole, "unread" },
+             { InitialRole, "initial" } };
 }
 
 } // namespace zuvo

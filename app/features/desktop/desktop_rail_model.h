@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/widgets/row_list_model.h"
 #include "state/app_state.h"
 
-#include <QAbstractListModel>
 #include <QHash>
 #include <QMap>
 #include <QPointer>
@@ -26,7 +26,7 @@ struct DesktopRailRow
 // space's unread sum, and the unread sum of the channels no joined space
 // lists (the "私信" badge). A change of unread counts touches only the
 // spaces of the channels whose counts changed.
-class DesktopRailModel : public QAbstractListModel
+class DesktopRailModel : public RowListModel<DesktopRailRow>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -39,6 +39,7 @@ public:
         NameRole = Qt::UserRole,
         IconIdRole, // empty without an icon
         UnreadRole, // the sum over the space's channels
+        InitialRole, // the name's first user-perceived character, upper-cased
     };
     Q_ENUM(Role)
 
@@ -48,7 +49,6 @@ public:
     void setSession(AppState *session);
     int dmUnread() const { return m_dmUnread; }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -57,9 +57,6 @@ signals:
     void dmUnreadChanged();
 
 private:
-    template<typename Model, typename Row>
-    friend void replaceRows(Model &, QList<Row> &, QList<Row>);
-
     void rebuild();
     void onCountsChanged();
     // The joined space that lists the channel, or empty.
@@ -68,7 +65,6 @@ private:
     void publishSpace(const QString &serverId);
 
     QPointer<AppState> m_session;
-    QList<DesktopRailRow> m_rows;
     QList<QMetaObject::Connection> m_connections;
     QMap<QString, int> m_counts; // the counts the sums were made from
     QHash<QString, int> m_unreadBySpace;

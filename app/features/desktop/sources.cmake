@@ -2,7 +2,6 @@
 list(APPEND ZUVO_SOURCES
     features/desktop/format_list_time.h
     features/desktop/format_list_time.cpp
-    features/desktop/replace_rows.h
     features/desktop/channel_panel_layout.h
     features/desktop/channel_panel_layout.cpp
     features/desktop/desktop_channel_panel_model.h

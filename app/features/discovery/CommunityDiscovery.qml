@@ -294,6 +294,23 @@ Item {
                             font.pixelSize: 12 * ZuvoTheme.fontScale
                         }
                     }
+                    Rectangle {
+                        objectName: "officialGoPill"
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        anchors.margins: 12
+                        width: goLabel.implicitWidth + 20
+                        height: 24
+                        radius: 12
+                        color: Qt.rgba(0, 0, 0, 0.75)
+                        Label {
+                            id: goLabel
+                            anchors.centerIn: parent
+                            text: "去看看"
+                            font.pixelSize: 12 * ZuvoTheme.fontScale
+                            color: "white"
+                        }
+                    }
                 }
             }
             RecommendationRow {

@@ -1,8 +1,10 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Zuvo
 
-// A cover picture, cover-fitted; a horizontal gradient with the forum icon
-// when there is none or it fails to load.
+// A cover picture, cover-fitted and cut to the rounded corners; a
+// horizontal gradient with the forum icon when there is none or it fails
+// to load.
 Rectangle {
     id: cover
 
@@ -22,6 +24,17 @@ Rectangle {
         visible: cover.url.length > 0 && status === Image.Ready
         sourceSize.width: 640
         fillMode: Image.PreserveAspectCrop
+        layer.enabled: visible && cover.radius > 0
+        layer.effect: OpacityMask {
+            maskSource: shape
+        }
+    }
+    // The shape the picture is cut to.
+    Rectangle {
+        id: shape
+        anchors.fill: parent
+        radius: cover.radius
+        visible: false
     }
     ZuvoIcon {
         anchors.centerIn: parent

@@ -14,7 +14,7 @@ bool DmRow::operator==(const DmRow &other) const
         && favorite == other.favorite && unread == other.unread;
 }
 
-DmListModel::DmListModel(QObject *parent) : KeyedRowsModel<DmRow>(parent)
+DmListModel::DmListModel(QObject *parent) : RowListModel<DmRow>(parent)
 {
     const auto counted = [this] {
         Q_EMIT countChanged();
@@ -92,10 +92,10 @@ void DmListModel::rebuild()
     // Favourites first; each group keeps the given order.
     std::stable_sort(next.begin(), next.end(),
                      [](const DmRow &a, const DmRow &b) { return a.favorite && !b.favorite; });
-    publishRows(next);
+    applyRows(next);
 }
 
-QVariant DmListModel::value(const DmRow &row, int role) const
+QVariant DmListModel::rowData(const DmRow &row, int role) const
 {
     switch (role) {
     case NameRole:
@@ -121,22 +121,6 @@ QVariant DmListModel::value(const DmRow &row, int role) const
     default:
         return {};
     }
-}
-
-QVariant DmListModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    return value(rows().at(index.row()), role);
-}
-
-void DmListModel::multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return;
-    const DmRow &row = rows().at(index.row());
-    for (QModelRoleData &roleData : roleDataSpan)
-        roleData.setData(value(row, roleData.role()));
 }
 
 QHash<int, QByteArray> DmListModel::roleNames() const

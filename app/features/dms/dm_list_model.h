@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/stoat_channel.h"
-#include "features/dms/keyed_rows_model.h"
+#include "core/widgets/row_list_model.h"
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -31,7 +31,7 @@ struct DmRow
 // The DM list of the "私信" tab: the given conversations with favourites
 // first, each group in the given order, and what each row shows. Rows follow
 // the favourites, unread counts, muted channels and known users.
-class DmListModel : public KeyedRowsModel<DmRow>
+class DmListModel : public RowListModel<DmRow>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -63,8 +63,6 @@ public:
     void setChannels(const QList<StoatChannel> &channels);
     int count() const { return rowCount(); }
 
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
     QHash<int, QByteArray> roleNames() const override;
 
     // The unread pill's text for a count.
@@ -77,7 +75,7 @@ Q_SIGNALS:
 
 private:
     void rebuild();
-    QVariant value(const DmRow &row, int role) const;
+    QVariant rowData(const DmRow &row, int role) const override;
 
     QPointer<AppState> m_session;
     QList<StoatChannel> m_channels;

@@ -24,7 +24,7 @@ bool FriendsTabRow::operator==(const FriendsTabRow &other) const
         && presenceColor == other.presenceColor && phone == other.phone;
 }
 
-FriendsTabModel::FriendsTabModel(QObject *parent) : KeyedRowsModel<FriendsTabRow>(parent) { }
+FriendsTabModel::FriendsTabModel(QObject *parent) : RowListModel<FriendsTabRow>(parent) { }
 
 AppState *FriendsTabModel::session() const
 {
@@ -149,10 +149,10 @@ void FriendsTabModel::rebuild()
         next << FriendsTabRow { EmptyRow, {}, u"还没有通讯录好友"_s, {}, {}, {}, {} };
     if (contacts.error())
         next << FriendsTabRow { ErrorRow, {}, *contacts.error(), {}, {}, {}, {} };
-    publishRows(next);
+    applyRows(next);
 }
 
-QVariant FriendsTabModel::value(const FriendsTabRow &row, int role) const
+QVariant FriendsTabModel::rowData(const FriendsTabRow &row, int role) const
 {
     switch (role) {
     case TextRole:
@@ -172,22 +172,6 @@ QVariant FriendsTabModel::value(const FriendsTabRow &row, int role) const
     default:
         return {};
     }
-}
-
-QVariant FriendsTabModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    return value(rows().at(index.row()), role);
-}
-
-void FriendsTabModel::multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return;
-    const FriendsTabRow &row = rows().at(index.row());
-    for (QModelRoleData &roleData : roleDataSpan)
-        roleData.setData(value(row, roleData.role()));
 }
 
 QHash<int, QByteArray> FriendsTabModel::roleNames() const

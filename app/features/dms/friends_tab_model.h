@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/dms/keyed_rows_model.h"
+#include "core/widgets/row_list_model.h"
 
 #include <QColor>
 #include <QPointer>
@@ -32,7 +32,7 @@ struct FriendsTabRow
 // requests, the face-to-face friends (friends who are not address-book
 // matches, by lower-cased name), the address-book friends, the empty
 // state, and the address-book error. Headers are rows of their own.
-class FriendsTabModel : public KeyedRowsModel<FriendsTabRow>
+class FriendsTabModel : public RowListModel<FriendsTabRow>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -70,8 +70,6 @@ public:
     void setSession(AppState *session);
     bool loading() const { return m_loading; }
 
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
     QHash<int, QByteArray> roleNames() const override;
 
     // The presence line of a friend row.
@@ -84,7 +82,7 @@ Q_SIGNALS:
 
 private:
     void rebuild();
-    QVariant value(const FriendsTabRow &row, int role) const;
+    QVariant rowData(const FriendsTabRow &row, int role) const override;
 
     QPointer<AppState> m_session;
     bool m_loading = false;

@@ -1,6 +1,5 @@
 # Files of this area, relative to app/.
 list(APPEND ZUVO_SOURCES
-    features/dms/keyed_rows_model.h
     features/dms/dm_list_model.h
     features/dms/dm_list_model.cpp
     features/dms/friends_tab_model.h

@@ -2,13 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import Zuvo
 
-// A rail entry with a glyph: the selection bar at the left edge, then a
+// A rail entry with an icon: the selection bar at the left edge, then a
 // 44 px box, round normally and a primary rounded square when selected.
 AbstractButton {
     id: entry
 
     required property string label
-    required property string glyph
+    // A ZuvoIcon name.
+    required property string iconName
     required property bool selected
     signal tapped()
 
@@ -41,11 +42,11 @@ AbstractButton {
             color: entry.selected ? ZuvoTheme.primary : ZuvoTheme.surfaceContainerHigh
             Behavior on radius { NumberAnimation { duration: 150 } }
 
-            Label {
-                textFormat: Text.PlainText
+            ZuvoIcon {
                 anchors.centerIn: parent
-                text: entry.glyph
-                font.pixelSize: 20 * ZuvoTheme.fontScale
+                width: 22
+                height: 22
+                name: entry.iconName
                 color: entry.selected ? "black" : ZuvoTheme.onSurfaceVariant
             }
         }

@@ -22,6 +22,14 @@ ZuvoPage {
             navigator.push(chatPage, { channel: session.derived.channelById(channelId) })
     }
 
+    // The DM menu's "通知：…": the conversation's level sheet.
+    function openNotifySheet(channelId) {
+        const sheet = notifySheet.createObject(page, { session: page.session, channelId: channelId,
+                                                      panelHeight: 360 })
+        sheet.finished.connect(() => sheet.destroy())
+        sheet.open()
+    }
+
     HomePageState {
         id: homeState
         objectName: "homePageState"
@@ -76,6 +84,8 @@ ZuvoPage {
         id: desktop
         DesktopScaffold {
             session: page.session
+            popular: homeState.popular
+            onPopularChosen: popular => homeState.popular = popular
         }
     }
 
@@ -103,6 +113,7 @@ ZuvoPage {
                     session: page.session
                     channels: homeState.directChannels
                     showFriends: true
+                    onNotifySheetRequested: channelId => page.openNotifySheet(channelId)
                     onSearchRequested: {
                         if (page.navigator)
                             page.navigator.push(globalSearch)
@@ -116,6 +127,7 @@ ZuvoPage {
                     objectName: "dmTab"
                     session: page.session
                     channels: homeState.directChannels
+                    onNotifySheetRequested: channelId => page.openNotifySheet(channelId)
                     onSearchRequested: {
                         if (page.navigator)
                             page.navigator.push(globalSearch)
@@ -149,6 +161,12 @@ ZuvoPage {
         }
     }
 
+    Component {
+        id: notifySheet
+        NotifySheet {
+            objectName: "dmNotifySheet"
+        }
+    }
     Component {
         id: inviteContacts
         InviteContactsPage {

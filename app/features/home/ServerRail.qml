@@ -23,14 +23,14 @@ Rectangle {
         width: parent.width
 
         Repeater {
-            model: [{ label: "发现", glyph: "🧭", popular: false },
-                    { label: "热门", glyph: "🔥", popular: true }]
+            model: [{ label: "发现", icon: "explore", popular: false },
+                    { label: "热门", icon: "whatshot", popular: true }]
 
             CommunityRailEntry {
                 required property var modelData
                 objectName: "railEntry_" + (modelData.popular ? "popular" : "discover")
                 label: modelData.label
-                glyph: modelData.glyph
+                iconName: modelData.icon
                 selected: rail.model.shownSpaceId.length === 0 && rail.popular === modelData.popular
                 onTapped: rail.discoveryChosen(modelData.popular)
             }
@@ -58,7 +58,7 @@ Rectangle {
         header: CommunityRailEntry {
             objectName: "railCreateSpace"
             label: "创建或加入空间"
-            glyph: "+"
+            iconName: "add"
             selected: false
             onTapped: rail.createSpaceRequested()
         }

@@ -1,5 +1,6 @@
 #include "features/home/server_rail_model.h"
 
+#include "core/widgets/avatar_look.h"
 #include "features/spaces/unread_pill.h"
 #include "state/app_state.h"
 
@@ -90,9 +91,7 @@ QVariant ServerRailModel::data(const QModelIndex &index, int role) const
     case NameRole:
         return row->name;
     case InitialRole:
-        if (row->name.isEmpty())
-            return QStringLiteral("?");
-        return row->name.left(row->name.at(0).isHighSurrogate() ? 2 : 1).toUpper();
+        return AvatarLook::fallbackLetter(row->name);
     case IconUrlRole:
         return row->iconUrl;
     case UnreadRole:

@@ -70,12 +70,17 @@ IosSheet {
                 width: ListView.view.width
                 leftPadding: 20
                 rightPadding: 16
+                // With a text the style puts the box at the row's end, not
+                // in its middle.
+                text: name
                 checked: selected
                 onClicked: assign.toggle(roleId)
                 background: Rectangle {
                     color: choice.pressed ? Qt.alpha(ZuvoTheme.onSurface, 0.08) : "transparent"
                 }
                 contentItem: Row {
+                    id: choiceRow
+                    rightPadding: choice.indicator.width + choice.spacing
                     spacing: 10
                     Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
@@ -87,6 +92,9 @@ IosSheet {
                     }
                     Label {
                         anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth,
+                                        choice.availableWidth - choiceRow.rightPadding - 20)
+                        elide: Text.ElideRight
                         text: choice.name
                         textFormat: Text.PlainText
                         font.pixelSize: 15 * ZuvoTheme.fontScale

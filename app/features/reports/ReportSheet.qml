@@ -123,6 +123,11 @@ IosSheet {
                     wrapMode: TextEdit.Wrap
                     font.pixelSize: 14 * ZuvoTheme.fontScale
                     color: ZuvoTheme.onSurface
+                    // The filled box keeps the text off its edges.
+                    leftPadding: 12
+                    rightPadding: 12
+                    topPadding: 10
+                    bottomPadding: 10
                     // Up to three lines show; more scroll inside the form.
                     height: Math.min(implicitHeight, 3 * font.pixelSize * 1.4 + topPadding + bottomPadding)
                     background: Rectangle {

@@ -120,14 +120,9 @@ void MyReportsModel::retry()
     load(m_rows.isEmpty());
 }
 
-bool MyReportsModel::canFetchMore(const QModelIndex &parent) const
+void MyReportsModel::loadMore()
 {
-    return !parent.isValid() && m_hasMore && !m_loading && m_error.isEmpty();
-}
-
-void MyReportsModel::fetchMore(const QModelIndex &parent)
-{
-    if (canFetchMore(parent))
+    if (m_hasMore && !m_loading && m_error.isEmpty())
         load(false);
 }
 

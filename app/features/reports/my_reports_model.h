@@ -63,16 +63,15 @@ public:
 
     // Starts again from the first page.
     Q_INVOKABLE void reload();
-    // The next page (the "load more" button).
-    Q_INVOKABLE void loadMore() { fetchMore({}); }
+    // The next page: only the "加载更多" button asks for it, never the
+    // view on reaching the end of the list.
+    Q_INVOKABLE void loadMore();
     // After a failure: the first page when nothing is shown, else the next.
     Q_INVOKABLE void retry();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
 
     void classBegin() override { }
     void componentComplete() override;

@@ -99,8 +99,8 @@ void GlobalSearchModel::setHits(const QList<StoatMessage> &hits, const AppState 
         if (channel) {
             const QString &type = channel->channelType();
             row.channelLabel = type == QLatin1String("DirectMessage") ? QStringLiteral("私信")
-                : type == QLatin1String("VoiceChannel") ? QStringLiteral("🔊 ") + channel->name()
-                                                        : QStringLiteral("# ") + channel->name();
+                : channel->isVoice() ? QStringLiteral("🔊 ") + channel->name()
+                                     : QStringLiteral("# ") + channel->name();
             row.openable = true;
         }
         if (const std::optional<QDateTime> at = ulidToDate(message.id()))

@@ -92,7 +92,8 @@ QCoro::Task<void> GlobalSearchState::searchTask(QPointer<GlobalSearchState> self
     StoatClient *client = session->stoatClient();
     std::vector<QCoro::Task<QList<StoatMessage>>> requests;
     for (const StoatChannel &channel : derived->channels().values()) {
-        if (channel.channelType() == QLatin1String("VoiceChannel"))
+        // A voice channel by its type or by its "voice" object.
+        if (channel.isVoice())
             continue;
         // Known permissions without the right to read: never searched.
         const ChannelPermissionSet permissions = derived->channelPermissions(channel.id());

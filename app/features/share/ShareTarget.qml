@@ -38,6 +38,9 @@ AbstractButton {
                 height: 52
                 radius: 26
                 color: target.circleColor
+                // A thin ring keeps a dark app colour apart from a dark sheet.
+                border.width: 1
+                border.color: Qt.alpha(ZuvoTheme.onSurface, ZuvoTheme.dark ? 0.28 : 0.08)
 
                 ZuvoIcon {
                     anchors.centerIn: parent

@@ -63,15 +63,6 @@ QRect anchorOf(const QObject *context)
     return QRect(centre, QSize(1, 1));
 }
 
-// Where the sheet centres itself: the caller's middle, in scene coordinates.
-qreal sheetCentreX(const QObject *context)
-{
-    const auto *item = qobject_cast<const QQuickItem *>(context);
-    if (!item || item->width() <= 0)
-        return -1;
-    return item->mapToScene(QPointF(item->width() / 2, 0)).x();
-}
-
 QVariantMap row(const char *icon, const QString &text, ShareAction action)
 {
     QVariantMap entry;
@@ -298,7 +289,6 @@ QCoro::Task<void> ZuvoShare::run(QPointer<QObject> context, ZuvoShareData payloa
         ShareChannelModel channels(shareService);
         QVariantMap properties;
         properties.insert(QStringLiteral("channels"), QVariant::fromValue<QObject *>(&channels));
-        properties.insert(QStringLiteral("anchorX"), sheetCentreX(context));
         const QVariant chosen = co_await showIosSheet(
             context, viewUrl(QStringLiteral("SocialShareSheet.qml")), std::move(properties));
         action = shareActionFromName(chosen.toString());

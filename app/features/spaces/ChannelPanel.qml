@@ -24,6 +24,7 @@ Rectangle {
         objectName: "channelPanelModel"
         session: panel.session
         serverId: panel.serverId
+        onNotice: text => SnackBar.show(text)
     }
     SpaceActions {
         navigator: panel.navigator
@@ -37,6 +38,33 @@ Rectangle {
         anchors.topMargin: 8
         spacing: 8
 
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 4
+            Layout.rightMargin: 4
+            Item { Layout.fillWidth: true }
+            ToolButton {
+                objectName: "panelSearchButton"
+                implicitWidth: 40
+                implicitHeight: 40
+                ToolTip.text: "全局搜索"
+                ToolTip.visible: hovered
+                ToolTip.delay: 500
+                contentItem: Item {
+                    ZuvoIcon {
+                        anchors.centerIn: parent
+                        width: 22
+                        height: 22
+                        name: "search"
+                        color: ZuvoTheme.onSurface
+                    }
+                }
+                onClicked: {
+                    if (panel.navigator)
+                        panel.navigator.push(globalSearch)
+                }
+            }
+        }
         SpaceHeaderCard {
             Layout.fillWidth: true
             Layout.leftMargin: 12
@@ -44,6 +72,7 @@ Rectangle {
             name: channels.spaceName
             channelCount: channels.channelCount
             bannerUrl: channels.bannerUrl
+            onTapped: channels.openHeaderLink()
         }
         Row {
             Layout.leftMargin: 14
@@ -70,13 +99,15 @@ Rectangle {
             ZuvoOutlinedButton {
                 objectName: "spaceSettingsButton"
                 Layout.fillWidth: true
-                text: "⚙ 设置"
+                text: "设置"
+                iconName: "settings"
                 onClicked: spaceActions.showServerMenu(channels.space)
             }
             ZuvoOutlinedButton {
                 objectName: "spaceInviteButton"
                 Layout.fillWidth: true
-                text: "👤 邀请"
+                text: "邀请"
+                iconName: "person_add"
                 onClicked: spaceActions.inviteToServer(channels.space)
             }
         }
@@ -102,6 +133,9 @@ Rectangle {
                 required property string unreadText
                 required property string preview
                 required property bool muted
+                required property int voiceCount
+                required property string voiceLine
+                required property bool inVoice
                 width: ListView.view.width
                 sourceComponent: kind === ChannelPanelModel.CategoryRow ? categoryRow : channelRow
 
@@ -129,6 +163,9 @@ Rectangle {
                         unreadText: rowLoader.unreadText
                         preview: rowLoader.preview
                         muted: rowLoader.muted
+                        voiceCount: rowLoader.voiceCount
+                        voiceLine: rowLoader.voiceLine
+                        inVoice: rowLoader.inVoice
                         onTapped: {
                             switch (channels.openChannel(rowLoader.channelId)) {
                             case ChannelPanelModel.OpenChat:
@@ -156,7 +193,8 @@ Rectangle {
                     objectName: "createCategoryButton"
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: channels.showCreateCategory
-                    text: "📁 创建分组"
+                    text: "创建分组"
+                    iconName: "create_new_folder"
                     onClicked: spaceActions.showCreateCategoryDialog(panel.serverId)
                 }
                 Label {
@@ -170,6 +208,12 @@ Rectangle {
         }
     }
 
+    Component {
+        id: globalSearch
+        GlobalSearchPage {
+            session: panel.session
+        }
+    }
     Component {
         id: voicePage
         VoicePage {

@@ -41,14 +41,14 @@ IosSheet {
             TypeChip {
                 objectName: "chipText"
                 label: "文字"
-                glyph: "#"
+                iconName: "tag"
                 selected: !sheet.voice
                 onTapped: sheet.voice = false
             }
             TypeChip {
                 objectName: "chipVoice"
                 label: "语音"
-                glyph: "🔊"
+                iconName: "volume_up"
                 selected: sheet.voice
                 onTapped: sheet.voice = true
             }

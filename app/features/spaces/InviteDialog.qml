@@ -2,14 +2,16 @@ import QtQuick
 import QtQuick.Controls
 import Zuvo
 
-// "邀请加入 …": requests one invite when it opens; then offers to copy the
-// link (sharing comes with the share flow).
+// "邀请加入 …": requests one invite when it opens; then offers to share
+// or copy the link.
 ZuvoDialog {
     id: dialog
 
     required property AppState session
     required property string spaceName
     required property string channelId
+    // A view item that outlives the dialog: the share flow runs over it.
+    property Item shareContext: null
 
     title: "邀请加入 " + spaceName
 
@@ -63,6 +65,18 @@ ZuvoDialog {
         ZuvoTextButton {
             text: "关闭"
             onClicked: dialog.done(false)
+        },
+        ZuvoTextButton {
+            objectName: "shareInviteButton"
+            visible: invite.link.length > 0
+            text: "分享邀请"
+            iconName: "share"
+            onClicked: {
+                const context = dialog.shareContext ? dialog.shareContext : dialog.parent
+                const payload = ZuvoShare.invitation(dialog.spaceName, invite.link)
+                dialog.done(true)
+                ZuvoShare.show(context, payload)
+            }
         },
         ZuvoFilledButton {
             objectName: "copyInviteButton"

@@ -87,10 +87,13 @@ IosSheet {
                 }
                 contentItem: Item {
                     implicitHeight: 44
-                    Label {
+                    ZuvoIcon {
                         id: glyph
                         anchors.verticalCenter: parent.verticalCenter
-                        text: "🔗"
+                        width: 20
+                        height: 20
+                        name: "link"
+                        color: ZuvoTheme.onSurfaceVariant
                     }
                     Column {
                         anchors.left: glyph.right
@@ -121,7 +124,7 @@ IosSheet {
                         anchors.verticalCenter: parent.verticalCenter
                         ToolTip.visible: hovered
                         ToolTip.text: "撤销"
-                        contentItem: ZuvoIcon { name: "remove"; color: ZuvoTheme.error; implicitWidth: 20; implicitHeight: 20 }
+                        contentItem: ZuvoIcon { name: "delete_outline"; color: ZuvoTheme.error; implicitWidth: 20; implicitHeight: 20 }
                         onClicked: {
                             const code = row.code
                             const dialog = confirmDialog.createObject(sheet.contentItem, {

@@ -165,7 +165,7 @@ IosSheet {
                         ToolButton {
                             objectName: "deleteRole_" + row.roleId
                             visible: row.editable
-                            contentItem: ZuvoIcon { name: "remove"; color: ZuvoTheme.error; implicitWidth: 20; implicitHeight: 20 }
+                            contentItem: ZuvoIcon { name: "delete_outline"; color: ZuvoTheme.error; implicitWidth: 20; implicitHeight: 20 }
                             onClicked: {
                                 const dialog = confirmDialog.createObject(sheet.contentItem, {
                                     title: "删除角色",

@@ -87,7 +87,8 @@ Item {
             SnackBar.show("该空间暂无文字频道，无法生成邀请")
             return
         }
-        openPopup(inviteDialog, { session: session, spaceName: space.name, channelId: channelId })
+        openPopup(inviteDialog, { session: session, spaceName: space.name, channelId: channelId,
+                                  shareContext: actions })
     }
 
     function showSpacePublicIdSheet(space) {
@@ -268,11 +269,13 @@ Item {
             IosContextAction {
                 id: notifyAction
                 label: contextMenu.menu.levelTitle
+                icon: contextMenu.menu.silenced ? "notifications_off" : "notifications"
                 onTap: actions.showNotifySheet(contextMenu.menu.channelId)
             }
             IosContextAction {
                 id: favouriteAction
                 label: contextMenu.menu.favourite ? "取消收藏" : "收藏频道"
+                icon: contextMenu.menu.favourite ? "star" : "star_border"
                 onTap: actions.session.favorites.toggleFavorite(contextMenu.menu.channelId)
             }
             IosContextAction {
@@ -284,6 +287,7 @@ Item {
             IosContextAction {
                 id: describeAction
                 label: "修改频道描述"
+                icon: "description"
                 onTap: actions.editChannelDescription(contextMenu.menu.channelId,
                                                       contextMenu.menu.description)
             }
@@ -301,6 +305,7 @@ Item {
             IosContextAction {
                 id: deleteAction
                 label: "删除频道"
+                icon: "delete_outline"
                 destructive: true
                 onTap: actions.confirmDeleteChannel(contextMenu.menu.channelId, contextMenu.menu.name)
             }

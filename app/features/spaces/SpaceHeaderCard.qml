@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import Zuvo
 
 // The space's banner card, 86 px high: the banner (or a golden gradient),
@@ -11,6 +12,7 @@ Rectangle {
     required property string name
     required property int channelCount
     required property string bannerUrl
+    signal tapped()
 
     implicitHeight: 86
     radius: 14
@@ -27,6 +29,17 @@ Rectangle {
         url: card.bannerUrl
         sourceSize: Qt.size(1280, 640)
         fillMode: Image.PreserveAspectCrop
+        // Clipping keeps square corners; the mask rounds them.
+        layer.enabled: visible
+        layer.effect: OpacityMask {
+            maskSource: shape
+        }
+    }
+    Rectangle {
+        id: shape
+        anchors.fill: parent
+        radius: card.radius
+        visible: false
     }
     Rectangle {
         x: card.width - 80
@@ -79,5 +92,8 @@ Rectangle {
             font.pixelSize: 12 * ZuvoTheme.fontScale
             color: "white"
         }
+    }
+    TapHandler {
+        onTapped: card.tapped()
     }
 }

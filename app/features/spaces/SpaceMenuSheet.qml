@@ -68,23 +68,35 @@ IosSheet {
                     required property string title
                     required property string subtitle
                     required property bool destructive
+                    required property string iconName
                     objectName: "menu_" + actionKey
                     width: column.width
                     leftPadding: 20
                     onClicked: sheet.done(actionKey)
-                    contentItem: Column {
-                        Label {
-                            textFormat: Text.PlainText
-                            text: title
-                            font.pixelSize: 15 * ZuvoTheme.fontScale
-                            color: destructive ? ZuvoTheme.error : ZuvoTheme.onSurface
+                    contentItem: Row {
+                        spacing: 14
+                        ZuvoIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 20
+                            height: 20
+                            name: iconName
+                            color: destructive ? ZuvoTheme.error : ZuvoTheme.onSurfaceVariant
                         }
-                        Label {
-                            textFormat: Text.PlainText
-                            visible: subtitle.length > 0
-                            text: subtitle
-                            font.pixelSize: 12 * ZuvoTheme.fontScale
-                            color: ZuvoTheme.onSurfaceVariant
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
+                            Label {
+                                textFormat: Text.PlainText
+                                text: title
+                                font.pixelSize: 15 * ZuvoTheme.fontScale
+                                color: destructive ? ZuvoTheme.error : ZuvoTheme.onSurface
+                            }
+                            Label {
+                                textFormat: Text.PlainText
+                                visible: subtitle.length > 0
+                                text: subtitle
+                                font.pixelSize: 12 * ZuvoTheme.fontScale
+                                color: ZuvoTheme.onSurfaceVariant
+                            }
                         }
                     }
                 }

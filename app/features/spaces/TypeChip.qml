@@ -7,7 +7,8 @@ AbstractButton {
     id: chip
 
     required property string label
-    required property string glyph
+    // A ZuvoIcon name.
+    required property string iconName
     required property bool selected
     signal tapped()
 
@@ -24,10 +25,11 @@ AbstractButton {
             id: row
             anchors.centerIn: parent
             spacing: 6
-            Label {
-                textFormat: Text.PlainText
-                text: chip.glyph
-                font.pixelSize: 16 * ZuvoTheme.fontScale
+            ZuvoIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 18
+                height: 18
+                name: chip.iconName
                 color: chip.selected ? ZuvoTheme.primary : ZuvoTheme.onSurfaceVariant
             }
             Label {

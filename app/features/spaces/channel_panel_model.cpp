@@ -3,8 +3,12 @@
 #include "features/chat/mention_codec.h"
 #include "features/spaces/unread_pill.h"
 #include "state/app_state.h"
+#include "state/fire_and_forget.h"
+#include "state/voice/voice_channel_heads.h"
 
+#include <QDesktopServices>
 #include <QSet>
+#include <QUrl>
 
 namespace zuvo {
 
@@ -38,6 +42,10 @@ void ChannelPanelModel::setSession(AppState *session)
                     rebuildNow),
             connect(session->notificationSettings(),
                     &NotificationSettingsController::mutedChannelsChanged, this, rebuildNow),
+            // Who is in the voice rooms, and where the own call is.
+            connect(session->voice(), &VoiceController::stateChanged, this, rebuildNow),
+            connect(session->voice(), &VoiceController::channelUsersChanged, this, rebuildNow),
+            connect(session->voiceCounts(), &VoiceChannelCounts::countsChanged, this, rebuildNow),
         };
     }
     emit sessionChanged();
@@ -187,50 +195,57 @@ void ChannelPanelModel::rebuild()
 
         const QStringList &favourites = m_session->favorites()->state();
         const QStringList &muted = m_session->notificationSettings()->mutedChannels();
-        const auto block
-            = [&](const QString &categoryId, const QString &title, const QStringList &channelIds) {
-                  QList<StoatChannel> listed;
-                  for (const QString &id : channelIds) {
-                      if (const auto found = byId.constFind(id); found != byId.cend())
-                          listed.append(*found);
-                  }
-                  ChannelPanelRow header;
-                  header.key = QStringLiteral("c:") + categoryId;
-                  header.categoryId = categoryId;
-                  header.title = title;
-                  header.open = !m_closed.contains(categoryId);
-                  header.manageable = m_canManage && categoryId != uncategorizedId;
-                  header.addsVoice = std::any_of(listed.cbegin(), listed.cend(),
-                                                 [](const StoatChannel &c) { return c.isVoice(); });
-                  rows.append(header);
-                  if (!header.open)
-                      return;
-                  QList<StoatChannel> visible;
-                  for (const StoatChannel &channel : std::as_const(listed)) {
-                      const ChannelPermissionSet rights = derived->channelPermissions(channel.id());
-                      if (!rights.known() || rights.canViewChannel())
-                          visible.append(channel);
-                  }
-                  std::stable_partition(visible.begin(), visible.end(), [&](const StoatChannel &c) {
-                      return favourites.contains(c.id());
-                  });
-                  for (const StoatChannel &channel : std::as_const(visible)) {
-                      ChannelPanelRow row;
-                      row.key = QStringLiteral("t:") + categoryId + QLatin1Char('/') + channel.id();
-                      row.category = false;
-                      row.categoryId = categoryId;
-                      row.title = channel.name();
-                      row.channelId = channel.id();
-                      row.isVoice = channel.isVoice();
-                      row.unread = m_session->unread()->count(channel.id());
-                      if (!channel.isVoice()) {
-                          if (const auto last = m_session->lastMessage()->lastMessage(channel.id()))
-                              row.preview = previewText(*last, m_serverId, *m_session);
-                      }
-                      row.muted = muted.contains(channel.id());
-                      rows.append(row);
-                  }
-              };
+        const auto block = [&](const QString &categoryId, const QString &title,
+                               const QStringList &channelIds) {
+            QList<StoatChannel> listed;
+            for (const QString &id : channelIds) {
+                if (const auto found = byId.constFind(id); found != byId.cend())
+                    listed.append(*found);
+            }
+            ChannelPanelRow header;
+            header.key = QStringLiteral("c:") + categoryId;
+            header.categoryId = categoryId;
+            header.title = title;
+            header.open = !m_closed.contains(categoryId);
+            header.manageable = m_canManage && categoryId != uncategorizedId;
+            header.addsVoice = std::any_of(listed.cbegin(), listed.cend(),
+                                           [](const StoatChannel &c) { return c.isVoice(); });
+            rows.append(header);
+            if (!header.open)
+                return;
+            QList<StoatChannel> visible;
+            for (const StoatChannel &channel : std::as_const(listed)) {
+                const ChannelPermissionSet rights = derived->channelPermissions(channel.id());
+                if (!rights.known() || rights.canViewChannel())
+                    visible.append(channel);
+            }
+            std::stable_partition(visible.begin(), visible.end(), [&](const StoatChannel &c) {
+                return favourites.contains(c.id());
+            });
+            for (const StoatChannel &channel : std::as_const(visible)) {
+                ChannelPanelRow row;
+                row.key = QStringLiteral("t:") + categoryId + QLatin1Char('/') + channel.id();
+                row.category = false;
+                row.categoryId = categoryId;
+                row.title = channel.name();
+                row.channelId = channel.id();
+                row.isVoice = channel.isVoice();
+                row.unread = m_session->unread()->count(channel.id());
+                if (channel.isVoice()) {
+                    const VoiceChannelHeads heads = voiceChannelHeads(*m_session, channel.id());
+                    row.voiceCount = heads.count;
+                    row.inVoice = heads.inCall;
+                    if (!heads.names.isEmpty())
+                        row.voiceLine = heads.names.join(QStringLiteral("、"));
+                    else if (heads.count > 0)
+                        row.voiceLine = QString::number(heads.count) + QStringLiteral(" 人在语音");
+                } else if (const auto last = m_session->lastMessage()->lastMessage(channel.id())) {
+                    row.preview = previewText(*last, m_serverId, *m_session);
+                }
+                row.muted = muted.contains(channel.id());
+                rows.append(row);
+            }
+        };
 
         QSet<QString> categorized;
         for (const StoatCategory &category : m_space.categories()) {
@@ -313,6 +328,15 @@ void ChannelPanelModel::multiData(const QModelIndex &index, QModelRoleDataSpan r
         case MutedRole:
             roleData.setData(row->muted);
             break;
+        case VoiceCountRole:
+            roleData.setData(row->voiceCount);
+            break;
+        case VoiceLineRole:
+            roleData.setData(row->voiceLine);
+            break;
+        case InVoiceRole:
+            roleData.setData(row->inVoice);
+            break;
         default:
             roleData.clearData();
         }
@@ -333,7 +357,33 @@ QHash<int, QByteArray> ChannelPanelModel::roleNames() const
              { UnreadRole, "unread" },
              { UnreadTextRole, "unreadText" },
              { PreviewRole, "preview" },
-             { MutedRole, "muted" } };
+             { MutedRole, "muted" },
+             { VoiceCountRole, "voiceCount" },
+             { VoiceLineRole, "voiceLine" },
+             { InVoiceRole, "inVoice" } };
+}
+
+void ChannelPanelModel::openHeaderLink()
+{
+    if (m_session && !m_serverId.isEmpty())
+        fireAndForget(openHeaderLinkTask(m_serverId));
+}
+
+QCoro::Task<void> ChannelPanelModel::openHeaderLinkTask(QString spaceId)
+{
+    QPointer<ChannelPanelModel> self(this);
+    const std::optional<QString> link
+        = co_await m_session->stoatClient()->fetchHeaderLink(std::move(spaceId));
+    if (!self || !link)
+        co_return;
+    const QUrl url(*link, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty()) {
+        emit notice(QStringLiteral("管理员配置的链接格式不正确"));
+        co_return;
+    }
+    if (!QDesktopServices::openUrl(url))
+        emit notice(QStringLiteral("无法打开链接，请稍后重试"));
 }
 
 void ChannelPanelModel::toggleCategory(const QString &categoryId)

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "core/models/stoat_server.h"
+#include "core/widgets/row_list_model.h"
 #include "features/spaces/channel_menu.h"
-#include "features/spaces/row_sync.h"
 
+#include <QCoro/QCoroTask>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -31,6 +32,9 @@ struct ChannelPanelRow
     int unread = 0;
     QString preview;
     bool muted = false;
+    int voiceCount = 0;
+    QString voiceLine;
+    bool inVoice = false;
 
     friend bool operator==(const ChannelPanelRow &, const ChannelPanelRow &) = default;
 };
@@ -80,6 +84,9 @@ public:
         UnreadTextRole, // the pill's text
         PreviewRole, // text channels: the last message, else empty
         MutedRole, // the channel's own level is "none"
+        VoiceCountRole, // voice: who is in the room (the own call's list when it is ours)
+        VoiceLineRole, // voice: the own call's names joined by "、", or "N 人在语音", or empty
+        InVoiceRole, // voice: the own call is in this channel
     };
     Q_ENUM(Role)
 
@@ -121,6 +128,10 @@ public:
     // channel is only checked for the right to connect.
     Q_INVOKABLE zuvo::ChannelPanelModel::Opening openChannel(const QString &channelId);
     Q_INVOKABLE zuvo::ChannelMenu menuFor(const QString &channelId) const;
+    // The banner card's tap: the space's header link in the browser. No
+    // link is silent; a link that is not http(s) or a refused launch is a
+    // notice. Nothing follows once the model is gone.
+    Q_INVOKABLE void openHeaderLink();
 
     // The preview of a last message in a space: author label and body.
     static QString previewText(const LastMessage &message, const QString &spaceId,
@@ -130,8 +141,11 @@ signals:
     void sessionChanged();
     void serverIdChanged();
     void summaryChanged();
+    // A text for the snack bar.
+    void notice(const QString &text);
 
 private:
+    QCoro::Task<void> openHeaderLinkTask(QString spaceId);
     void connectSpace();
     void rebuild();
     void follow(const QStringList &channelIds);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/api/space_records.h"
-#include "features/spaces/row_sync.h"
+#include "core/widgets/row_list_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

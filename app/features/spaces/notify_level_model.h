@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/spaces/row_sync.h"
+#include "core/widgets/row_list_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

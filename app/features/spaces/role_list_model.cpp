@@ -1,6 +1,7 @@
 #include "features/spaces/role_list_model.h"
 
 #include "core/permissions/channel_permissions.h"
+#include "core/widgets/avatar_look.h"
 #include "state/app_state.h"
 
 #include <algorithm>
@@ -85,12 +86,8 @@ QVariant RoleListModel::data(const QModelIndex &index, int role) const
         return row->key;
     case NameRole:
         return row->name;
-    case InitialRole: {
-        if (row->name.isEmpty())
-            return QStringLiteral("?");
-        // One user-perceived character: a surrogate pair stays whole.
-        return row->name.left(row->name.at(0).isHighSurrogate() ? 2 : 1);
-    }
+    case InitialRole:
+        return AvatarLook::firstCharacter(row->name);
     case ColourTextRole:
         return row->colourText;
     case ColourRole:

@@ -23,7 +23,6 @@ list(APPEND ZUVO_SOURCES
     features/spaces/role_list_model.cpp
     features/spaces/role_operation.h
     features/spaces/role_operation.cpp
-    features/spaces/row_sync.h
     features/spaces/space_operation.h
     features/spaces/space_operation.cpp
     features/spaces/space_menu_model.h

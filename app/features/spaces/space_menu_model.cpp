@@ -43,6 +43,27 @@ QStringList SpaceMenuModel::actions() const
     return keys;
 }
 
+QString SpaceMenuModel::iconOf(const QString &actionKey)
+{
+    static const QHash<QString, QString> icons {
+        { QStringLiteral("invite"), QStringLiteral("person_add") },
+        { QStringLiteral("publicId"), QStringLiteral("tag") },
+        { QStringLiteral("notify"), QStringLiteral("notifications") },
+        { QStringLiteral("createChannel"), QStringLiteral("add_box") },
+        { QStringLiteral("createCategory"), QStringLiteral("create_new_folder") },
+        { QStringLiteral("rename"), QStringLiteral("edit") },
+        { QStringLiteral("icon"), QStringLiteral("image") },
+        { QStringLiteral("banner"), QStringLiteral("palette") },
+        { QStringLiteral("invites"), QStringLiteral("link") },
+        { QStringLiteral("delete"), QStringLiteral("delete_outline") },
+        { QStringLiteral("leave"), QStringLiteral("logout") },
+        { QStringLiteral("roles"), QStringLiteral("shield") },
+        { QStringLiteral("bans"), QStringLiteral("block") },
+        { QStringLiteral("auditLog"), QStringLiteral("history") },
+    };
+    return icons.value(actionKey);
+}
+
 void SpaceMenuModel::rebuild()
 {
     QList<SpaceMenuRow> rows;
@@ -101,6 +122,8 @@ QVariant SpaceMenuModel::data(const QModelIndex &index, int role) const
         return row->subtitle;
     case DestructiveRole:
         return row->destructive;
+    case IconRole:
+        return iconOf(row->key);
     default:
         return {};
     }
@@ -111,7 +134,8 @@ QHash<int, QByteArray> SpaceMenuModel::roleNames() const
     return { { ActionRole, "actionKey" },
              { TitleRole, "title" },
              { SubtitleRole, "subtitle" },
-             { DestructiveRole, "destructive" } };
+             { DestructiveRole, "destructive" },
+             { IconRole, "iconName" } };
 }
 
 } // namespace zuvo

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/stoat_server.h"
-#include "features/spaces/row_sync.h"
+#include "core/widgets/row_list_model.h"
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -40,6 +40,7 @@ public:
         TitleRole,
         SubtitleRole, // empty when none
         DestructiveRole, // drawn in the error colour
+        IconRole, // the entry's icon name
     };
     Q_ENUM(Role)
 
@@ -54,6 +55,8 @@ public:
 
     // The action keys shown, in order.
     QStringList actions() const;
+    // The icon of an action's entry.
+    static QString iconOf(const QString &actionKey);
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;

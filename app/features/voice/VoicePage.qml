@@ -141,12 +141,18 @@ Page {
         objectName: "participantGrid"
         anchors.fill: parent
         anchors.margins: 20
+        // Each cell carries the 12 px gap on its right; the last column's
+        // gap lies beyond the 20 px edge.
+        anchors.rightMargin: 20 - 12
         anchors.bottomMargin: controls.height + 40
         clip: true
-        // Cells at most 110 px wide with 12 px across, 18 px down.
-        readonly property int columns: Math.max(1, Math.ceil((width + 12) / (110 + 12)))
-        cellWidth: Math.floor(width / columns)
-        cellHeight: (cellWidth - 12) / 0.78 + 18
+        // Cells at most 110 px wide with 12 px across, 18 px down, as many
+        // columns as that takes to fill the width between both edges.
+        readonly property real usableWidth: width - 12
+        readonly property int columns: Math.max(1, Math.ceil(usableWidth / (110 + 12)))
+        readonly property real tileWidth: (usableWidth - 12 * (columns - 1)) / columns
+        cellWidth: tileWidth + 12
+        cellHeight: tileWidth / 0.78 + 18
         model: call.participants
         delegate: VoiceParticipantTile {
             id: participantTile

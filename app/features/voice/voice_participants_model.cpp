@@ -1,11 +1,10 @@
 #include "features/voice/voice_participants_model.h"
 
-#include "features/desktop/replace_rows.h"
 #include "state/app_state.h"
 
 namespace zuvo {
 
-VoiceParticipantsModel::VoiceParticipantsModel(QObject *parent) : QAbstractListModel(parent) { }
+VoiceParticipantsModel::VoiceParticipantsModel(QObject *parent) : RowListModel(parent) { }
 
 void VoiceParticipantsModel::setSession(AppState *session)
 {
@@ -17,21 +16,16 @@ void VoiceParticipantsModel::setSession(AppState *session)
 
 void VoiceParticipantsModel::update(const VoiceState &state)
 {
-    QList<Row> rows;
+    QList<VoiceParticipantRow> rows;
     rows.reserve(state.participants().size());
     for (const VoiceParticipant &participant : state.participants())
         rows.append({ participant, state.locallyMuted().contains(participant.identity),
                       state.raisedHands().contains(participant.identity) });
 
-    replaceRows(*this, m_rows, std::move(rows));
+    applyRows(rows);
 }
 
-int VoiceParticipantsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant VoiceParticipantsModel::value(const Row &row, int role) const
+QVariant VoiceParticipantsModel::rowData(const VoiceParticipantRow &row, int role) const
 {
     const VoiceParticipant &p = row.participant;
     const StoatUser *user = m_session && !p.identity.isEmpty()
@@ -59,23 +53,6 @@ QVariant VoiceParticipantsModel::value(const Row &row, int role) const
     default:
         return {};
     }
-}
-
-QVariant VoiceParticipantsModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
-        return {};
-    return value(m_rows.at(index.row()), role);
-}
-
-void VoiceParticipantsModel::multiData(const QModelIndex &index,
-                                       QModelRoleDataSpan roleDataSpan) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
-        return;
-    const Row &row = m_rows.at(index.row());
-    for (QModelRoleData &data : roleDataSpan)
-        data.setData(value(row, data.role()));
 }
 
 QHash<int, QByteArray> VoiceParticipantsModel::roleNames() const

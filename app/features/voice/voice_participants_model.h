@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/widgets/row_list_model.h"
 #include "state/voice/voice_state.h"
 
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
@@ -10,8 +10,18 @@ namespace zuvo {
 
 class AppState;
 
+// One participant of the call with the local user's marks for them.
+struct VoiceParticipantRow
+{
+    VoiceParticipant participant;
+    bool locallyMuted = false;
+    bool handRaised = false;
+    const QString &key() const { return participant.identity; }
+    friend bool operator==(const VoiceParticipantRow &, const VoiceParticipantRow &) = default;
+};
+
 // The participants of the voice call, as the voice page's grid shows them.
-class VoiceParticipantsModel : public QAbstractListModel
+class VoiceParticipantsModel : public RowListModel<VoiceParticipantRow>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -37,26 +47,12 @@ public:
     // place; those who left or came are removed or inserted.
     void update(const VoiceState &state);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 private:
-    struct Row
-    {
-        VoiceParticipant participant;
-        bool locallyMuted = false;
-        bool handRaised = false;
-        const QString &key() const { return participant.identity; }
-        friend bool operator==(const Row &, const Row &) = default;
-    };
-    template<typename Model, typename R> friend void replaceRows(Model &, QList<R> &, QList<R>);
-
-    QVariant value(const Row &row, int role) const;
+    QVariant rowData(const VoiceParticipantRow &row, int role) const override;
 
     QPointer<AppState> m_session;
-    QList<Row> m_rows;
 };
 
 } // namespace zuvo

@@ -1,15 +1,26 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "core/widgets/row_list_model.h"
+
 #include <QList>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace zuvo {
 
+// One recipient chip of the tip sheet.
+struct VoiceTipRecipientRow
+{
+    QString identity;
+    QString label;
+    bool selected = false;
+    const QString &key() const { return identity; }
+    friend bool operator==(const VoiceTipRecipientRow &, const VoiceTipRecipientRow &) = default;
+};
+
 // The tip sheet's recipient chips: the call's other participants in
 // participant order.
-class VoiceTipRecipientsModel : public QAbstractListModel
+class VoiceTipRecipientsModel : public RowListModel<VoiceTipRecipientRow>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -23,33 +34,18 @@ public:
     };
     Q_ENUM(Role)
 
-    struct Row
-    {
-        QString identity;
-        QString label;
-        bool selected = false;
-        const QString &key() const { return identity; }
-        friend bool operator==(const Row &, const Row &) = default;
-    };
+    using Row = VoiceTipRecipientRow;
 
     explicit VoiceTipRecipientsModel(QObject *parent = nullptr);
 
     // Rows of the same participants change in place; those who left or
     // came are removed or inserted.
-    void setRows(QList<Row> rows);
-    const QList<Row> &rows() const { return m_rows; }
+    void setRows(const QList<Row> &rows) { applyRows(rows); }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 private:
-    template<typename Model, typename R> friend void replaceRows(Model &, QList<R> &, QList<R>);
-
-    static QVariant value(const Row &row, int role);
-
-    QList<Row> m_rows;
+    QVariant rowData(const Row &row, int role) const override;
 };
 
 } // namespace zuvo

@@ -104,7 +104,10 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: "提现"
-                outlineColor: ZuvoTheme.primary
+                // Amber on the pale amber card reads poorly in the light
+                // theme; the container's own text colour carries it there.
+                foregroundColor: ZuvoTheme.dark ? ZuvoTheme.primary : ZuvoTheme.onPrimaryContainer
+                outlineColor: foregroundColor
                 onClicked: card.withdraw()
             }
         }

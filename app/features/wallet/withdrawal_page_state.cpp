@@ -158,7 +158,9 @@ std::optional<qint64> WithdrawalPageState::parseCents(const QString &text)
 bool WithdrawalPageState::isValidAlipayAccount(const QString &text)
 {
     static const WholeText mobile(QStringLiteral(R"(1[0-9]{10})"));
-    static const WholeText email(QStringLiteral(R"([^\s@]+@[^\s@]+\.[^\s@]+)"));
+    // \s as every Unicode white space (U+3000 included), not ASCII only.
+    static const WholeText email(QStringLiteral(R"([^\s@]+@[^\s@]+\.[^\s@]+)"),
+                                 QRegularExpression::UseUnicodePropertiesOption);
     const QString account = text.trimmed();
     return mobile.matches(account) || email.matches(account);
 }

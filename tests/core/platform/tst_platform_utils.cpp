@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -138,6 +139,21 @@ private slots:
         QVERIFY(QCoro::waitFor(saveFailsWithFileSaveError("PNG bytes", m_dialogs)));
     }
 
+    // The save dialog opens in the picture folder, made when missing, or
+    // in the home folder when it cannot be made.
+    void saveFolderExists()
+    {
+        QTemporaryDir dir;
+        const QString pictures = dir.filePath(u"Pictures"_s);
+        QCOMPARE(zuvo::QuickFileDialogs::saveFolder(pictures), pictures);
+        QVERIFY(QDir(pictures).exists());
+        QFile blocker(dir.filePath(u"file"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        QCOMPARE(zuvo::QuickFileDialogs::saveFolder(dir.filePath(u"file/Pictures"_s)),
+                 QDir::homePath());
+        QCOMPARE(zuvo::QuickFileDialogs::saveFolder(QString()), QDir::homePath());
+    }
+
     // The real dialogs load and end as cancelled when rejected.
     void quickDialogsOpenAndCancel()
     {
@@ -146,6 +162,11 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
+        // A fresh profile without a picture folder.
+        QTemporaryDir home;
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", realHome); });
         auto dialogs = std::make_shared<zuvo::QuickFileDialogs>();
         if (!dialogs->canShowDialogs()) {
             // Without any dialog implementation the pickers end as cancelled.
@@ -185,6 +206,7 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->property("fileMode").toInt(), 2);
         QVERIFY(dialog->property("selectedFile").toUrl().fileName().startsWith("zuvo_"_L1));
+        QVERIFY(QDir(dialog->property("currentFolder").toUrl().toLocalFile()).exists());
         QMetaObject::invokeMethod(dialog, "reject");
         QCOMPARE(QCoro::waitFor(save), std::nullopt);
     }

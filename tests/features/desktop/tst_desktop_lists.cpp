@@ -6,6 +6,7 @@
 #include "features/desktop/format_list_time.h"
 #include "offline_session.h"
 #include "ulid_test_utils.h"
+#include "voice_call_session.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -229,6 +230,48 @@ private slots:
         QCOMPARE(chat.data(DesktopChannelPanelModel::DescriptionRole).toString(), u"随便聊聊"_s);
         QCOMPARE(chat.data(DesktopChannelPanelModel::PreviewRole).toString(), u"暂无消息"_s);
         QCOMPARE(chat.data(DesktopChannelPanelModel::TimeRole).toString(), QString());
+    }
+
+    // A voice row reads "N 人在语音" from the rooms' head counts, the own
+    // call's participant count once the call is there, and shows the
+    // in-call mark; "语音频道" while nobody is in.
+    void voiceRowsShowWhoIsIn()
+    {
+        testing::VoiceCallSession call;
+        const StoatChannel sharing = call.channel("线上分享");
+        call.demo->server().respond("GET", u"/api/v1/public/voice/rooms"_s,
+                                    testing::StandinReply::json({ { "rooms", json::object {} } }));
+        DesktopChannelPanelModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setSession(&call.state());
+        model.setServerId(*sharing.serverId());
+        const auto value = [&](int role) {
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const QModelIndex index = model.index(row, 0);
+                if (index.data(DesktopChannelPanelModel::ChannelIdRole).toString() == sharing.id())
+                    return index.data(role);
+            }
+            return QVariant();
+        };
+        QTRY_COMPARE(value(DesktopChannelPanelModel::PreviewRole).toString(), u"语音频道"_s);
+        call.demo->server().respond(
+            "GET", u"/api/v1/public/voice/rooms"_s,
+            testing::StandinReply::json(
+                { { "rooms", json::object { { sharing.id().toStdString(), 2 } } } }));
+        QTRY_COMPARE(value(DesktopChannelPanelModel::PreviewRole).toString(), u"2 人在语音"_s);
+        QCOMPARE(value(DesktopChannelPanelModel::VoiceCountRole).toInt(), 2);
+        QVERIFY(!value(DesktopChannelPanelModel::InVoiceRole).toBool());
+
+        call.demo->demo().zuvo().setPeerIdentity(2001, call.otherUser(0));
+        call.demo->demo().zuvo().setPeerIdentity(2002, call.otherUser(1));
+        testing::awaitTask(call.state().voice()->join(sharing));
+        QVERIFY(call.engine);
+        emit call.engine->userJoined(2001);
+        emit call.engine->userJoined(2002);
+        QTRY_COMPARE(value(DesktopChannelPanelModel::PreviewRole).toString(), u"3 人在语音"_s);
+        QCOMPARE(value(DesktopChannelPanelModel::VoiceCountRole).toInt(), 3);
+        QVERIFY(value(DesktopChannelPanelModel::InVoiceRole).toBool());
     }
 
     // One message into one channel changes that channel's row once; a

@@ -42,8 +42,7 @@ struct SearchFixture
         for (const StoatChannel &channel : session.derived()->channels().values()) {
             const ChannelPermissionSet permissions
                 = session.derived()->channelPermissions(channel.id());
-            count += channel.channelType() != u"VoiceChannel"_s
-                && (!permissions.known() || permissions.canViewChannel());
+            count += !channel.isVoice() && (!permissions.known() || permissions.canViewChannel());
         }
         return count;
     }
@@ -74,6 +73,27 @@ private slots:
         }
         QVERIFY(fixture.search.results()->rowCount() > 0);
         QVERIFY(fixture.search.error().isEmpty());
+    }
+
+    // A text channel that carries a "voice" object is a voice channel too:
+    // it is not searched.
+    void channelsWithAVoiceObjectAreNotSearched()
+    {
+        SearchFixture fixture;
+        const QString lounge = fixture.demoSession.channelNamed("闲聊");
+        const qsizetype before = fixture.searchedTextChannels();
+        fixture.session.events()->route(boost::json::object {
+            { "type", "ChannelUpdate" },
+            { "id", lounge.toStdString() },
+            { "data", boost::json::object { { "voice", boost::json::object {} } } } });
+        QVERIFY(fixture.session.derived()->channels().find(lounge)->isVoice());
+        QCOMPARE(fixture.searchedTextChannels(), before - 1);
+        fixture.search.submit(u"活着"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.search.searched(), 5000);
+        QCOMPARE(fixture.searchRequests(), fixture.searchedTextChannels());
+        QCOMPARE(
+            fixture.server.requestsTo("POST", u"/api/channels/"_s + lounge + u"/search"_s).size(),
+            0);
     }
 
     void enterSearchesAtOnceAndEmptyChangesNothing()

@@ -1,27 +1,38 @@
 #include "core/theme/zuvo_theme.h"
+#include "core/widgets/avatar_look.h"
 #include "core/widgets/snack_bar.h"
 #include "demo_session.h"
 #include "features/chat/chat_view_state.h"
+#include "features/desktop/desktop_rail_model.h"
 #include "features/home/home_page_state.h"
+#include "features/home/server_rail_model.h"
+#include "features/spaces/role_list_model.h"
 #include "home_test_utils.h"
 #include "offline_session.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
+#include "standin_admin.h"
 #include "standin_demo.h"
 #include "standin_server.h"
 #include "state/app_state.h"
+#include "voice_call_session.h"
 
 #include <QCoro/QCoroTask>
+#include <QDesktopServices>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQmlExpression>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <boost/json.hpp>
 
 using zuvo::AppState;
+using zuvo::AvatarLook;
 using zuvo::HomePageState;
+using zuvo::StoatServer;
 using zuvo::testing::DemoSession;
 using zuvo::testing::findItem;
 using zuvo::testing::QmlHarness;
@@ -29,6 +40,16 @@ using zuvo::testing::StandinReply;
 using zuvo::testing::StandinServer;
 
 namespace {
+
+// Takes the links the application hands to the browser.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
 
 // The home screen as the root view places it: the first page of the
 // navigator, which takes the pages it pushes.
@@ -206,6 +227,9 @@ private slots:
         window->setWidth(1000);
         QTRY_VERIFY(findItem(window.get(), QStringLiteral("desktopScaffold")));
         QVERIFY(!findItem(window.get(), QStringLiteral("compactLayout")));
+        // The discovery choice belongs to the home screen, not to a layout.
+        QVERIFY(zuvo::testing::clickItem(findItem(window.get(), QStringLiteral("railPopular"))));
+        QVERIFY(state->popular());
 
         window->setWidth(999);
         QTRY_VERIFY(findItem(window.get(), QStringLiteral("compactLayout")));
@@ -213,9 +237,89 @@ private slots:
         QCOMPARE(state->tabIndex(), 2);
         QCOMPARE(findItem(window.get(), QStringLiteral("compactTabs"))->property("currentIndex"),
                  2);
+        QVERIFY(findItem(window.get(), QStringLiteral("railEntry_popular"))
+                    ->property("selected")
+                    .toBool());
+        QVERIFY(zuvo::testing::clickItem(findItem(window.get(), QStringLiteral("tab_0"))));
+        QVERIFY(
+            zuvo::testing::clickItem(findItem(window.get(), QStringLiteral("railEntry_discover"))));
+        window->setWidth(1000);
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("desktopScaffold")));
+        QVERIFY(
+            findItem(window.get(), QStringLiteral("railDiscovery"))->property("selected").toBool());
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
         window.reset();
         AppState::setInstance(nullptr);
+    }
+
+    // The letter of a space without an icon and of a role badge is the
+    // name's first user-perceived character, whole.
+    void badgeLettersAreWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("latin") << QStringLiteral("zuvo") << QStringLiteral("Z");
+        QTest::newRow("combining mark")
+            << QStringLiteral("e\u0301cole") << QStringLiteral("E\u0301");
+        QTest::newRow("family emoji")
+            << QStringLiteral("👨‍👩‍👧家") << QStringLiteral("👨‍👩‍👧");
+        QTest::newRow("flag") << QStringLiteral("🇨🇳中国") << QStringLiteral("🇨🇳");
+        QTest::newRow("empty") << QString() << QStringLiteral("?");
+    }
+    void badgeLettersAreWholeCharacters()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, letter);
+        DemoSession demoSession;
+        AppState &appState = demoSession.state();
+        const QString spaceId
+            = zuvo::testing::spaceNamed(appState, QStringLiteral("ZUVO 官方社区"));
+        const StoatServer *space = appState.derived()->servers().find(spaceId);
+        QVERIFY(space && !space->roles().isEmpty());
+        const QString roleId = space->roles().begin()->first;
+        appState.events()->route(boost::json::object {
+            { "type", "ServerUpdate" },
+            { "id", spaceId.toStdString() },
+            { "data", boost::json::object { { "name", name.toStdString() } } } });
+        appState.events()->route(boost::json::object {
+            { "type", "ServerRoleUpdate" },
+            { "id", spaceId.toStdString() },
+            { "role_id", roleId.toStdString() },
+            { "data", boost::json::object { { "name", name.toStdString() } } } });
+        QCOMPARE(appState.derived()->servers().find(spaceId)->name(), name);
+
+        const auto initialIn
+            = [&spaceId](const QAbstractListModel &model, int idRole, int initialRole) {
+                  for (int row = 0; row < model.rowCount(); ++row) {
+                      const QModelIndex index = model.index(row);
+                      if (model.data(index, idRole).toString() == spaceId)
+                          return model.data(index, initialRole).toString();
+                  }
+                  return QStringLiteral("(no row)");
+              };
+        zuvo::ServerRailModel compactRail;
+        compactRail.setSession(&appState);
+        QCOMPARE(initialIn(compactRail, zuvo::ServerRailModel::ServerIdRole,
+                           zuvo::ServerRailModel::InitialRole),
+                 letter);
+        zuvo::DesktopRailModel desktopRail;
+        desktopRail.setSession(&appState);
+        QCOMPARE(initialIn(desktopRail, zuvo::DesktopRailModel::ServerIdRole,
+                           zuvo::DesktopRailModel::InitialRole),
+                 letter);
+
+        zuvo::RoleListModel roles;
+        roles.setSession(&appState);
+        roles.setServerId(spaceId);
+        QString roleLetter;
+        for (int row = 0; row < roles.rowCount(); ++row) {
+            const QModelIndex index = roles.index(row);
+            if (roles.data(index, zuvo::RoleListModel::RoleIdRole).toString() == roleId)
+                roleLetter = roles.data(index, zuvo::RoleListModel::InitialRole).toString();
+        }
+        // Role badges keep the letter's case.
+        QCOMPARE(roleLetter, name.isEmpty() ? letter : AvatarLook::firstCharacter(name));
+        QCOMPARE(roleLetter.toUpper(), letter);
     }
 
     void badgeTexts_data()
@@ -327,6 +431,167 @@ private slots:
         QCOMPARE(appState.derived()->selectedServerId(), std::nullopt);
         QCOMPARE(appState.derived()->selectedChannelId(), std::nullopt);
         QTRY_VERIFY(findItem(window.get(), QStringLiteral("discoverySlot"))->isVisible());
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+        window.reset();
+        AppState::setInstance(nullptr);
+    }
+
+    // A call in a voice channel shows in both channel panels: its
+    // participants by name and the head count chip in the compact panel,
+    // "N 人在语音" and the in-call speaker in the desktop panel.
+    void aCallShowsInBothPanels()
+    {
+        zuvo::testing::VoiceCallSession call;
+        AppState &appState = call.state();
+        AppState::setInstance(&appState);
+        QmlHarness harness;
+        std::unique_ptr<QQuickWindow> window = loadHome(harness);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QString folder = qEnvironmentVariable("ZUVO_PNG_DIR");
+        const auto snapshot = [&](const QString &name) {
+            if (folder.isEmpty())
+                return;
+            for (const bool dark : { false, true }) {
+                zuvo::ZuvoTheme::instance()->setMode(dark ? zuvo::ZuvoTheme::Mode::Dark
+                                                          : zuvo::ZuvoTheme::Mode::Light);
+                QTest::qWait(400);
+                window->grabWindow().save(
+                    folder + u'/' + name
+                    + (dark ? QStringLiteral("_dark.png") : QStringLiteral("_light.png")));
+            }
+            zuvo::ZuvoTheme::instance()->setMode(zuvo::ZuvoTheme::Mode::Light);
+        };
+        const zuvo::StoatChannel sharing = call.channel("线上分享");
+        const QString spaceId = *sharing.serverId();
+        const QString peer = call.otherUser(0);
+        call.demo->demo().zuvo().setPeerIdentity(2001, peer);
+        zuvo::testing::awaitTask(appState.voice()->join(sharing));
+        QVERIFY(call.engine);
+        emit call.engine->userJoined(2001);
+        QTRY_COMPARE(appState.voice()->state().participantCount(), 2);
+        const zuvo::UserMap &users = appState.derived()->allUsers();
+        const QString self = appState.auth()->state().user()->id();
+
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("compactLayout")));
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("serverIcon_") + spaceId));
+        QVERIFY(zuvo::testing::clickItem(
+            findItem(window.get(), QStringLiteral("serverIcon_") + spaceId)));
+        QTRY_COMPARE(labelText(window.get(), QStringLiteral("preview_") + sharing.id()),
+                     users.find(self)->username() + QStringLiteral("、")
+                         + users.find(peer)->username());
+        QQuickItem *chip = findItem(window.get(), QStringLiteral("heads_") + sharing.id());
+        QVERIFY(chip && chip->isVisible());
+        QVERIFY(findItem(window.get(), QStringLiteral("panelSearchButton"))->isVisible());
+        snapshot(QStringLiteral("home_call_compact"));
+
+        window->setWidth(1100);
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("desktopScaffold")));
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("railServer_") + spaceId));
+        QVERIFY(zuvo::testing::clickItem(
+            findItem(window.get(), QStringLiteral("railServer_") + spaceId)));
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = findItem(window.get(), QStringLiteral("channel_") + sharing.id())));
+        QTRY_COMPARE(zuvo::testing::findItem(row, QStringLiteral("channelPreview"))
+                         ->property("text")
+                         .toString(),
+                     QStringLiteral("2 人在语音"));
+        QVERIFY(zuvo::testing::findItem(row, QStringLiteral("channelInVoice"))->isVisible());
+        snapshot(QStringLiteral("home_call_wide"));
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+        window.reset();
+        AppState::setInstance(nullptr);
+    }
+
+    // The compact panel: the banner card opens the space's header link in
+    // the browser (a link that is not http(s) is a notice); the invite
+    // dialog offers "分享邀请" once there is a link, which opens the share
+    // sheet.
+    void theBannerOpensItsLinkAndTheInviteIsShared()
+    {
+        DemoSession demoSession;
+        AppState &appState = demoSession.state();
+        zuvo::testing::AdminHostOnLoopback adminHost(demoSession.server());
+        const QString official
+            = zuvo::testing::spaceNamed(appState, QStringLiteral("ZUVO 官方社区"));
+        const QString club = zuvo::testing::spaceNamed(appState, QStringLiteral("周末读书会"));
+        demoSession.server().route(
+            "GET", QStringLiteral("/api/v1/public/spaces/:id/header-link"),
+            [official](const zuvo::testing::StandinRequest &request) {
+                const bool good = request.params.value(QStringLiteral("id")) == official;
+                return StandinReply::json(
+                    { { "header_link", good ? "https://zuvo.example/events" : "zuvo.example/x" },
+                      { "discovery_image", nullptr } });
+            });
+        UrlRecorder browser;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+        const auto unsetHandler
+            = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+        AppState::setInstance(&appState);
+        QmlHarness harness;
+        std::unique_ptr<QQuickWindow> window = loadHome(harness);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("compactLayout")));
+        const auto click = [&](const QString &name) {
+            QQuickItem *item = nullptr;
+            if (!QTest::qWaitFor([&] {
+                    item = findItem(window.get(), name);
+                    return item && item->isVisible();
+                }))
+                return false;
+            QTest::qWait(300); // a sheet's or dialog's slide-in ends
+            return zuvo::testing::clickItem(item);
+        };
+        zuvo::SnackBar *snackBar = harness.engine().singletonInstance<zuvo::SnackBar *>(
+            qmlTypeId("Zuvo.Base", 1, 0, "SnackBar"));
+        QVERIFY(snackBar);
+
+        QVERIFY(click(QStringLiteral("serverIcon_") + official));
+        QVERIFY(click(QStringLiteral("spaceHeaderCard")));
+        QTRY_COMPARE(browser.opened,
+                     QList<QUrl> { QUrl(QStringLiteral("https://zuvo.example/events")) });
+        QVERIFY(click(QStringLiteral("serverIcon_") + club));
+        QVERIFY(click(QStringLiteral("spaceHeaderCard")));
+        QTRY_COMPARE(snackBar->text(), QStringLiteral("管理员配置的链接格式不正确"));
+        QCOMPARE(browser.opened.size(), 1);
+
+        QVERIFY(click(QStringLiteral("spaceInviteButton")));
+        QTRY_VERIFY(!labelText(window.get(), QStringLiteral("inviteLinkText")).isEmpty());
+        QVERIFY(labelText(window.get(), QStringLiteral("inviteLinkText"))
+                    .startsWith(QStringLiteral("https://")));
+        QVERIFY(click(QStringLiteral("shareInviteButton")));
+        // The share sheet opens over the panel, once the dialog is gone.
+        QVERIFY(click(QStringLiteral("share-close")));
+        QTRY_VERIFY(!findItem(window.get(), QStringLiteral("share-close")));
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+        window.reset();
+        AppState::setInstance(nullptr);
+    }
+
+    // The DM menu's "通知：…" opens the conversation's level sheet in the
+    // compact layout.
+    void theDmMenuOpensTheLevelSheet()
+    {
+        DemoSession demoSession;
+        AppState::setInstance(&demoSession.state());
+        QmlHarness harness;
+        std::unique_ptr<QQuickWindow> window = loadHome(harness);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("compactLayout")));
+        QVERIFY(zuvo::testing::clickItem(findItem(window.get(), QStringLiteral("tab_2"))));
+        QQuickItem *dms = findItem(window.get(), QStringLiteral("dmTab"));
+        QVERIFY(dms);
+        const QString peerChannel = demoSession.demo().world().peerChannelId;
+        QVERIFY(
+            QMetaObject::invokeMethod(dms, "notifySheetRequested", Q_ARG(QString, peerChannel)));
+        QObject *sheet = nullptr;
+        QTRY_VERIFY((sheet = window->findChild<QObject *>(QStringLiteral("dmNotifySheet"))));
+        QCOMPARE(sheet->property("channelId").toString(), peerChannel);
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QVERIFY(zuvo::testing::clickItem(findItem(window.get(), QStringLiteral("level_1"))));
+        QTRY_VERIFY(!window->findChild<QObject *>(QStringLiteral("dmNotifySheet")));
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
         window.reset();
         AppState::setInstance(nullptr);

@@ -286,12 +286,12 @@ private slots:
         QTRY_COMPARE(model->count(), 20);
         QTRY_VERIFY(!model->loading());
         QVERIFY(model->hasMore());
-        QVERIFY(model->canFetchMore({}));
-        model->fetchMore({});
+        // Views never page by themselves: only the button asks.
+        QVERIFY(!model->canFetchMore({}));
+        model->loadMore();
         QTRY_COMPARE(model->count(), 25);
         QTRY_VERIFY(!model->loading());
         QVERIFY(!model->hasMore());
-        QVERIFY(!model->canFetchMore({}));
         QCOMPARE(model->data(model->index(24, 0), MyReportsModel::TargetIdRole).toString(),
                  QStringLiteral("u24"));
         const QList<StandinRequest> asked = fixture.server.requestsTo("GET", minePath);
@@ -350,10 +350,12 @@ private slots:
         QVERIFY(!model->loading());
     }
 
+    // The page lists the reports; the list pages only through "加载更多",
+    // also when it is scrolled to its end.
     void myReportsPageLoads()
     {
         SignedInFixture fixture;
-        servePages(fixture, 3);
+        servePages(fixture, 25);
         QmlHarness harness;
         QQmlComponent component(&harness.engine());
         component.setData(R"(
@@ -379,8 +381,18 @@ Window {
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QQuickItem *list = findItem(window.get(), QStringLiteral("reportsList"));
         QVERIFY(list);
-        QTRY_COMPARE(list->property("count").toInt(), 3);
+        QTRY_COMPARE(list->property("count").toInt(), 20);
         QVERIFY(findItem(window.get(), QStringLiteral("reportsRefresh")));
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTest::qWait(300);
+        QCOMPARE(list->property("count").toInt(), 20);
+        QCOMPARE(fixture.server.requestsTo("GET", minePath).size(), 1);
+        QQuickItem *more = nullptr;
+        QTRY_VERIFY((more = findItem(window.get(), QStringLiteral("reportsMore")))
+                    && more->isVisible());
+        QVERIFY(clickItem(more));
+        QTRY_COMPARE(list->property("count").toInt(), 25);
+        QCOMPARE(fixture.server.requestsTo("GET", minePath).size(), 2);
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
     }
 };

@@ -1,6 +1,7 @@
 #include "config/instance_config.h"
 #include "core/models/stoat_message.h"
 #include "core/platform/file_dialogs.h"
+#include "core/theme/zuvo_theme.h"
 #include "core/widgets/snack_bar.h"
 #include "features/share/douyin_share_adapter.h"
 #include "features/share/social_share_service.h"
@@ -147,8 +148,18 @@ struct ShareView
     void keep(const QString &name)
     {
         const QString dir = qEnvironmentVariable("ZUVO_RENDER_DIR");
-        if (!dir.isEmpty())
-            window->grabWindow().save(dir + u'/' + name + QStringLiteral(".png"));
+        if (dir.isEmpty())
+            return;
+        const zuvo::ZuvoTheme::Mode was = zuvo::ZuvoTheme::instance()->mode();
+        for (const bool dark : { false, true }) {
+            zuvo::ZuvoTheme::instance()->setMode(dark ? zuvo::ZuvoTheme::Mode::Dark
+                                                      : zuvo::ZuvoTheme::Mode::Light);
+            QTest::qWait(300);
+            window->grabWindow().save(
+                dir + u'/' + name
+                + (dark ? QStringLiteral("_dark.png") : QStringLiteral("_light.png")));
+        }
+        zuvo::ZuvoTheme::instance()->setMode(was);
     }
     SnackBar *snackBar()
     {
@@ -177,10 +188,11 @@ private slots:
         QVERIFY(*secondEnded);
         QCOMPARE(
             findVisibleItems(view.window->contentItem(), QStringLiteral("share-wechat")).size(), 1);
-        // The sheet is narrowed and stands under the caller.
+        // The sheet is narrowed and centred in the window, wherever the
+        // caller stands.
         QQuickItem *panel = view.shown(QStringLiteral("sheetPanel"));
         QCOMPARE(panel->width(), 560.0);
-        QCOMPARE(panel->mapToScene(QPointF(560, 0)).x(), 900.0);
+        QCOMPARE(panel->mapToScene(QPointF(0, 0)).x(), (900.0 - 560.0) / 2);
 
         QVERIFY(view.tap(QStringLiteral("share-close")));
         QTRY_VERIFY(*view.ended);

@@ -2,6 +2,7 @@
 #include "features/spaces/channel_panel_model.h"
 #include "home_test_utils.h"
 #include "standin_spaces.h"
+#include "voice_call_session.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -54,6 +55,45 @@ class TestChannelPanelModel : public QObject
     Q_OBJECT
 
 private slots:
+    // A voice channel's row tells who is in it: the rooms' head count as
+    // "N 人在语音" and the chip's figure, then, once the own call is
+    // there, its participants by name and the in-call mark.
+    void voiceChannelsShowWhoIsIn()
+    {
+        zuvo::testing::VoiceCallSession call;
+        const zuvo::StoatChannel sharing = call.channel("线上分享");
+        ChannelPanelModel model;
+        QAbstractItemModelTester tester(&model);
+        model.setSession(&call.state());
+        model.setServerId(*sharing.serverId());
+        const auto value = [&](int role) {
+            return model.data(model.index(rowOf(model, sharing.id())), role);
+        };
+        QVERIFY(rowOf(model, sharing.id()) >= 0);
+        QTRY_COMPARE(value(ChannelPanelModel::VoiceCountRole).toInt(), 2);
+        QCOMPARE(value(ChannelPanelModel::VoiceLineRole).toString(), QStringLiteral("2 人在语音"));
+        QVERIFY(!value(ChannelPanelModel::InVoiceRole).toBool());
+
+        const QString peer = call.otherUser(0);
+        call.demo->demo().zuvo().setPeerIdentity(2001, peer);
+        zuvo::testing::awaitTask(call.state().voice()->join(sharing));
+        QVERIFY(call.engine);
+        emit call.engine->userJoined(2001);
+        QTRY_COMPARE(call.state().voice()->state().participantCount(), 2);
+        const zuvo::UserMap &users = call.state().derived()->allUsers();
+        const QString self = call.state().auth()->state().user()->id();
+        QTRY_COMPARE(value(ChannelPanelModel::VoiceLineRole).toString(),
+                     users.find(self)->username() + QStringLiteral("、")
+                         + users.find(peer)->username());
+        QCOMPARE(value(ChannelPanelModel::VoiceCountRole).toInt(), 2);
+        QVERIFY(value(ChannelPanelModel::InVoiceRole).toBool());
+
+        zuvo::testing::awaitTask(call.state().voice()->leave());
+        QTRY_COMPARE(value(ChannelPanelModel::VoiceLineRole).toString(),
+                     QStringLiteral("2 人在语音"));
+        QVERIFY(!value(ChannelPanelModel::InVoiceRole).toBool());
+    }
+
     // Categories in the space's order, then "其他" for the rest; ids without
     // a channel are dropped, a channel listed twice shows twice; hidden
     // (bit 20 denied) channels are left out; favourites come first.

@@ -162,6 +162,18 @@ void TstVoicePage::barAndPageFollowTheCall()
     QVERIFY(clickItem(scene.item("voiceBarOpen")));
     QTRY_VERIFY(scene.item("voicePage"));
     QTRY_COMPARE(scene.item("participantGrid")->property("count").toInt(), 3);
+    // The grid's columns span the page from 20 px to 20 px from the edges.
+    QQuickItem *grid = scene.item("participantGrid");
+    QQuickItem *page = scene.item("voicePage");
+    const int columns = grid->property("columns").toInt();
+    const qreal cell = grid->property("cellWidth").toReal();
+    const QPointF left = grid->mapToItem(page, QPointF(0, 0));
+    QCOMPARE(left.x(), 20.0);
+    QCOMPARE(left.x() + columns * cell - 12, page->width() - 20);
+    QVERIFY(cell - 12 <= 110.0);
+    QQuickItem *tileArea = scene.item((u"tileArea_"_s + others.value(0)).toUtf8().constData());
+    QVERIFY(tileArea);
+    QCOMPARE(tileArea->parentItem()->width(), cell - 12);
     QTRY_VERIFY(!scene.item("navigator")->property("busy").toBool());
     QVERIFY(scene.item("tipButton")->isEnabled());
     const QByteArray hand = R"({"type":"hand","identity":")" + others.value(1).toUtf8()

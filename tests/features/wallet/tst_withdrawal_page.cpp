@@ -326,6 +326,10 @@ private slots:
         QTest::newRow("no dot after @") << u"a@paycn"_s << false;
         QTest::newRow("two @") << u"a@b@c.cn"_s << false;
         QTest::newRow("space inside") << u"a b@c.cn"_s << false;
+        // Every Unicode white space counts, as in the browser's pattern.
+        QTest::newRow("ideographic space inside") << u"a\u3000b@c.cn"_s << false;
+        QTest::newRow("no-break space in the domain") << u"a@c\u00A0d.cn"_s << false;
+        QTest::newRow("ideographic spaces around") << u"\u3000a@c.cn\u3000"_s << true;
     }
     void account()
     {
