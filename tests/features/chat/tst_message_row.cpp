@@ -3,6 +3,7 @@
 #include "features/chat/chat_timeline_model.h"
 #include "features/chat/chat_view_state.h"
 #include "qml_harness.h"
+#include "qml_warnings.h"
 #include "quick_test_utils.h"
 #include "standin_server.h"
 #include "standin_spaces.h"
@@ -316,6 +317,10 @@ private slots:
         std::unique_ptr<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *grid = root->property("grid").value<QQuickItem *>();
+        // The unreadable file and the missing attachment say so in the log.
+        zuvo::testing::expectQmlWarning(QRegularExpression(u"CachedImage: No such file"_s));
+        zuvo::testing::expectQmlWarning(
+            QRegularExpression(u"CachedImage: Error transferring .*/attachments/missing"_s));
         grid->setProperty("pictures", pictures);
 
         QQuickItem *fromFile = findVisualItem(grid, u"picture_0"_s);
