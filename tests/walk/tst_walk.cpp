@@ -3,6 +3,7 @@
 #include "core/theme/zuvo_theme.h"
 #include "demo_session.h"
 #include "entry/window_setup.h"
+#include "features/chat/chat_timeline_model.h"
 #include "home_test_utils.h"
 #include "qml_harness.h"
 #include "qml_warnings.h"
@@ -42,9 +43,14 @@ enum Layout { Wide = 1, Compact = 2, Both = Wide | Compact };
 //   type NAME TEXT   TEXT typed into the field NAME
 //   key KEY          a key press on the window (Return, Escape, …)
 //   wait NAME        until NAME is visible
+//   rows N           the demo account's newest N messages in the shown chat are
+//                    sent, and the rows from them to the newest are laid out:
+//                    shown, full width, one above the other, the newest at the
+//                    bottom
 // In a NAME, {space:名称} and {channel:名称} stand for that demo space's or
-// channel's id; {home}, {rail} and {spacePanel} for what differs between the
-// layouts (see forLayout). The screen is closed again after its row (sheets, dialogs
+// channel's id, {dm} for the demo account's direct message; {home}, {rail},
+// {spacePanel}, {messages} and {dmRow} for what differs between the layouts
+// (see forLayout). The screen is closed again after its row (sheets, dialogs
 // and menus closed, pushed pages popped).
 struct Screen
 {
@@ -69,6 +75,17 @@ const Screen screens[] = {
     // A text channel.
     { "chat", Both, "{home}; click {rail}{space:ZUVO 官方社区}; click channel_{channel:闲聊}",
       "chatPage" },
+    // Two messages in a row, in a text channel and in a direct message: one
+    // group, both rows shown.
+    { "chat-sent", Both,
+      "{home}; click {rail}{space:ZUVO 官方社区}; click channel_{channel:意见反馈}; "
+      "type composerField 第一条消息; key Return; type composerField 紧接着第二条; key Return; "
+      "rows 2",
+      "chatPage" },
+    { "dm-sent", Both,
+      "{messages}; click {dmRow}{dm}; type composerField 在吗？; key Return; "
+      "type composerField 周末一起去爬山吧; key Return; rows 2",
+      "chatPage" },
 };
 
 // The names that differ between the layouts.
@@ -84,6 +101,12 @@ QString forLayout(QString text, Layout layout)
     text.replace(QStringLiteral("{spacePanel}"),
                  layout == Wide ? QStringLiteral("desktopChannelPanel")
                                 : QStringLiteral("channelPanel"));
+    // The direct messages: the rail's entry or the third tab.
+    text.replace(QStringLiteral("{messages}"),
+                 layout == Wide ? QStringLiteral("click railMessages")
+                                : QStringLiteral("click tab_2"));
+    text.replace(QStringLiteral("{dmRow}"),
+                 layout == Wide ? QStringLiteral("dm_") : QStringLiteral("dmRow_"));
     return text;
 }
 
@@ -338,6 +361,7 @@ private:
 
     QString substitute(QString text) const
     {
+        text.replace(QStringLiteral("{dm}"), m_session->demo().world().peerChannelId);
         static const QRegularExpression placeholder(
             QStringLiteral(R"(\{(space|channel):([^}]+)\})"));
         for (QRegularExpressionMatch match = placeholder.match(text); match.hasMatch();
@@ -353,6 +377,59 @@ private:
                          id.isEmpty() ? QStringLiteral("?") : id);
         }
         return text;
+    }
+
+    // What is wrong with the rows of the shown chat from the demo account's
+    // newest `own` messages down to the newest; empty when all is well.
+    QString rowFault(int own) const
+    {
+        QQuickItem *timeline = shownNamed(root(), QStringLiteral("chatTimeline"));
+        if (!timeline)
+            return QStringLiteral("no chat shown");
+        auto *model = qobject_cast<zuvo::ChatTimelineModel *>(
+            timeline->property("model").value<QObject *>());
+        if (!model)
+            return QStringLiteral("no timeline");
+        const QString self = m_session->demo().world().selfId;
+        const QRectF view
+            = timeline->mapRectToScene(QRectF(0, 0, timeline->width(), timeline->height()));
+        QRectF newer;
+        int counted = 0;
+        for (int i = 0; counted < own; ++i) {
+            if (i >= model->rowCount())
+                return QStringLiteral("fewer than %1 own messages").arg(own);
+            const zuvo::StoatMessage &message = model->messages().at(i);
+            if (message.authorId() == self)
+                ++counted;
+            if (message.pending() || message.failed())
+                return QStringLiteral("message %1 is not sent").arg(i);
+            QQuickItem *row = nullptr;
+            const auto find = [&](auto &&self, QQuickItem *item) -> void {
+                if (item->property("messageId").toString() == message.id()
+                    && item->property("grouped").isValid())
+                    row = item;
+                for (QQuickItem *child : item->childItems())
+                    if (!row)
+                        self(self, child);
+            };
+            find(find, timeline);
+            if (!row || !row->isVisible() || row->height() <= 0)
+                return QStringLiteral("row %1 is not shown").arg(i);
+            if (!qFuzzyCompare(row->width(), timeline->width()))
+                return QStringLiteral("row %1 is %2 wide in a list %3 wide")
+                    .arg(i)
+                    .arg(row->width())
+                    .arg(timeline->width());
+            const QRectF placed = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+            if (i == 0 && std::abs(placed.bottom() - view.bottom()) > 1)
+                return QStringLiteral("the newest row ends at %1, the list at %2")
+                    .arg(placed.bottom())
+                    .arg(view.bottom());
+            if (i > 0 && placed.bottom() > newer.top() + 0.5)
+                return QStringLiteral("row %1 overlaps the row below it").arg(i);
+            newer = placed;
+        }
+        return {};
     }
 
     void typeInto(const QString &name, const QString &text)
@@ -412,6 +489,8 @@ private:
         } else if (verb == QLatin1String("key")) {
             const int key = QKeySequence::fromString(argument)[0].key();
             QTest::keyClick(m_window, Qt::Key(key));
+        } else if (verb == QLatin1String("rows")) {
+            QTRY_COMPARE(rowFault(argument.toInt()), QString());
         } else if (verb == QLatin1String("wait")) {
             QTRY_VERIFY2(shownNamed(root(), argument),
                          qPrintable(QStringLiteral("no shown item ") + argument));

@@ -165,6 +165,11 @@ void ChatViewState::openChannel()
             self->m_session->unread()->markRead(channel);
     });
     m_composer->restoreDraft();
+    // Roles, overrides and a space that loads later change the right to send.
+    disconnect(m_permissionsConnection);
+    m_permissionsConnection
+        = connect(derived->channelPermissionsEntry(m_channelId), &PermissionsEntry::changed,
+                  m_composer, &ChatComposer::refreshPermissions);
     m_composer->refreshPermissions();
     watchTyping();
     fireAndForget(loadHistory());

@@ -120,6 +120,8 @@ public:
             return nullptr;
         QMetaObject::invokeMethod(timeline, "positionViewAtIndex", Q_ARG(int, index),
                                   Q_ARG(int, 1)); // ListView.Center
+        // As after the reader's own scrolling: the list stays there.
+        QMetaObject::invokeMethod(timeline, "noteScrolled");
         QTest::qWait(50);
         return row(content);
     }
@@ -169,9 +171,10 @@ private slots:
         QCOMPARE(thumbs->property("modelData").toMap().value(u"mine"_s).toBool(), false);
 
         QQuickItem *toolbarReply = findVisualItem(reply, u"replyButton"_s);
-        QVERIFY(toolbarReply && !toolbarReply->isVisible());
+        QVERIFY(toolbarReply);
         // From elsewhere, so that the pointer enters the row.
         QTest::mouseMove(lounge.window.get(), QPoint(1, 1));
+        QTRY_VERIFY(!toolbarReply->isVisible());
         QTest::mouseMove(lounge.window.get(), centreOf(reply));
         QTRY_VERIFY(toolbarReply->isVisible());
 
