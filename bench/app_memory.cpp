@@ -12,6 +12,9 @@
 // Run it under a display with the software renderer, e.g.
 //   xvfb-run -a env QT_QUICK_BACKEND=software build/out/app_memory
 //   xvfb-run -a env QT_QUICK_BACKEND=software build/out/app_memory --large-account
+// "--steps" prints a line after each step of the walk, "--walks=N" walks N
+// times (what closed pages leave behind adds up), "--maps" lists the
+// mappings that hold the most at each point.
 // "--large-account" has the stand-in add the large account of
 // large_account.h to the demo account's Ready (the walk then opens a few of
 // its spaces only).
@@ -301,6 +304,12 @@ int main(int argc, char **argv)
     const bool largeAccount = application.arguments().contains(QStringLiteral("--large-account"));
     showMaps = application.arguments().contains(QStringLiteral("--maps"));
     showSteps = application.arguments().contains(QStringLiteral("--steps"));
+    // "--walks=N": the walk N times (once by default).
+    int walks = 1;
+    for (const QString &argument : application.arguments()) {
+        if (argument.startsWith(QStringLiteral("--walks=")))
+            walks = std::max(1, argument.mid(8).toInt());
+    }
 
     Devserver server(
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zuvo_devserver")),
@@ -362,6 +371,11 @@ int main(int argc, char **argv)
     walk(window, session, largeAccount ? 3 : 1000);
     const Memory walked = sample();
     print("after every screen, back home", walked);
+    // Walks again: what closed pages leave behind grows with each walk.
+    for (int again = 1; again < walks; ++again) {
+        walk(window, session, largeAccount ? 3 : 1000);
+        print(QByteArray("after walk " + QByteArray::number(again + 1)).constData(), sample());
+    }
     auto *engine = QCoreApplication::instance()->findChild<QQmlApplicationEngine *>();
     if (engine)
         engine->collectGarbage();
