@@ -79,11 +79,11 @@ const Screen screens[] = {
     // group, both rows shown.
     { "chat-sent", Both,
       "{home}; click {rail}{space:ZUVO 官方社区}; click channel_{channel:意见反馈}; "
-      "type composerField 第一条消息; key Return; type composerField 紧接着第二条; key Return; "
-      "rows 2",
+      "wait composerField; type composerField 第一条消息; key Return; "
+      "type composerField 紧接着第二条; key Return; rows 2",
       "chatPage" },
     { "dm-sent", Both,
-      "{messages}; click {dmRow}{dm}; type composerField 在吗？; key Return; "
+      "{messages}; click {dmRow}{dm}; wait composerField; type composerField 在吗？; key Return; "
       "type composerField 周末一起去爬山吧; key Return; rows 2",
       "chatPage" },
 };

@@ -566,7 +566,7 @@ QCoro::Task<void> ChatComposer::retryNow(QString messageId)
         }
     }
     // Refused by the content filter: it leaves the queue and the list, and
-    // its text returns to the input.
+    // its text and attachments return to the composer.
     if (session)
         co_await session->pendingMessages()->dequeue(nonce);
     if (!self)
@@ -575,6 +575,7 @@ QCoro::Task<void> ChatComposer::retryNow(QString messageId)
     if (self->m_view.channelId() == channel) {
         self->m_view.timeline()->removeId(messageId);
         self->replaceInput(self->unmask(message.content()));
+        self->m_view.attachments()->putBack(message.attachments());
     }
 }
 

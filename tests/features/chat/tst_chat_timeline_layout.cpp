@@ -405,6 +405,28 @@ private slots:
         QTest::mouseMove(chat.window.get(), centreOf(pending));
         QTest::qWait(50);
         QVERIFY(!shown(pending, u"hoverToolbar"_s));
+
+        // A send that fails: its text in the error colour, the retry mark,
+        // no toolbar.
+        StandinReply down;
+        down.status = 503;
+        chat.demo.server().respond("POST", u"/api/channels/"_s + chat.channelId + u"/messages"_s,
+                                   down);
+        field->forceActiveFocus();
+        field->setProperty("text", u"没发出去的消息"_s);
+        QTest::keyClick(chat.window.get(), Qt::Key_Return);
+        QTRY_VERIFY(chat.state->timeline()->messages().constFirst().failed());
+        QQuickItem *failed = nullptr;
+        QTRY_VERIFY(
+            (failed = rowOf(chat.timeline, chat.state->timeline()->messages().constFirst().id())));
+        QTRY_VERIFY(shown(failed, u"retryButton"_s));
+        QVERIFY(!shown(failed, u"pendingRing"_s));
+        QCOMPARE(findVisualItem(failed, u"messageContent"_s)->property("textColor").value<QColor>(),
+                 ZuvoTheme::instance()->property("error").value<QColor>());
+        QTest::mouseMove(chat.window.get(), centreOf(failed));
+        QTest::qWait(50);
+        QVERIFY(!shown(failed, u"hoverToolbar"_s));
+        QTRY_COMPARE(chat.layoutFault(3), QString());
         ZUVO_VERIFY_NO_QML_WARNINGS(chat.harness);
         hold->release();
     }

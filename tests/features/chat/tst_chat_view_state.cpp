@@ -309,30 +309,50 @@ private slots:
                  1);
     }
 
-    void retryDequeuesOnSuccess()
+    // A retry leaves the queue either way; refused by the content filter,
+    // the message leaves the list and what it held returns to the composer.
+    void retryLeavesTheQueue_data()
     {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("accepted") << false;
+        QTest::newRow("refused by the content filter") << true;
+    }
+    void retryLeavesTheQueue()
+    {
+        QFETCH(bool, refused);
         SignedInChat chat;
         const auto view = chat.open(chat.lounge);
         StandinReply down;
         down.status = 503;
         chat.server.respond("POST", u"/api/channels/"_s + chat.lounge + u"/messages"_s, down);
+        StoatAttachment::Fields picked;
+        picked.id = u"upload-2"_s;
+        picked.filename = u"map.png"_s;
+        picked.contentType = u"image/png"_s;
+        view->attachments()->pending()->append(StoatAttachment(std::move(picked)));
         view->composer()->textEdited(u"稍后再试"_s, 4);
         QCoro::waitFor(view->composer()->sendNow());
         QTRY_COMPARE(chat.session->pendingMessages()->state().size(), 1);
         const StoatMessage failed = view->timeline()->messages().constFirst();
         QVERIFY(failed.failed());
+        QCOMPARE(view->attachments()->pending()->rowCount(), 0);
 
         // The stand-in's own route answers again once the fault is gone.
         chat.server.route("POST", u"/api/channels/:channel/messages"_s,
                           [&](const StandinRequest &) {
-                              StandinReply ok;
-                              ok.status = 200;
-                              ok.body = R"({"_id":"01HQ8Z3K5V0000000000000777"})";
-                              return ok;
+                              StandinReply answer;
+                              answer.status = refused ? 422 : 200;
+                              answer.body = refused ? R"({"type":"ContentBlocked"})"
+                                                    : R"({"_id":"01HQ8Z3K5V0000000000000777"})";
+                              return answer;
                           });
         QCoro::waitFor(view->composer()->retryNow(failed.id()));
         QTRY_COMPARE(chat.session->pendingMessages()->state().size(), 0);
-        QVERIFY(view->timeline()->messages().constFirst().pending());
+        QCOMPARE(view->timeline()->indexOfId(failed.id()) >= 0, !refused);
+        if (!refused)
+            QVERIFY(view->timeline()->messages().constFirst().pending());
+        QCOMPARE(view->composer()->input(), refused ? u"稍后再试"_s : QString());
+        QCOMPARE(view->attachments()->pending()->rowCount(), refused ? 1 : 0);
         const auto posts
             = chat.server.requestsTo("POST", u"/api/channels/"_s + chat.lounge + u"/messages"_s);
         QCOMPARE(posts.size(), 2);
