@@ -1,5 +1,6 @@
 #include "config/instance_resolver.h"
 
+#include "core/models/whole_text.h"
 #include "core/net/certificate_pin.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -124,8 +125,7 @@ QStringList InstanceResolver::cachedHostList() const
 bool InstanceResolver::isHostForm(const QString &text)
 {
     // Letters, digits, dots and hyphens; a port of 1 to 65535.
-    static const QRegularExpression form(
-        u"^[A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?(?::([0-9]{1,5}))?$"_s);
+    static const WholeText form(u"[A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?(?::([0-9]{1,5}))?"_s);
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return false;

@@ -111,6 +111,7 @@ AuthController::AuthController(AppState &appState, SafeStorage storage, SessionO
 {
     m_cacheWriter.setMaxThreadCount(1);
     m_retryTimer.setSingleShot(true);
+    m_retryTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_retryTimer, &QTimer::timeout, this, &AuthController::onRetryTimer);
     connect(appState.events(), &EventRouter::loggedOut, this,
             [this] { fireAndForget(handleSessionExpired()); });

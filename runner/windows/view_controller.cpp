@@ -5,7 +5,7 @@ namespace zuvo::runner {
 std::unique_ptr<ViewController> ViewController::create(const EngineProject &project, int width,
                                                        int height)
 {
-    const std::wstring path = project.dataFolder + L"\\app.so";
+    const std::wstring path = project.dataFolder + L"\\app.dll";
     const HMODULE library = LoadLibraryW(path.c_str());
     if (!library)
         return nullptr;

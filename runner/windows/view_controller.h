@@ -9,7 +9,7 @@
 namespace zuvo::runner {
 
 // The engine, the application and their view, loaded from the application
-// library "app.so" in the project's data folder. Dropping it shuts all three
+// library "app.dll" in the project's data folder. Dropping it shuts all three
 // down and unloads the library.
 class ViewController
 {

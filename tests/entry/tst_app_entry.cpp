@@ -3,6 +3,7 @@
 #include "entry/app_entry.h"
 #include "features/auth/login_page_state.h"
 #include "features/shell/root_view_state.h"
+#include "qml_warnings.h"
 #include "quick_test_utils.h"
 #include "standin_demo.h"
 #include "standin_demo_signin.h"
@@ -63,6 +64,7 @@ private slots:
 
     void startsOnTheResolvedHostAndSignsIn()
     {
+        zuvo::testing::failOnQmlWarnings();
         QCOMPARE(zuvo::startApplication({}), 0);
         // Qt's own texts (the buttons of the built-in file dialog) are in
         // Chinese whatever the machine's language.

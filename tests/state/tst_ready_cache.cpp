@@ -94,6 +94,7 @@ private slots:
     // A save that does not fit leaves the previous snapshot readable.
     void fullDiskKeepsThePreviousSnapshot()
     {
+        ZUVO_REQUIRE_FILE_SIZE_LIMIT();
         QTemporaryDir dir;
         ReadyCache cache(dir.path());
         const QString id = QStringLiteral("01HUSERALICE0000000000000");

@@ -2,6 +2,7 @@
 
 #include "core/widgets/cached_image_provider.h"
 #include "entry/app_entry.h"
+#include "qml_warnings.h"
 
 #include <QCoreApplication>
 #include <QQmlComponent>
@@ -17,6 +18,7 @@ namespace zuvo::testing {
 
 QmlHarness::QmlHarness()
 {
+    failOnQmlWarnings();
     m_engine.addImportPath(QLatin1String(zuvo::qmlImportPath));
     m_engine.setOutputWarningsToStandardError(true);
     QObject::connect(&m_engine, &QQmlEngine::warnings, &m_engine,
@@ -40,6 +42,7 @@ QUrl QmlHarness::moduleUrl(const QString &relativePath)
 
 QObject *QmlHarness::load(const QUrl &url)
 {
+    failOnQmlWarnings();
     QQmlComponent component(&m_engine, url);
     m_root.reset(component.create());
     for (const QQmlError &error : component.errors())

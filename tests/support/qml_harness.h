@@ -8,7 +8,8 @@
 namespace zuvo::testing {
 
 // Loads QML views of the "Zuvo" module offscreen and collects every warning
-// and error the engine reports, so a test can fail on any of them.
+// and error the engine reports. Any QML warning also fails the running test
+// function at once (see qml_warnings.h), unless the test expects it.
 class QmlHarness
 {
 public:

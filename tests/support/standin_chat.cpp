@@ -456,10 +456,16 @@ StandinReply StandinChat::createMessage(const StandinRequest &request)
         for (const json::value &id : ids->get_array()) {
             if (!id.is_string())
                 return invalid();
-            attachments.push_back(Json { { "_id", id },
-                                         { "tag", "attachments" },
-                                         { "filename", id },
-                                         { "content_type", "application/octet-stream" } });
+            const std::optional<UploadedFile> file
+                = findUpload ? findUpload(text(&id)) : std::nullopt;
+            Json attachment { { "_id", id }, { "tag", "attachments" } };
+            attachment["filename"] = file ? json::value(toJson(file->filename)) : id;
+            attachment["content_type"] = file && !file->contentType.isEmpty()
+                ? toJson(file->contentType)
+                : json::string("application/octet-stream");
+            if (file)
+                attachment["size"] = file->size;
+            attachments.push_back(std::move(attachment));
         }
     }
     json::array replies;

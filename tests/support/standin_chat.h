@@ -57,6 +57,16 @@ public:
     // Asked for channels this set does not hold itself, such as the
     // channels of spaces that another route set keeps; empty when unknown.
     std::function<boost::json::object(const QString &id)> findChannel;
+    // The file name and content type of an uploaded file by its id, so that
+    // a message's attachments describe their files as a real server does;
+    // none when unknown (then the id names it, as "application/octet-stream").
+    struct UploadedFile
+    {
+        QString filename;
+        QString contentType;
+        qint64 size = 0;
+    };
+    std::function<std::optional<UploadedFile>(const QString &id)> findUpload;
 
     // Users and channels are stored as given (a user's "relationship" is
     // the signed-in user's relation to it); a later one with the same

@@ -120,6 +120,15 @@ DemoServer::DemoServer(StandinServer &server, QObject *parent)
         const json::value *channel = spaces->channels.if_contains(utf8(id));
         return channel && channel->is_object() ? channel->get_object() : json::object {};
     };
+    m_chat->findUpload = [spaces](const QString &id) -> std::optional<StandinChat::UploadedFile> {
+        for (const StandinUpload &upload : std::as_const(spaces->uploads)) {
+            if (upload.tag == QLatin1String("attachments") && upload.id == id)
+                return StandinChat::UploadedFile { QString::fromUtf8(upload.part.fileName),
+                                                   QString::fromUtf8(upload.part.contentType),
+                                                   qint64(upload.part.bytes.size()) };
+        }
+        return std::nullopt;
+    };
     for (const json::object &user : std::as_const(m_world.users))
         m_chat->addUser(user);
     for (const json::object &message : std::as_const(m_world.messages))

@@ -66,6 +66,7 @@ public:
     StandinSession &session() { return *m_session; }
     StandinZuvo &zuvo() { return m_zuvo; }
     StandinEventLink &events() { return *m_events; }
+    StandinServer *server() const { return m_server; }
 
     // The Ready frame of the current state: the spaces the demo account is a
     // member of with their channels and members, its direct messages and

@@ -5,8 +5,10 @@
 #include "standin_events.h"
 #include "standin_server.h"
 
+#include <QSet>
 #include <QTimer>
 #include <boost/json.hpp>
+#include <memory>
 
 namespace zuvo::testing {
 
@@ -64,13 +66,25 @@ void deliverDemoArrivals(DemoServer &demo)
 
 void startDemoArrivals(DemoServer &demo, std::chrono::milliseconds after)
 {
-    StandinServer *server = qobject_cast<StandinServer *>(demo.parent());
+    StandinServer *server = demo.server();
     if (!server)
         return;
+    // Once per sign-in: the client authenticates again with the same token
+    // whenever it reloads its snapshot, and that brings nothing new.
+    auto served = std::make_shared<QSet<QString>>();
     QObject::connect(server, &StandinServer::webSocketTextReceived, &demo,
-                     [&demo, after](QWebSocket *, const QString &text) {
+                     [&demo, after, served](QWebSocket *, const QString &text) {
                          if (!text.contains(QStringLiteral("\"Authenticate\"")))
                              return;
+                         json::error_code error;
+                         const json::value frame = json::parse(text.toStdString(), error);
+                         if (error || !frame.is_object()
+                             || textOf(frame.get_object(), "type") != QLatin1String("Authenticate"))
+                             return;
+                         const QString token = textOf(frame.get_object(), "token");
+                         if (token.isEmpty() || served->contains(token))
+                             return;
+                         served->insert(token);
                          QTimer::singleShot(after, &demo, [&demo] { deliverDemoArrivals(demo); });
                      });
 }

@@ -4,9 +4,12 @@
 #include "core/storage/platform_secure_store.h"
 #include "core/storage/safe_storage.h"
 
+#include <QTest>
 #include <csignal>
 #include <memory>
-#include <sys/resource.h>
+#ifdef Q_OS_UNIX
+#    include <sys/resource.h>
+#endif
 
 namespace zuvo::testing {
 
@@ -30,13 +33,21 @@ inline SafeStorage unwritableStorage()
         std::optional<QByteArray> protect(const QByteArray &plain) const override { return plain; }
         std::optional<QByteArray> unprotect(const QByteArray &data) const override { return data; }
     };
-    return SafeStorage(SafeStorage::Backends {
-        std::make_shared<RefusingStore>(), std::make_shared<PlainProtector>(),
-        QStringLiteral("/proc/version/zuvo/zuvo_safe_storage.json") });
+#ifdef Q_OS_WIN
+    // A wildcard is no part of a Windows file name.
+    const QString path = QStringLiteral("C:/zuvo?unwritable/zuvo_safe_storage.json");
+#else
+    const QString path = QStringLiteral("/proc/version/zuvo/zuvo_safe_storage.json");
+#endif
+    return SafeStorage(SafeStorage::Backends { std::make_shared<RefusingStore>(),
+                                               std::make_shared<PlainProtector>(), path });
 }
 
 // A full disk for this process while it lives: a write that would make a
-// file longer than `bytes` fails as on a device with no room left.
+// file longer than `bytes` fails as on a device with no room left. Windows
+// has no such limit for a process: tests that need one skip there.
+#ifdef Q_OS_UNIX
+#    define ZUVO_REQUIRE_FILE_SIZE_LIMIT()
 class FileSizeLimit
 {
 public:
@@ -62,5 +73,13 @@ private:
     rlimit m_before {};
     void (*m_handler)(int) = SIG_DFL;
 };
+#else
+#    define ZUVO_REQUIRE_FILE_SIZE_LIMIT() QSKIP("no file size limit for a process here")
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64) { }
+};
+#endif
 
 } // namespace zuvo::testing

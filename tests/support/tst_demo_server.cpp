@@ -5,9 +5,11 @@
 #include "core/ws/event_client.h"
 #include "standin_chat.h"
 #include "standin_demo.h"
+#include "standin_demo_arrivals.h"
 #include "standin_server.h"
 #include "standin_session.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 #include <boost/json.hpp>
@@ -272,6 +274,65 @@ private slots:
         QVERIFY(!channelIds(afterLeaving).contains(created));
         for (const json::object &member : afterLeaving.members)
             QVERIFY(textOf(member.at("_id").as_object(), "server") != official);
+    }
+
+    // A file sent with a message comes back as the server describes it: its
+    // own name and type, not its id.
+    void uploadsKeepTheirNameAndType_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("picture") << QStringLiteral("山顶 日落.png") << QStringLiteral("image/png");
+        QTest::newRow("document") << QStringLiteral("书单.pdf")
+                                  << QStringLiteral("application/pdf");
+    }
+    void uploadsKeepTheirNameAndType()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("upload")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x89PNG\r\n\x1a\n0123456789", 18));
+        file.close();
+        const QString id = awaitTask(m_client->uploadAttachment(file.fileName(), name));
+        const QString lounge = channelNamed(QStringLiteral("闲聊"));
+        QVERIFY(awaitTask(m_client->sendMessage(lounge, QString(), newNonce(), { id })));
+
+        const QList<StoatMessage> history
+            = awaitTask(m_client->fetchMessages(lounge, std::nullopt));
+        QCOMPARE(history.first().attachments().size(), 1);
+        const StoatAttachment &sent = history.first().attachments().first();
+        QCOMPARE(sent.id(), id);
+        QCOMPARE(sent.filename(), name);
+        QCOMPARE(sent.contentType(), std::optional<QString>(type));
+    }
+
+    // The messages that arrive after sign-in arrive once per sign-in, not
+    // again when the client reloads its snapshot with the same session.
+    void arrivalsComeOncePerSignIn()
+    {
+        zuvo::testing::startDemoArrivals(*m_demo, 10ms);
+        const auto messages = [](const Link &link) {
+            return int(link.types().count(QStringLiteral("Message")));
+        };
+        Link link(*m_server);
+        awaitTask(link.client.connect(*m_client->token()));
+        QTRY_COMPARE(messages(link), 5);
+
+        // A reload: the same token authenticates again.
+        awaitTask(link.client.connect(*m_client->token()));
+        QTest::qWait(200);
+        QCOMPARE(messages(link), 5);
+
+        // A new sign-in brings them again.
+        StoatClient again(InstanceConfig(m_server->host()), StandinServer::certificateSha256(),
+                          StoatClient::Timings {});
+        const auto account = zuvo::testing::demoCredentials();
+        awaitTask(again.login(account.email, account.password));
+        Link fresh(*m_server);
+        awaitTask(fresh.client.connect(*again.token()));
+        QTRY_COMPARE(messages(fresh), 5);
     }
 
     void onlyIssuedTokensReadTheChat()

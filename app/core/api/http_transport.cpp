@@ -1,12 +1,15 @@
 #include "core/api/http_transport.h"
 
 #include "core/net/certificate_pin.h"
+#include "core/net/one_shot_body.h"
 
+#include <QElapsedTimer>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <coroutine>
 
 namespace zuvo {
@@ -18,13 +21,32 @@ namespace {
 class ReplyWatch : public QObject
 {
 public:
-    ReplyWatch(QNetworkReply *reply, HttpTimeouts timeouts, bool hasBody, qint64 maxAnswerBytes)
-        : m_reply(reply), m_timeouts(timeouts), m_maxAnswerBytes(maxAnswerBytes)
+    // `silentSend`: the request goes out with an empty body device, and Qt
+    // then reports neither the request nor its progress being sent.
+    ReplyWatch(QNetworkReply *reply, HttpTimeouts timeouts, bool hasBody, bool silentSend,
+               qint64 maxAnswerBytes)
+        : m_reply(reply),
+          m_timeouts(timeouts),
+          m_maxAnswerBytes(maxAnswerBytes),
+          m_silentSend(silentSend)
     {
+        m_clock.start();
         m_timer.setSingleShot(true);
+        // Never before the limit: a coarse timer may fire 5 % early.
+        m_timer.setTimerType(Qt::PreciseTimer);
         connect(&m_timer, &QTimer::timeout, this, &ReplyWatch::timedOut);
 
-        connect(reply, &QNetworkReply::encrypted, this, [this] { leave(Phase::connecting); });
+        connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] {
+            m_newConnection = true;
+            if (m_silentSend && m_phase == Phase::connecting)
+                armRest(m_timeouts.connect);
+        });
+        connect(reply, &QNetworkReply::encrypted, this, [this] {
+            leave(Phase::connecting);
+            // The head alone goes out as soon as the connection is up.
+            if (m_silentSend)
+                leave(Phase::sending);
+        });
         // Qt announces the request once its head is written (with the first
         // piece of a body, if any); a body is out when all of it is written.
         connect(reply, &QNetworkReply::requestSent, this,
@@ -68,7 +90,10 @@ private:
         m_phase = phase;
         switch (phase) {
         case Phase::connecting:
-            arm(m_timeouts.connect);
+            if (m_silentSend)
+                arm(std::min(limitOrMax(m_timeouts.connect), limitOrMax(m_timeouts.receive)));
+            else
+                arm(m_timeouts.connect);
             break;
         case Phase::sending:
             arm(m_timeouts.send);
@@ -101,14 +126,46 @@ private:
 
     void arm(std::chrono::milliseconds limit)
     {
-        if (limit.count() > 0)
+        if (limit.count() > 0 && limit != std::chrono::milliseconds::max())
             m_timer.start(limit);
         else
             m_timer.stop();
     }
 
+    static std::chrono::milliseconds limitOrMax(std::chrono::milliseconds limit)
+    {
+        return limit.count() > 0 ? limit : std::chrono::milliseconds::max();
+    }
+
+    // Arms what is left of a limit counted from the start; false when
+    // nothing is left. No limit keeps the timer stopped.
+    bool armRest(std::chrono::milliseconds limit)
+    {
+        if (limit.count() <= 0) {
+            m_timer.stop();
+            return true;
+        }
+        const std::chrono::milliseconds rest = limit - std::chrono::milliseconds(m_clock.elapsed());
+        if (rest.count() <= 0)
+            return false;
+        m_timer.start(rest);
+        return true;
+    }
+
     void timedOut()
     {
+        if (m_silentSend && m_phase == Phase::connecting) {
+            if (m_newConnection) {
+                if (armRest(m_timeouts.connect))
+                    return;
+            } else {
+                // A connection already open says nothing: the head went out
+                // at once, and what runs is the wait for the answer.
+                m_phase = Phase::receiving;
+                if (armRest(m_timeouts.receive))
+                    return;
+            }
+        }
         switch (m_phase) {
         case Phase::connecting:
             m_timeout = HttpErrorKind::connectionTimeout;
@@ -152,6 +209,9 @@ private:
     HttpTimeouts m_timeouts;
     qint64 m_maxAnswerBytes;
     QTimer m_timer;
+    QElapsedTimer m_clock;
+    bool m_silentSend;
+    bool m_newConnection = false;
     Phase m_phase = Phase::connecting;
     std::optional<HttpErrorKind> m_timeout;
     bool m_sslErrorsSeen = false;
@@ -193,6 +253,9 @@ std::optional<HttpErrorKind> transportFailure(QNetworkReply::NetworkError error,
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
     case QNetworkReply::UnknownProxyError:
+    // A request that must not go out twice lost its connection before the
+    // answer; to the caller that is no answer like any other.
+    case QNetworkReply::ContentReSendError:
         return HttpErrorKind::connectionError;
     case QNetworkReply::TooManyRedirectsError:
     case QNetworkReply::InsecureRedirectError:
@@ -202,6 +265,13 @@ std::optional<HttpErrorKind> transportFailure(QNetworkReply::NetworkError error,
     default:
         return std::nullopt;
     }
+}
+
+// Qt sends a request again when its connection closes before the answer;
+// only a request that changes nothing may go out twice.
+bool mayBeResent(const QByteArray &method)
+{
+    return method == "GET" || method == "HEAD";
 }
 
 QString timeoutMessage(HttpErrorKind kind, const HttpTimeouts &timeouts)
@@ -228,12 +298,23 @@ QCoro::Task<TransportResult> HttpTransport::perform(QNetworkAccessManager *netwo
     // The phase signals above are those of HTTP/1.1 connections.
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
-    // Without a body no upload device is made, so Qt writes the head alone.
     const bool hasBody = body.multipart || !body.bytes.isEmpty();
-    QNetworkReply *started = body.multipart
-        ? network->sendCustomRequest(request, method, body.multipart.get())
-        : hasBody ? network->sendCustomRequest(request, method, body.bytes)
-                  : network->sendCustomRequest(request, method);
+    const bool once = !body.multipart && !mayBeResent(method);
+    QNetworkReply *started = nullptr;
+    if (body.multipart) {
+        started = network->sendCustomRequest(request, method, body.multipart.get());
+    } else if (once) {
+        // Even an empty body: the device is what stops Qt from sending the
+        // request again when the connection closes before the answer.
+        auto *device = new OneShotBody(body.bytes);
+        started = network->sendCustomRequest(request, method, device);
+        device->setParent(started);
+    } else if (hasBody) {
+        started = network->sendCustomRequest(request, method, body.bytes);
+    } else {
+        // Without a body no upload device is made, so Qt writes the head alone.
+        started = network->sendCustomRequest(request, method);
+    }
     if (body.multipart) {
         // The form must outlive the reply, which may read it until it is gone.
         QObject::connect(started, &QObject::destroyed, [form = body.multipart] {});
@@ -242,7 +323,7 @@ QCoro::Task<TransportResult> HttpTransport::perform(QNetworkAccessManager *netwo
         admitPinnedCertificate(started, pinnedSha256);
 
     QPointer<QNetworkAccessManager> manager(network);
-    ReplyWatch watch(started, timeouts, hasBody, maxAnswerBytes);
+    ReplyWatch watch(started, timeouts, hasBody, once && !hasBody, maxAnswerBytes);
     co_await ReplyFinished { &watch };
 
     TransportResult result;
@@ -270,7 +351,10 @@ QCoro::Task<TransportResult> HttpTransport::perform(QNetworkAccessManager *netwo
     }
     if (const auto kind = transportFailure(reply->error(), watch.sslErrorsSeen())) {
         result.failure = *kind;
-        result.message = reply->errorString();
+        result.message = reply->error() == QNetworkReply::ContentReSendError
+            ? QStringLiteral("the connection closed before an answer; the request was not "
+                             "sent again")
+            : reply->errorString();
         co_return result;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -32,6 +32,10 @@ struct HttpTimeouts
 inline constexpr qint64 defaultMaxAnswerBytes = qint64(64) * 1024 * 1024;
 
 // What goes out after the headers: bytes (possibly none) or a multipart form.
+// A request other than GET or HEAD goes out once: when its connection closes
+// before the answer it fails as a connection error instead of being sent
+// again. Bytes are sent that way here; a form does so only when the devices
+// of its parts refuse to rewind (OneShotBody).
 struct TransportBody
 {
     QByteArray bytes;

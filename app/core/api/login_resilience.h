@@ -2,9 +2,9 @@
 
 #include "core/api/http_client.h"
 #include "core/api/http_error.h"
+#include "core/async/wait_at_least.h"
 
 #include <QCoro/QCoroTask>
-#include <QCoro/QCoroTimer>
 #include <QString>
 #include <chrono>
 #include <exception>
@@ -46,7 +46,7 @@ QCoro::Task<T> requestLogin(std::function<QCoro::Task<T>()> operation,
         if (error.kind() != HttpErrorKind::connectionTimeout)
             throw;
     }
-    co_await QCoro::sleepFor(retryDelay);
+    co_await waitAtLeast(retryDelay);
     co_return co_await operation();
 }
 

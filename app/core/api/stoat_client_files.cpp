@@ -3,6 +3,7 @@
 #include "core/api/operation_errors.h"
 #include "core/api/stoat_client.h"
 #include "core/models/json_reader.h"
+#include "core/net/one_shot_body.h"
 
 #include <QFile>
 #include <QHttpMultiPart>
@@ -73,7 +74,8 @@ QCoro::Task<QString> uploadTo(const StoatClient &stoat, const QString &tag, cons
     part.setHeader(QNetworkRequest::ContentTypeHeader, mimeTypeOf(fileName));
     part.setHeader(QNetworkRequest::ContentDispositionHeader,
                    "form-data; name=\"file\"; filename=" + quotedFileName(fileName));
-    part.setBodyDevice(file);
+    // An upload goes out once, like every request that is not a read.
+    part.setBodyDevice(new OneShotBody(file, form.get()));
     form->append(part);
 
     HttpOptions options = stoat.auth();

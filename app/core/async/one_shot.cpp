@@ -18,6 +18,7 @@ void OneShotWaiter::armTimeout(std::chrono::milliseconds limit)
 {
     m_timer = std::make_unique<QTimer>();
     m_timer->setSingleShot(true);
+    m_timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [weak = weak_from_this()] {
         if (const auto self = weak.lock())
             self->finish(Outcome::timedOut);

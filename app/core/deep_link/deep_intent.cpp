@@ -1,6 +1,7 @@
 #include "core/deep_link/deep_intent.h"
 
-#include <QRegularExpression>
+#include "core/models/whole_text.h"
+
 #include <QUrlQuery>
 
 namespace zuvo {
@@ -10,15 +11,15 @@ namespace {
 // A connected sign-in request id: 43 characters of the URL-safe alphabet.
 bool isRequestId(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{43}$"));
-    return pattern.match(text).hasMatch();
+    static const WholeText pattern(QStringLiteral("[A-Za-z0-9_-]{43}"));
+    return pattern.matches(text);
 }
 
 // Channel ids go into request paths and the selection: one plain segment.
 bool isChannelId(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9]{1,64}$"));
-    return pattern.match(text).hasMatch();
+    static const WholeText pattern(QStringLiteral("[A-Za-z0-9]{1,64}"));
+    return pattern.matches(text);
 }
 
 std::optional<QString> routeOf(const QUrl &url, const QString &officialWebHost)

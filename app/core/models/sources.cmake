@@ -29,6 +29,8 @@ list(APPEND ZUVO_SOURCES
     core/models/text_pool.h
     core/models/ulid.h
     core/models/ulid.cpp
+    core/models/whole_text.h
+    core/models/whole_text.cpp
     core/permissions/permission_bits.h
     core/permissions/permission_bits.cpp
 )

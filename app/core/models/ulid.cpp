@@ -11,7 +11,11 @@ std::optional<QDateTime> ulidToDate(QStringView id)
         return std::nullopt;
     qint64 value = 0;
     for (qsizetype i = 0; i < 10; ++i) {
-        const qsizetype digit = alphabet.indexOf(id[i].toUpper());
+        // ASCII only: Unicode case rules would turn "ſ" into "S".
+        const QChar c = id[i];
+        if (c.unicode() > 0x7F)
+            return std::nullopt;
+        const qsizetype digit = alphabet.indexOf(c.toUpper());
         if (digit < 0)
             return std::nullopt;
         value = value * 32 + digit;

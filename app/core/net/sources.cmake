@@ -10,3 +10,7 @@ list(APPEND ZUVO_SOURCES
     core/net/cached_proxy_factory.h
     core/net/cached_proxy_factory.cpp
 )
+list(APPEND ZUVO_SOURCES
+    core/net/one_shot_body.h
+    core/net/one_shot_body.cpp
+)

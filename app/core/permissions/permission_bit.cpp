@@ -21,7 +21,12 @@ qint64 permissionWireInteger(const PermissionBits &bits)
 
 QString permissionWireText(const PermissionBits &bits)
 {
-    return maskToServerBits(bits).toDecimal();
+    // Text carries any width: bits the client does not know stay as the
+    // server holds them. A negative value is no set of bits; it is cut like a
+    // number rather than sent with a sign.
+    if (bits < PermissionBits())
+        return maskToServerBits(bits).toDecimal();
+    return bits.toDecimal();
 }
 
 } // namespace zuvo

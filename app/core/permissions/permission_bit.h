@@ -58,14 +58,15 @@ const PermissionBits &permissionBitsAll();
 
 // A permission value cut to the bits the server defines, read as two's
 // complement, so the result lies in 0 … 2^53 − 1. Values written to the
-// server go through this: limiting a wider value to the 64-bit range instead
-// would set bits 0 to 52 and grant every permission.
+// server as JSON numbers go through this: limiting a wider value to the
+// 64-bit range instead would set bits 0 to 52 and grant every permission.
 PermissionBits maskToServerBits(const PermissionBits &bits);
 
 // The masked value as the JSON integer of an override ("a", "d").
 qint64 permissionWireInteger(const PermissionBits &bits);
 
-// The masked value as the decimal text of a role's "permissions".
+// The decimal text of a role's "permissions": every bit, even beyond 53, as
+// it is; only a negative value is masked.
 QString permissionWireText(const PermissionBits &bits);
 
 } // namespace zuvo

@@ -3,8 +3,11 @@
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
-#    include <dpapi.h>
+// dpapi.h uses the types and macros of windows.h.
+// clang-format off
 #    include <windows.h>
+#    include <dpapi.h>
+// clang-format on
 #endif
 
 namespace zuvo {

@@ -46,6 +46,7 @@ AgoraVoice::AgoraVoice(Callbacks callbacks, Setup setup, QObject *parent)
     : QObject(parent), m_callbacks(std::move(callbacks)), m_setup(std::move(setup))
 {
     m_renewTimer.setSingleShot(true);
+    m_renewTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_renewTimer, &QTimer::timeout, this, [this] { renew(); });
 }
 

@@ -1,9 +1,9 @@
 #include "core/voice/voice_tip_order.h"
 
 #include "core/models/json_reader.h"
+#include "core/models/whole_text.h"
 #include "core/wallet/request_id.h"
 
-#include <QRegularExpression>
 #include <boost/json.hpp>
 
 namespace zuvo {
@@ -32,8 +32,7 @@ bool VoiceTipOrder::isValidAmount(qint64 coins)
 
 qint64 VoiceTipOrder::parseAmount(const QString &text)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,7}$"));
-    return digits.match(text).hasMatch() ? text.toLongLong() : 0;
+    return wholeDecimal(text, 7).value_or(0);
 }
 
 VoiceTipOrder VoiceTipOrder::create(QString channelId, QString recipientId, qint64 coins)
@@ -53,8 +52,8 @@ std::optional<VoiceTipOrder> VoiceTipOrder::fromText(const QString &text)
     const std::optional<QString> recipientId = textIn(object, "recipient_id");
     const std::optional<QString> environment = textIn(object, "environment");
     const boost::json::value *coins = object.if_contains("coins");
-    static const QRegularExpression idShape(QStringLiteral("^[0-9a-f]{16}$"));
-    if (!requestId || !idShape.match(*requestId).hasMatch() || !channelId || !recipientId
+    static const WholeText idShape(QStringLiteral("[0-9a-f]{16}"));
+    if (!requestId || !idShape.matches(*requestId) || !channelId || !recipientId
         || environment != environmentName || !coins || !coins->is_int64()
         || !isValidAmount(coins->get_int64()))
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "core/wallet/wallet_transaction.h"
 
 #include "core/models/json_reader.h"
+#include "core/models/whole_text.h"
 
 #include <QRegularExpression>
 
@@ -15,8 +16,8 @@ QDateTime parseWalletTime(const QString &text)
 {
     // Qt reads at most milliseconds and only "T"; servers write microseconds
     // and sometimes a space.
-    static const QRegularExpression iso(QStringLiteral(
-        R"(^(\d{4}-\d{2}-\d{2})[T ](\d{2}:\d{2}(?::\d{2})?)(?:[.,](\d+))?(Z|[+-]\d{2}(?::?\d{2})?)?$)"));
+    static const WholeText iso(QStringLiteral(
+        R"((\d{4}-\d{2}-\d{2})[T ](\d{2}:\d{2}(?::\d{2})?)(?:[.,](\d+))?(Z|[+-]\d{2}(?::?\d{2})?)?)"));
     const QRegularExpressionMatch match = iso.match(text.trimmed());
     if (!match.hasMatch())
         return {};

@@ -70,14 +70,19 @@ Popup {
         readonly property point origin: ContextMenuPlacement.position(
             menu.anchor, menu.actions.length, Qt.size(width, height))
 
-        DropShadow {
-            anchors.fill: panel
-            source: panel
+        // Not a Gaussian shadow: that builds its shader through an OpenGL
+        // context of its own (the whole OpenGL driver loaded for it).
+        RectangularGlow {
+            x: panel.x
+            y: panel.y + 8
+            width: panel.width
+            height: panel.height
             opacity: panel.opacity
             scale: panel.scale
             transformOrigin: Item.TopLeft
-            radius: 24
-            verticalOffset: 8
+            glowRadius: 12
+            spread: 0.1
+            cornerRadius: panel.radius + glowRadius
             color: "#33000000"
         }
 

@@ -5,6 +5,7 @@ namespace zuvo {
 SnackBar::SnackBar(QObject *parent) : QObject(parent)
 {
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &SnackBar::hideCurrent);
 }
 

@@ -176,6 +176,8 @@ EventClient::EventClient(InstanceConfig config, QByteArray pinnedSha256, EventCl
       m_lastFrameAt(std::numeric_limits<qint64>::min() / 2)
 {
     m_pongTimer.setSingleShot(true);
+    m_pongTimer.setTimerType(Qt::PreciseTimer);
+    m_heartbeatTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_heartbeatTimer, &QTimer::timeout, this, &EventClient::sendPing);
     QObject::connect(&m_pongTimer, &QTimer::timeout, this, &EventClient::checkPong);
 }

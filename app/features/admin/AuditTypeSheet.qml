@@ -63,6 +63,7 @@ IosSheet {
                 color: choice.pressed ? Qt.alpha(ZuvoTheme.onSurface, 0.08) : "transparent"
             }
             contentItem: Label {
+                textFormat: Text.PlainText
                 text: choice.text
                 font.pixelSize: 15 * ZuvoTheme.fontScale
                 color: ZuvoTheme.onSurface

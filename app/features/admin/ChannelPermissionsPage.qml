@@ -124,6 +124,7 @@ ZuvoPage {
                                     color: modelData.granted ? ZuvoTheme.primary : ZuvoTheme.error
                                 }
                                 Label {
+                                    textFormat: Text.PlainText
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: modelData.label
                                     font.pixelSize: 13 * ZuvoTheme.fontScale
@@ -183,6 +184,7 @@ ZuvoPage {
                         }
                         Label {
                             objectName: "overrideSubtitle_" + tile.targetKey
+                            textFormat: Text.PlainText
                             width: parent.width
                             text: tile.subtitle
                             elide: Text.ElideRight
@@ -212,6 +214,7 @@ ZuvoPage {
                     width: tile.width
                     height: 52
                     Label {
+                        textFormat: Text.PlainText
                         anchors.left: parent.left
                         anchors.leftMargin: 24
                         anchors.verticalCenter: parent.verticalCenter
@@ -245,6 +248,7 @@ ZuvoPage {
                                     border.color: ZuvoTheme.outlineVariant
                                 }
                                 contentItem: Label {
+                                    textFormat: Text.PlainText
                                     text: segment.modelData
                                     horizontalAlignment: Text.AlignHCenter
                                     verticalAlignment: Text.AlignVCenter

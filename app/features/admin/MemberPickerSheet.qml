@@ -12,6 +12,7 @@ IosSheet {
 
     Label {
         id: heading
+        textFormat: Text.PlainText
         x: 20
         y: 8
         text: sheet.title

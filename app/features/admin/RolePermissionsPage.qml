@@ -54,6 +54,7 @@ ZuvoPage {
         footer: Item { width: 1; height: 24 }
         section.property: "group"
         section.delegate: Label {
+            textFormat: Text.PlainText
             required property string section
             width: list.width
             leftPadding: 16
@@ -87,12 +88,14 @@ ZuvoPage {
                     anchors.right: toggle.left
                     anchors.verticalCenter: parent.verticalCenter
                     Label {
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: row.label
                         font.pixelSize: 15 * ZuvoTheme.fontScale
                         color: ZuvoTheme.onSurface
                     }
                     Label {
+                        textFormat: Text.PlainText
                         width: parent.width
                         visible: row.description.length > 0
                         text: row.description

@@ -1,5 +1,6 @@
 #include "features/admin/audit_log_model.h"
 
+#include "core/models/ulid.h"
 #include "state/app_state.h"
 #include "state/fire_and_forget.h"
 
@@ -246,7 +247,7 @@ QVariant AuditLogModel::data(const QModelIndex &index, int role) const
     }
     case SubtitleRole: {
         QStringList parts;
-        if (const std::optional<QDateTime> time = ulidTime(entry.id))
+        if (const std::optional<QDateTime> time = ulidToDate(entry.id))
             parts.append(formatAuditTime(*time));
         if (entry.reason && !entry.reason->trimmed().isEmpty())
             parts.append(QStringLiteral("原因：") + *entry.reason);

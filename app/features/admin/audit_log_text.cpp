@@ -173,21 +173,6 @@ std::optional<QString> auditTarget(const AuditEntry &entry)
     return entry.target;
 }
 
-std::optional<QDateTime> ulidTime(const QString &id)
-{
-    static const QString alphabet = QStringLiteral("0123456789ABCDEFGHJKMNPQRSTVWXYZ");
-    if (id.size() < 10)
-        return std::nullopt;
-    qint64 value = 0;
-    for (const QChar c : id.left(10).toUpper()) {
-        const qsizetype index = alphabet.indexOf(c);
-        if (index < 0)
-            return std::nullopt;
-        value = value * 32 + index;
-    }
-    return QDateTime::fromMSecsSinceEpoch(value);
-}
-
 QString formatAuditTime(const QDateTime &time)
 {
     return time.toLocalTime().toString(QStringLiteral("MM-dd HH:mm"));

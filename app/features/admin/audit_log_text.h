@@ -34,9 +34,6 @@ QString auditIcon(const QString &type);
 // Whose the action was: the action's "user" for member and ban actions when
 // present, else the entry's target.
 std::optional<QString> auditTarget(const AuditEntry &entry);
-// The time in a ULID's first ten characters (Crockford base 32, any case);
-// none for a shorter id or another character.
-std::optional<QDateTime> ulidTime(const QString &id);
 // Local "MM-dd HH:mm".
 QString formatAuditTime(const QDateTime &time);
 

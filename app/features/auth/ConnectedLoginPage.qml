@@ -74,6 +74,7 @@ ZuvoPage {
         }
         Label {
             objectName: "connectedLoginError"
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             visible: loginState.errorText.length > 0
             text: loginState.errorText

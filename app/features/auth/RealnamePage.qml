@@ -99,6 +99,7 @@ ZuvoPage {
                 }
                 Label {
                     objectName: "realnameError"
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     visible: realname.error.length > 0
                     text: realname.error

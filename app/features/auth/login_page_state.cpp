@@ -3,6 +3,7 @@
 #include "config/built_in_settings.h"
 #include "core/api/http_error.h"
 #include "core/models/json_reader.h"
+#include "core/models/whole_text.h"
 #include "state/app_state.h"
 #include "state/auth_state.h"
 
@@ -25,8 +26,7 @@ public:
 // Whole-text matches; digits are ASCII digits only.
 bool matchesWhole(const QString &text, const QString &pattern)
 {
-    const QRegularExpression expression(QRegularExpression::anchoredPattern(pattern));
-    return expression.match(text).hasMatch();
+    return WholeText(pattern).matches(text);
 }
 
 } // namespace
@@ -34,6 +34,8 @@ bool matchesWhole(const QString &text, const QString &pattern)
 LoginPageState::LoginPageState(QObject *parent)
     : QObject(parent), m_instanceText(settings::defaultHost())
 {
+    for (QTimer *timer : { &m_countdownTimer, &m_pollTimer, &m_resendTimer })
+        timer->setTimerType(Qt::PreciseTimer); // never before the promised wait
     connect(&m_countdownTimer, &QTimer::timeout, this, &LoginPageState::countdownTick);
     connect(&m_pollTimer, &QTimer::timeout, this, &LoginPageState::pollTick);
     connect(&m_resendTimer, &QTimer::timeout, this, &LoginPageState::resendTick);

@@ -36,6 +36,7 @@ IosSheet {
                     color: ZuvoTheme.primary
                 }
                 Label {
+                    textFormat: Text.PlainText
                     x: 64
                     anchors.verticalCenter: parent.verticalCenter
                     text: choice.modelData.label

@@ -36,6 +36,9 @@ Rectangle {
         function onFocusRequested() {
             field.forceActiveFocus();
         }
+        function onEmojiChosen(emoji) {
+            bar.composer.insertEmoji(emoji, field.cursorPosition);
+        }
     }
 
     ColumnLayout {
@@ -211,8 +214,29 @@ Rectangle {
                 radius: 20
                 color: ZuvoTheme.surfaceContainerHighest
 
+                // Opens the emoji picker; the chosen emoji goes in at the caret.
+                ToolButton {
+                    id: emojiButton
+                    objectName: "emojiButton"
+                    anchors.left: parent.left
+                    anchors.leftMargin: 4
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: (40 - height) / 2
+                    implicitWidth: 36
+                    implicitHeight: 36
+                    padding: 6
+                    enabled: bar.composer.canSend
+                    onClicked: bar.composer.pickEmoji(bar)
+                    contentItem: ZuvoIcon {
+                        name: "mood"
+                        color: ZuvoTheme.onSurfaceVariant
+                        opacity: emojiButton.enabled ? 1 : 0.38
+                    }
+                }
+
                 ScrollView {
                     anchors.fill: parent
+                    anchors.leftMargin: emojiButton.width
 
                     TextArea {
                         id: field
@@ -221,7 +245,7 @@ Rectangle {
                         wrapMode: TextEdit.Wrap
                         textFormat: TextEdit.PlainText
                         selectByMouse: true
-                        leftPadding: 16
+                        leftPadding: 6
                         rightPadding: 16
                         topPadding: 10
                         bottomPadding: 10

@@ -89,20 +89,54 @@ Item {
                 model: chat.timeline
                 verticalLayoutDirection: ListView.BottomToTop
                 boundsBehavior: Flickable.StopAtBounds
-                reuseItems: true
-                ScrollBar.vertical: ZuvoScrollBar {}
+                // Rows are built afresh: a reused row kept its old height
+                // for a moment and overlapped its neighbours.
+                reuseItems: false
+                ScrollBar.vertical: ZuvoScrollBar {
+                    onPressedChanged: {
+                        if (!pressed)
+                            timeline.noteScrolled();
+                    }
+                }
 
                 // Pixels away from the newest message, and the most there are.
                 readonly property real maxOffset: Math.max(0, contentHeight - height)
                 readonly property real offset: maxOffset - (contentY - originY)
                 onContentYChanged: chat.scrolled(offset, maxOffset)
 
-                // Finds where the row would be placed, then glides there.
+                // At the newest end the list stays there while rows arrive or
+                // change height (a sent message, its echo, a picture loading);
+                // only the reader's own scrolling lets go of it.
+                property bool atNewest: true
+                function noteScrolled() {
+                    atNewest = offset <= 1;
+                }
+                function keepAtNewest() {
+                    if (atNewest && !moving && !glide.running && count > 0)
+                        positionViewAtBeginning();
+                }
+                onMovementEnded: noteScrolled()
+                // A new channel opens at its newest message.
+                Connections {
+                    target: chat.timeline
+                    function onModelReset() {
+                        timeline.atNewest = true;
+                    }
+                }
+                onContentHeightChanged: Qt.callLater(keepAtNewest)
+                onCountChanged: Qt.callLater(keepAtNewest)
+                onHeightChanged: Qt.callLater(keepAtNewest)
+
+                // Finds where the row would be placed, then glides there. Rows
+                // not built yet have estimated heights, so the glide may end
+                // off its mark: it then settles on the row exactly.
                 function animateTo(row, mode, duration, easing) {
                     const from = contentY;
                     positionViewAtIndex(row, mode);
                     const to = contentY;
                     contentY = from;
+                    glide.row = row;
+                    glide.mode = mode;
                     glide.to = to;
                     glide.duration = duration;
                     glide.easing.type = easing;
@@ -111,8 +145,15 @@ Item {
 
                 NumberAnimation {
                     id: glide
+                    property int row: 0
+                    property int mode: ListView.Beginning
                     target: timeline
                     property: "contentY"
+                    onFinished: {
+                        if (glide.row < timeline.count)
+                            timeline.positionViewAtIndex(glide.row, glide.mode);
+                        timeline.noteScrolled();
+                    }
                 }
 
                 delegate: MessageRow {

@@ -9,12 +9,16 @@ Column {
     id: content
 
     required property var blocks
-    property bool dimmed: false
+    // A pending message is dimmed, a failed one in the error colour.
+    property bool pending: false
+    property bool failed: false
+    readonly property color textColor: failed ? ZuvoTheme.error
+                                              : pending ? ZuvoTheme.onSurfaceVariant
+                                                        : ZuvoTheme.onSurface
 
     signal userTapped(string userId)
 
     spacing: 2
-    opacity: dimmed ? 0.55 : 1
 
     Repeater {
         model: content.blocks
@@ -46,7 +50,7 @@ Column {
                     wrapMode: Text.WrapAnywhere
                     font.family: "monospace"
                     font.pixelSize: 13 * ZuvoTheme.fontScale
-                    color: ZuvoTheme.onSurface
+                    color: content.textColor
                 }
             }
 
@@ -74,14 +78,13 @@ Column {
                    : block.kind === Markup.ListItemBlock ? marker.implicitWidth + 6 : 0
                 width: parent.width - x
                 wrapMode: Text.Wrap
-                // Our own markup: every text inside is escaped first.
+                // rich text: our own markup, every text inside is escaped first.
                 textFormat: Text.RichText
                 text: visible ? MarkupHtml.blockHtml(block.modelData, ZuvoTheme.primary,
-                                                     ZuvoTheme.primaryContainer,
                                                      ZuvoTheme.surfaceContainerHigh)
                               : ""
-                color: block.kind === Markup.QuoteBlock ? ZuvoTheme.onSurfaceVariant
-                                                        : ZuvoTheme.onSurface
+                color: block.kind === Markup.QuoteBlock && !content.pending && !content.failed
+                       ? ZuvoTheme.onSurfaceVariant : content.textColor
                 font.bold: block.kind === Markup.HeadingBlock
                 font.pixelSize: (block.kind !== Markup.HeadingBlock ? 15
                                  : block.modelData.level === 1 ? 20

@@ -1,10 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Zuvo
 
 // One message of the timeline with the dividers above it. Rows of blocked
-// authors take no space.
+// authors take no space. Sizes are bound directly rather than left to
+// layouts: a row built while the list glides must be right at once.
 Item {
     id: row
 
@@ -14,13 +14,13 @@ Item {
     required property color authorColor
     required property string authorAvatarId
     required property var reactions
+    required property string replyToId
     required property string replyTargetId
     required property string replyAuthor
     required property string replyPreview
     required property string linkUrl
     required property var pictures
     required property var attachmentChips
-    required property var audioAttachments
     required property var blocks
     required property string systemText
     required property string messageId
@@ -29,6 +29,7 @@ Item {
     required property bool pending
     required property bool failed
     required property bool edited
+    required property bool pinned
     required property bool hidden
     required property string dayDivider
     required property bool showsDayDivider
@@ -38,6 +39,9 @@ Item {
     required property bool own
     required property bool system
 
+    readonly property bool sendable: !pending && !failed && !system
+    readonly property bool hovered: hover.hovered
+
     // A reply quote asks the view to bring its message into sight.
     signal jumpRequested(string messageId)
     signal reactRequested(string messageId, string emoji)
@@ -45,19 +49,20 @@ Item {
     // The action menu at a global point; undefined for its default place.
     signal actionsRequested(string messageId, var globalPoint)
 
-    implicitHeight: hidden ? 0 : body.implicitHeight
+    implicitHeight: hidden ? 0 : body.height
     height: implicitHeight
     visible: !hidden
+    // The toolbar floats above the row's top, over the row before it.
+    z: hovered ? 1 : 0
 
-    ColumnLayout {
+    Column {
         id: body
-        width: parent.width
-        spacing: 0
+        width: row.width
 
         Item {
-            Layout.fillWidth: true
-            Layout.topMargin: 8
-            implicitHeight: 24
+            objectName: "dayDivider"
+            width: body.width
+            height: 32
             // A local message has no time yet, so no day to show.
             visible: row.showsDayDivider && row.dayDivider.length > 0
 
@@ -69,6 +74,7 @@ Item {
                 color: ZuvoTheme.outlineVariant
             }
             Label {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 leftPadding: 8
                 rightPadding: 8
@@ -81,19 +87,24 @@ Item {
             }
         }
 
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
+        Item {
+            objectName: "unreadDivider"
+            width: body.width
+            height: newLabel.implicitHeight + 4
             visible: row.showsUnreadDivider
-            spacing: 6
 
             Rectangle {
-                Layout.fillWidth: true
+                anchors.verticalCenter: parent.verticalCenter
+                x: 16
+                width: parent.width - 32 - newLabel.implicitWidth - 6
                 height: 1
                 color: ZuvoTheme.primary
             }
             Label {
+                id: newLabel
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.right: parent.right
+                anchors.rightMargin: 16
                 text: "新消息"
                 color: ZuvoTheme.primary
                 font.pixelSize: 11 * ZuvoTheme.fontScale
@@ -102,12 +113,21 @@ Item {
         }
 
         Rectangle {
-            Layout.fillWidth: true
-            implicitHeight: message.implicitHeight + (row.grouped ? 4 : 12)
-                            + (chips.visible ? chips.implicitHeight + 4 : 0)
+            id: frame
+            objectName: "messageFrame"
+            width: body.width
+            height: message.y + message.height + (chips.visible ? chips.height + 4 : 0)
+                    + (row.grouped ? 2 : 4)
             color: row.highlighted ? Qt.rgba(ZuvoTheme.primary.r, ZuvoTheme.primary.g,
-                                             ZuvoTheme.primary.b, 0.12)
-                                   : hover.hovered ? ZuvoTheme.surfaceContainerLow : "transparent"
+                                             ZuvoTheme.primary.b, 0.14)
+                                   : hover.hovered && !row.system
+                                     ? Qt.rgba(ZuvoTheme.surfaceContainer.r,
+                                               ZuvoTheme.surfaceContainer.g,
+                                               ZuvoTheme.surfaceContainer.b, 0.5)
+                                     : "transparent"
+            Behavior on color {
+                ColorAnimation { duration: 300 }
+            }
 
             HoverHandler {
                 id: hover
@@ -117,7 +137,7 @@ Item {
                 acceptedButtons: Qt.RightButton
                 enabled: !row.system
                 onTapped: eventPoint => row.actionsRequested(
-                              row.messageId, parent.mapToGlobal(eventPoint.position))
+                              row.messageId, frame.mapToGlobal(eventPoint.position))
             }
             TapHandler {
                 enabled: !row.system
@@ -135,132 +155,225 @@ Item {
                 radius: 18
             }
 
-            ColumnLayout {
+            Column {
                 id: message
                 x: row.system ? 16 : 64
                 y: row.grouped ? 2 : 8
-                width: parent.width - x - 16
-                spacing: 2
+                width: frame.width - x - 16
+                spacing: 4
 
-                Rectangle {
+                // The replied message, or "原消息不可用" while it is not
+                // loaded; a tap asks for it either way.
+                Item {
                     objectName: "replyQuote"
-                    Layout.fillWidth: true
-                    visible: row.replyTargetId.length > 0 && !row.system
-                    implicitHeight: quote.implicitHeight + 6
-                    color: "transparent"
+                    width: message.width
+                    height: quoteLine.implicitHeight + 6
+                    visible: row.replyToId.length > 0 && !row.system
 
                     Rectangle {
-                        width: 2
+                        width: 3
                         height: parent.height
-                        color: ZuvoTheme.outline
+                        radius: 1.5
+                        color: ZuvoTheme.primary
+                    }
+                    ZuvoIcon {
+                        id: quoteIcon
+                        x: 9
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 14
+                        height: 14
+                        name: "reply"
+                        color: ZuvoTheme.onSurfaceVariant
                     }
                     Label {
-                        id: quote
-                        x: 8
-                        y: 3
-                        width: parent.width - 8
+                        id: quoteName
+                        objectName: "replyQuoteName"
+                        x: quoteIcon.x + quoteIcon.width + 4
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, parent.width * 0.4)
+                        visible: row.replyAuthor.length > 0
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
-                        text: "@" + row.replyAuthor + "：" + row.replyPreview
+                        text: "@" + row.replyAuthor
+                        color: ZuvoTheme.primary
+                        font.weight: Font.DemiBold
+                        font.pixelSize: 12 * ZuvoTheme.fontScale
+                    }
+                    Label {
+                        id: quoteLine
+                        objectName: "replyQuoteText"
+                        x: quoteName.visible ? quoteName.x + quoteName.width + 6 : quoteName.x
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - x
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        textFormat: Text.PlainText
+                        text: row.replyPreview
                         color: ZuvoTheme.onSurfaceVariant
                         font.pixelSize: 12 * ZuvoTheme.fontScale
                     }
                     TapHandler {
-                        onTapped: row.jumpRequested(row.replyTargetId)
+                        onTapped: row.jumpRequested(row.replyToId)
                     }
                 }
 
-                RowLayout {
+                // The name, then the time and the edit mark while hovered,
+                // and the pin of a pinned message.
+                Item {
+                    objectName: "messageHeader"
+                    width: message.width
+                    height: nameLabel.implicitHeight
                     visible: !row.grouped && !row.system
-                    spacing: 8
 
                     Label {
+                        id: nameLabel
+                        width: Math.min(implicitWidth,
+                                        parent.width - timeLabel.implicitWidth - pin.width - 16)
                         text: row.authorName
                         textFormat: Text.PlainText
+                        elide: Text.ElideRight
                         color: row.authorColor.valid ? row.authorColor : ZuvoTheme.onSurface
                         font.pixelSize: 14 * ZuvoTheme.fontScale
-                        font.bold: true
+                        font.weight: Font.DemiBold
                     }
                     Label {
-                        text: row.timeText
+                        id: timeLabel
+                        objectName: "messageTime"
+                        x: nameLabel.width + 8
+                        anchors.baseline: nameLabel.baseline
+                        text: row.timeText + (row.edited ? "  (已编辑)" : "")
+                        textFormat: Text.PlainText
                         color: ZuvoTheme.onSurfaceVariant
                         font.pixelSize: 11 * ZuvoTheme.fontScale
+                        opacity: hover.hovered ? 1 : 0
+                        Behavior on opacity {
+                            NumberAnimation { duration: 120 }
+                        }
+                    }
+                    ZuvoIcon {
+                        id: pin
+                        objectName: "pinMark"
+                        x: timeLabel.x + timeLabel.implicitWidth + 4
+                        anchors.verticalCenter: nameLabel.verticalCenter
+                        width: row.pinned ? 14 : 0
+                        height: 14
+                        visible: row.pinned
+                        name: "push_pin"
+                        color: ZuvoTheme.onSurfaceVariant
                     }
                 }
 
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 6
+                Label {
+                    objectName: "systemLine"
+                    width: message.width
+                    visible: row.system
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: row.systemText
+                    textFormat: Text.PlainText
+                    color: ZuvoTheme.onSurfaceVariant
+                    font.pixelSize: 12 * ZuvoTheme.fontScale
+                }
 
-                    Label {
-                        Layout.fillWidth: true
-                        visible: row.system
-                        horizontalAlignment: Text.AlignHCenter
-                        text: row.systemText
-                        textFormat: Text.PlainText
-                        color: ZuvoTheme.onSurfaceVariant
-                        font.pixelSize: 13 * ZuvoTheme.fontScale
-                    }
+                // The text, with the pending ring or the retry mark at its
+                // right.
+                Item {
+                    width: message.width
+                    height: Math.max(content.height, mark.visible ? mark.height : 0)
+                    visible: !row.system && row.blocks.length > 0
+
                     MessageContent {
-                        Layout.fillWidth: true
-                        visible: !row.system
+                        id: content
+                        objectName: "messageContent"
+                        width: parent.width - (mark.visible ? mark.width + 6 : 0)
                         blocks: row.blocks
-                        dimmed: row.pending
+                        pending: row.pending
+                        failed: row.failed
+
+                        TapHandler {
+                            objectName: "contentDoubleTap"
+                            enabled: row.sendable
+                            onDoubleTapped: row.reactRequested(row.messageId, "👍")
+                        }
                     }
-                    Label {
-                        visible: row.edited && !row.system
-                        Layout.alignment: Qt.AlignBottom
-                        text: "（已编辑）"
-                        color: ZuvoTheme.onSurfaceVariant
-                        font.pixelSize: 11 * ZuvoTheme.fontScale
-                    }
-                    ToolButton {
-                        objectName: "retryButton"
-                        visible: row.failed
-                        implicitWidth: 32
-                        implicitHeight: 32
-                        onClicked: row.composer.retry(row.messageId)
-                        contentItem: ZuvoIcon {
-                            name: "error"
-                            color: ZuvoTheme.error
+                    Item {
+                        id: mark
+                        anchors.right: parent.right
+                        width: 24
+                        height: 24
+                        visible: row.pending || row.failed
+
+                        BusyIndicator {
+                            objectName: "pendingRing"
+                            anchors.fill: parent
+                            padding: 2
+                            visible: row.pending
+                            running: visible
+                        }
+                        ToolButton {
+                            objectName: "retryButton"
+                            anchors.centerIn: parent
+                            visible: row.failed
+                            implicitWidth: 28
+                            implicitHeight: 28
+                            padding: 4
+                            onClicked: row.composer.retry(row.messageId)
+                            contentItem: ZuvoIcon {
+                                name: "refresh"
+                                color: ZuvoTheme.error
+                            }
                         }
                     }
                 }
 
+                Label {
+                    objectName: "groupedEditMark"
+                    visible: row.grouped && row.edited && !row.system
+                    text: "(已编辑)"
+                    color: ZuvoTheme.onSurfaceVariant
+                    font.pixelSize: 10 * ZuvoTheme.fontScale
+                }
+
                 PictureGrid {
-                    Layout.fillWidth: true
-                    Layout.topMargin: visible ? 4 : 0
+                    width: message.width
                     session: row.session
                     pictures: row.pictures
                 }
-                Repeater {
-                    model: row.attachmentChips
 
-                    AttachmentChip {
-                        required property var modelData
-                        Layout.topMargin: 4
-                        session: row.session
-                        attachmentId: modelData.id
-                        filename: modelData.filename
-                        video: modelData.video
-                    }
-                }
+                // Everything after the pictures in the message's order:
+                // videos, voice messages and files.
                 Repeater {
-                    model: row.system ? [] : row.audioAttachments
+                    model: row.system ? [] : row.attachmentChips
 
-                    VoiceMessageBubble {
+                    Loader {
+                        id: attachment
                         required property var modelData
-                        Layout.topMargin: 4
-                        session: row.session
-                        url: row.session ? row.session.instanceConfig.fileUrl("attachments",
-                                                                              modelData.id) : ""
-                        filename: modelData.filename
+                        sourceComponent: modelData.kind === "audio" ? voiceBubble : fileChip
+
+                        Component {
+                            id: voiceBubble
+                            VoiceMessageBubble {
+                                session: row.session
+                                url: row.session ? row.session.instanceConfig.fileUrl(
+                                                       "attachments", attachment.modelData.id)
+                                                 : ""
+                                filename: attachment.modelData.filename
+                            }
+                        }
+                        Component {
+                            id: fileChip
+                            AttachmentChip {
+                                session: row.session
+                                attachmentId: attachment.modelData.id
+                                filename: attachment.modelData.filename
+                                video: attachment.modelData.kind === "video"
+                            }
+                        }
                     }
                 }
 
                 LinkPreviewCard {
-                    Layout.preferredWidth: Math.min(420, message.width)
-                    Layout.topMargin: visible ? 4 : 0
+                    width: Math.min(420, message.width)
                     session: row.session
                     url: row.linkUrl
                 }
@@ -269,10 +382,9 @@ Item {
             Flow {
                 id: chips
                 objectName: "reactionChips"
-                anchors.left: message.left
-                anchors.right: message.right
-                anchors.top: message.bottom
-                anchors.topMargin: 4
+                x: message.x
+                y: message.y + message.height + 4
+                width: message.width
                 visible: row.reactions.length > 0
                 spacing: 6
 
@@ -283,10 +395,11 @@ Item {
                         required property var modelData
 
                         objectName: "reaction_" + modelData.emoji
-                        implicitWidth: chip.implicitWidth + 16
-                        implicitHeight: 24
-                        radius: 12
-                        color: modelData.mine ? ZuvoTheme.primaryContainer
+                        width: chip.implicitWidth + 16
+                        height: Math.max(24, chip.implicitHeight + 6)
+                        radius: height / 2
+                        color: modelData.mine ? Qt.rgba(ZuvoTheme.primary.r, ZuvoTheme.primary.g,
+                                                        ZuvoTheme.primary.b, 0.14)
                                               : ZuvoTheme.surfaceContainerHigh
                         border.color: modelData.mine ? ZuvoTheme.primary : "transparent"
 
@@ -307,78 +420,101 @@ Item {
                 }
             }
 
-            Row {
+            // Floats over the top right corner, a little above the row.
+            Rectangle {
+                objectName: "hoverToolbar"
                 anchors.right: parent.right
                 anchors.rightMargin: 12
-                // At the top: a tall row (pictures) keeps it by the header.
-                anchors.top: parent.top
-                anchors.topMargin: 2
-                visible: hover.hovered && !row.pending && !row.failed && !row.system
+                y: -12
+                width: tools.width + 8
+                height: tools.height + 4
+                radius: 8
+                visible: hover.hovered && row.sendable
+                color: ZuvoTheme.surfaceContainerHigh
+                border.color: ZuvoTheme.outlineVariant
 
-                ToolButton {
-                    objectName: "replyButton"
-                    implicitWidth: 32
-                    implicitHeight: 32
-                    onClicked: row.composer.startReply(row.messageId)
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 500
-                    ToolTip.text: "回复"
-                    contentItem: ZuvoIcon {
-                        name: "reply"
-                        color: ZuvoTheme.onSurfaceVariant
-                    }
+                Rectangle {
+                    // A soft shadow under the panel.
+                    z: -1
+                    anchors.fill: parent
+                    anchors.topMargin: 2
+                    anchors.bottomMargin: -2
+                    radius: parent.radius
+                    color: Qt.rgba(0, 0, 0, 0.12)
                 }
-                ToolButton {
-                    objectName: "likeButton"
-                    implicitWidth: 32
-                    implicitHeight: 32
-                    onClicked: row.reactRequested(row.messageId, "👍")
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 500
-                    ToolTip.text: "点赞"
-                    contentItem: ZuvoIcon {
-                        name: "thumb_up"
-                        color: ZuvoTheme.onSurfaceVariant
+
+                Row {
+                    id: tools
+                    x: 4
+                    y: 2
+
+                    ToolButton {
+                        objectName: "replyButton"
+                        implicitWidth: 32
+                        implicitHeight: 32
+                        onClicked: row.composer.startReply(row.messageId)
+                        ToolTip.visible: hovered
+                        ToolTip.delay: 500
+                        ToolTip.text: "回复"
+                        contentItem: ZuvoIcon {
+                            name: "reply"
+                            color: ZuvoTheme.onSurfaceVariant
+                        }
                     }
-                }
-                ToolButton {
-                    objectName: "copyButton"
-                    implicitWidth: 32
-                    implicitHeight: 32
-                    onClicked: row.copyRequested(row.messageId)
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 500
-                    ToolTip.text: "复制"
-                    contentItem: ZuvoIcon {
-                        name: "content_copy"
-                        color: ZuvoTheme.onSurfaceVariant
+                    ToolButton {
+                        objectName: "likeButton"
+                        implicitWidth: 32
+                        implicitHeight: 32
+                        onClicked: row.reactRequested(row.messageId, "👍")
+                        ToolTip.visible: hovered
+                        ToolTip.delay: 500
+                        ToolTip.text: "点赞"
+                        contentItem: ZuvoIcon {
+                            name: "thumb_up"
+                            color: ZuvoTheme.onSurfaceVariant
+                        }
                     }
-                }
-                ToolButton {
-                    objectName: "editButton"
-                    visible: row.own
-                    implicitWidth: 32
-                    implicitHeight: 32
-                    onClicked: row.composer.startEdit(row.messageId)
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 500
-                    ToolTip.text: "编辑"
-                    contentItem: ZuvoIcon {
-                        name: "edit"
-                        color: ZuvoTheme.onSurfaceVariant
+                    ToolButton {
+                        objectName: "copyButton"
+                        implicitWidth: 32
+                        implicitHeight: 32
+                        onClicked: row.copyRequested(row.messageId)
+                        ToolTip.visible: hovered
+                        ToolTip.delay: 500
+                        ToolTip.text: "复制"
+                        contentItem: ZuvoIcon {
+                            name: "content_copy"
+                            color: ZuvoTheme.onSurfaceVariant
+                        }
                     }
-                }
-                ToolButton {
-                    objectName: "moreButton"
-                    implicitWidth: 32
-                    implicitHeight: 32
-                    onClicked: row.actionsRequested(row.messageId, mapToGlobal(0, height))
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 500
-                    ToolTip.text: "更多"
-                    contentItem: ZuvoIcon {
-                        name: "more_horiz"
-                        color: ZuvoTheme.onSurfaceVariant
+                    ToolButton {
+                        objectName: "editButton"
+                        visible: row.own
+                        implicitWidth: 32
+                        implicitHeight: 32
+                        onClicked: row.composer.startEdit(row.messageId)
+                        ToolTip.visible: hovered
+                        ToolTip.delay: 500
+                        ToolTip.text: "编辑"
+                        contentItem: ZuvoIcon {
+                            name: "edit"
+                            color: ZuvoTheme.onSurfaceVariant
+                        }
+                    }
+                    ToolButton {
+                        objectName: "moreButton"
+                        implicitWidth: 32
+                        implicitHeight: 32
+                        // At the message's top right corner.
+                        onClicked: row.actionsRequested(row.messageId,
+                                                        frame.mapToGlobal(frame.width, 0))
+                        ToolTip.visible: hovered
+                        ToolTip.delay: 500
+                        ToolTip.text: "更多"
+                        contentItem: ZuvoIcon {
+                            name: "more_horiz"
+                            color: ZuvoTheme.onSurfaceVariant
+                        }
                     }
                 }
             }

@@ -76,6 +76,7 @@ Rectangle {
         }
         Label {
             objectName: "voiceTime"
+            textFormat: Text.PlainText
             text: playback.timeText
             font.pixelSize: 12 * ZuvoTheme.fontScale
             color: ZuvoTheme.onSurfaceVariant

@@ -38,6 +38,7 @@ Rectangle {
         }
         Label {
             objectName: "voiceRecordTime"
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: card.timeText
             font.pixelSize: 28 * ZuvoTheme.fontScale

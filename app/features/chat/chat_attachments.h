@@ -57,6 +57,8 @@ public:
                              bool manageState = true);
     // Hands the pending attachments to a send, emptying the list.
     QList<StoatAttachment> takeForSend() { return m_pending->takeAll(); }
+    // A refused message's attachments wait for the next send again.
+    void putBack(const QList<StoatAttachment> &attachments) { m_pending->prepend(attachments); }
     // What a sent message carried is no longer needed on this device.
     void sent(const QList<StoatAttachment> &attachments);
     // A channel switch: nothing of the old channel's next message is kept.

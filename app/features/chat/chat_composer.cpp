@@ -3,6 +3,7 @@
 #include "core/api/content_filter_error.h"
 #include "core/api/http_error.h"
 #include "core/models/stoat_channel_dm.h"
+#include "core/widgets/emoji_picker.h"
 #include "features/chat/chat_attachments.h"
 #include "features/chat/chat_view_state.h"
 #include "features/chat/mention_codec.h"
@@ -63,6 +64,7 @@ ChatComposer::ChatComposer(ChatViewState &view, QObject *parent)
       m_clock([] { return QDateTime::currentDateTimeUtc(); })
 {
     m_draftTimer.setSingleShot(true);
+    m_draftTimer.setTimerType(Qt::PreciseTimer);
     m_draftTimer.setInterval(draftDelay);
     connect(&m_draftTimer, &QTimer::timeout, this, [this] {
         if (AppState *session = m_view.session())
@@ -149,8 +151,11 @@ bool ChatComposer::canSend() const
     AppState *session = m_view.session();
     if (!session || !session->derived()->channels().contains(m_view.channelId()))
         return true;
-    return session->derived()->channelPermissions(m_view.channelId()).canSendMessage()
-        && !timedOut();
+    // Direct messages, groups and spaces not loaded yet have no known set:
+    // the server decides there.
+    const ChannelPermissionSet permissions
+        = session->derived()->channelPermissions(m_view.channelId());
+    return (!permissions.known() || permissions.canSendMessage()) && !timedOut();
 }
 
 QString ChatComposer::disabledHint() const
@@ -234,6 +239,28 @@ void ChatComposer::applyMention(int row, int caret)
     const int newCaret = m_mentionStart + int(inserted.size());
     replaceInput(text, newCaret);
     setMention(std::nullopt);
+    emit focusRequested();
+}
+
+// ---- emoji -------------------------------------------------------------------
+
+void ChatComposer::pickEmoji(QObject *context)
+{
+    fireAndForget(pickEmojiNow(context));
+}
+
+QCoro::Task<void> ChatComposer::pickEmojiNow(QObject *context)
+{
+    QPointer<ChatComposer> self(this);
+    const std::optional<QString> emoji = co_await showEmojiPicker(context);
+    if (self && emoji)
+        emit self->emojiChosen(*emoji);
+}
+
+void ChatComposer::insertEmoji(const QString &emoji, int caret)
+{
+    const int at = caret < 0 ? int(m_input.size()) : std::clamp(caret, 0, int(m_input.size()));
+    replaceInput(m_input.left(at) + emoji + m_input.mid(at), at + int(emoji.size()));
     emit focusRequested();
 }
 
@@ -442,10 +469,12 @@ QCoro::Task<void> ChatComposer::sendTask(QString channelId, QString text, QStrin
     if (isContentBlocked(error)) {
         if (!self)
             co_return;
-        // What was typed comes back whole: the text and the reply.
+        // What was typed comes back whole: the text, the reply and the
+        // attachments.
         if (self->m_view.channelId() == channelId) {
             self->m_view.timeline()->removeNonce(nonce);
             self->replaceInput(self->unmask(text));
+            self->m_view.attachments()->putBack(attachments);
             if (replyTo && !self->m_editing) {
                 self->m_replyTo = replyTo;
                 emit self->modeChanged();

@@ -80,6 +80,13 @@ public:
     Q_INVOKABLE void cancelCompose();
     // Puts the mention list's entry at the caret.
     Q_INVOKABLE void applyMention(int row, int caret);
+    // Opens the emoji picker in context's window; a chosen emoji is
+    // announced by emojiChosen.
+    Q_INVOKABLE void pickEmoji(QObject *context);
+    QCoro::Task<void> pickEmojiNow(QObject *context);
+    // Inserts the emoji at the caret (the end when -1) without replacing a
+    // selection; the caret goes after it.
+    Q_INVOKABLE void insertEmoji(const QString &emoji, int caret);
 
     QCoro::Task<void> sendNow();
     QCoro::Task<void> retryNow(QString messageId);
@@ -94,6 +101,8 @@ signals:
     // The program set the text; the field shows it with the caret there.
     void inputReplaced(const QString &text, int caret);
     void focusRequested();
+    // The picker closed with an emoji; the field inserts it at its caret.
+    void emojiChosen(const QString &emoji);
     void permissionsChanged();
     void mentionChanged();
     void modeChanged();

@@ -1,6 +1,5 @@
 #include "features/chat/chat_timeline_model.h"
 
-#include "features/chat/mention_codec.h"
 #include "features/chat/message_attachments.h"
 #include "features/chat/message_markup.h"
 #include "features/chat/system_line.h"
@@ -85,7 +84,8 @@ QHash<int, QByteArray> ChatTimelineModel::roleNames() const
         { LinkUrlRole, "linkUrl" },
         { PicturesRole, "pictures" },
         { AttachmentChipsRole, "attachmentChips" },
-        { AudioAttachmentsRole, "audioAttachments" },
+        { ReplyToIdRole, "replyToId" },
+        { PinnedRole, "pinned" },
     };
 }
 
@@ -119,28 +119,22 @@ QVariant ChatTimelineModel::roleValue(int row, int role) const
         const StoatMessage *target = replyTarget(message);
         if (!target)
             return QString();
-        const std::optional<Author> found = author(target->authorId());
-        return found ? found->name : target->authorId();
+        const std::optional<QString> name
+            = m_names ? m_names(target->authorId()) : std::optional<QString>();
+        return name ? *name : target->authorId();
     }
+    case ReplyToIdRole:
+        return message.replies().isEmpty() ? QString() : message.replies().constFirst();
+    case PinnedRole:
+        return message.pinned();
     case LinkUrlRole:
         return firstWebAddress(message.content());
     case PicturesRole:
         return MessageAttachments::pictures(message);
     case AttachmentChipsRole:
         return MessageAttachments::chips(message);
-    case AudioAttachmentsRole: {
-        QVariantList audio;
-        for (const StoatAttachment &attachment : message.attachments()) {
-            if (attachment.isAudio())
-                audio.append(QVariantMap { { QStringLiteral("id"), attachment.id() },
-                                           { QStringLiteral("filename"), attachment.filename() } });
-        }
-        return audio;
-    }
-    case ReplyPreviewRole: {
-        const StoatMessage *target = replyTarget(message);
-        return target ? readableContent(*target).simplified() : QString();
-    }
+    case ReplyPreviewRole:
+        return replyQuoteText(message);
     case TimeTextRole: {
         const std::optional<QDateTime> time = message.sentAt();
         return time ? time->toString(QStringLiteral("HH:mm")) : QString();
@@ -271,9 +265,24 @@ QVariantList ChatTimelineModel::reactions(const StoatMessage &message) const
     return chips;
 }
 
-QString ChatTimelineModel::readableContent(const StoatMessage &message) const
+QString ChatTimelineModel::replyQuoteText(const StoatMessage &message) const
 {
-    return decodeMentions(message.content(), m_names);
+    if (message.replies().isEmpty())
+        return {};
+    const StoatMessage *target = replyTarget(message);
+    if (!target)
+        return QStringLiteral("原消息不可用");
+    if (target->content().isEmpty())
+        return target->attachments().isEmpty() ? QString() : QStringLiteral("[附件]");
+    // As stored, tokens included; only its line breaks give way, as the
+    // quote is one line.
+    QString text = target->content();
+    for (QChar &c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    return text;
 }
 
 void ChatTimelineModel::setSelfId(const QString &selfId)
@@ -393,6 +402,7 @@ void ChatTimelineModel::insertLocal(const StoatMessage &message)
     m_messages.prepend(message);
     m_loadedIds[message.id()] += 1;
     endInsertRows();
+    refreshRepliesTo(message.id());
 }
 
 void ChatTimelineModel::removeId(const QString &id)
@@ -507,6 +517,8 @@ void ChatTimelineModel::replaceAt(int row, const StoatMessage &message)
     m_loadedIds[message.id()] += 1;
     emit dataChanged(index(row), index(row));
     refreshNeighbourOf(row);
+    // Quotes follow an edit of what they quote.
+    refreshRepliesTo(message.id());
 }
 
 void ChatTimelineModel::removeAt(int row)
@@ -526,6 +538,16 @@ void ChatTimelineModel::forgetId(const QString &id)
     const auto it = m_loadedIds.find(id);
     if (it != m_loadedIds.end() && --it.value() == 0)
         m_loadedIds.erase(it);
+}
+
+void ChatTimelineModel::refreshRepliesTo(const QString &id)
+{
+    static const QList<int> replyRoles { ReplyTargetIdRole, ReplyAuthorRole, ReplyPreviewRole };
+    for (int row = 0; row < m_messages.size(); ++row) {
+        const QStringList &replies = m_messages.at(row).replies();
+        if (!replies.isEmpty() && replies.constFirst() == id)
+            emit dataChanged(index(row), index(row), replyRoles);
+    }
 }
 
 void ChatTimelineModel::refreshNeighbourOf(int row)

@@ -42,7 +42,7 @@ public:
         ShowsUnreadDividerRole, // the "新消息" line above the row
         GroupedRole, // drawn compact under its older neighbour
         HighlightedRole, // the target of the last jump
-        ReplyTargetIdRole, // the loaded, visible message it replies to
+        ReplyTargetIdRole, // the loaded, visible message it replies to; empty for none
         OwnRole, // written by the signed-in user
         SystemRole, // a system line (joins, renames, …), not a user's text
         SystemTextRole, // what a system line says, e.g. "林小雨 加入了空间"
@@ -50,12 +50,13 @@ public:
         AuthorColorRole, // the author's role colour in the space; invalid for none
         AuthorAvatarIdRole, // the author's avatar file id; empty for none
         ReactionsRole, // [{emoji, count, mine}] in the message's order
-        ReplyAuthorRole, // the name over the reply quote
-        ReplyPreviewRole, // the replied text, mentions readable, on one line
+        ReplyAuthorRole, // the replied author's user name; empty while not loaded
+        ReplyPreviewRole, // the quote's text: the replied content as stored, on one line
         LinkUrlRole, // the first web address in the content, for its preview
         PicturesRole, // the picture grid: the first four pictures with their boxes
-        AttachmentChipsRole, // videos and other files below the pictures
-        AudioAttachmentsRole, // [{id, filename}] of the audio files, each a voice bubble
+        AttachmentChipsRole, // every other attachment below the pictures, in order
+        ReplyToIdRole, // the id the message replies to, loaded or not; empty for none
+        PinnedRole,
     };
     Q_ENUM(Role)
 
@@ -123,7 +124,7 @@ private:
     bool showsUnreadDivider(int row) const;
     bool isGrouped(int row) const;
     QString replyTargetId(const StoatMessage &message) const;
-    QString readableContent(const StoatMessage &message) const;
+    QString replyQuoteText(const StoatMessage &message) const;
     std::optional<Author> author(const QString &userId) const;
     QVariantList reactions(const StoatMessage &message) const;
     const StoatMessage *replyTarget(const StoatMessage &message) const;
@@ -133,6 +134,8 @@ private:
     void forgetId(const QString &id);
     // The rows whose derived roles read their older neighbour at row.
     void refreshNeighbourOf(int row);
+    // The rows that quote the message with that id.
+    void refreshRepliesTo(const QString &id);
     void refreshAllRows(const QList<int> &roles);
 
     QList<StoatMessage> m_messages;

@@ -38,6 +38,7 @@ ChatViewState::ChatViewState(QObject *parent)
       m_actions(new MessageActions(*this, this))
 {
     m_highlightTimer.setSingleShot(true);
+    m_highlightTimer.setTimerType(Qt::PreciseTimer);
     m_highlightTimer.setInterval(highlightMs);
     connect(&m_highlightTimer, &QTimer::timeout, m_timeline,
             [timeline = m_timeline] { timeline->setHighlightId({}); });
@@ -164,6 +165,11 @@ void ChatViewState::openChannel()
             self->m_session->unread()->markRead(channel);
     });
     m_composer->restoreDraft();
+    // Roles, overrides and a space that loads later change the right to send.
+    disconnect(m_permissionsConnection);
+    m_permissionsConnection
+        = connect(derived->channelPermissionsEntry(m_channelId), &PermissionsEntry::changed,
+                  m_composer, &ChatComposer::refreshPermissions);
     m_composer->refreshPermissions();
     watchTyping();
     fireAndForget(loadHistory());

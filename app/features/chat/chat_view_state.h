@@ -139,6 +139,7 @@ private:
     QList<QMetaObject::Connection> m_sessionConnections;
     QPointer<ChannelTyping> m_typing;
     QMetaObject::Connection m_typingConnection;
+    QMetaObject::Connection m_permissionsConnection;
     bool m_loading = true;
     bool m_loadingOlder = false;
     bool m_hasMore = true;

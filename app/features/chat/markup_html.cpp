@@ -15,10 +15,23 @@ QString colour(const QColor &color)
     return color.name(QColor::HexRgb);
 }
 
+// A chip sits on the mention colour let through at this opacity; one's own
+// mention stands out.
+constexpr qreal chipOpacity = 0.18;
+constexpr qreal ownChipOpacity = 0.45;
+
+QString chipStyle(const QColor &mention, bool own)
+{
+    QColor background = mention;
+    background.setAlphaF(own ? ownChipOpacity : chipOpacity);
+    return QLatin1String("text-decoration:none;font-weight:600;color:") + colour(mention)
+        + QLatin1String(";background-color:") + background.name(QColor::HexArgb);
+}
+
 } // namespace
 
 QString MarkupHtml::spansHtml(const QList<MarkupSpan> &spans, const QColor &mention,
-                              const QColor &mentionBackground, const QColor &codeBackground)
+                              const QColor &codeBackground)
 {
     QString html;
     for (const MarkupSpan &span : spans) {
@@ -45,15 +58,12 @@ QString MarkupHtml::spansHtml(const QList<MarkupSpan> &spans, const QColor &ment
             // that ends the attribute.
             html += QLatin1String("<a href=\"user:")
                 + QString::fromLatin1(QUrl::toPercentEncoding(span.userId))
-                + QLatin1String("\" style=\"text-decoration:none;color:") + colour(mention)
-                + (span.mentionsSelf
-                       ? QLatin1String(";background-color:") + colour(mentionBackground)
-                       : QString())
+                + QLatin1String("\" style=\"") + chipStyle(mention, span.mentionsSelf)
                 + QLatin1String("\">") + text + QLatin1String("</a>");
             break;
         case markup::GroupMentionSpan:
-            html += QLatin1String("<span style=\"color:") + colour(mention) + QLatin1String("\">")
-                + text + QLatin1String("</span>");
+            html += QLatin1String("<span style=\"") + chipStyle(mention, false)
+                + QLatin1String("\">") + text + QLatin1String("</span>");
             break;
         }
     }

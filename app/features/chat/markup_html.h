@@ -21,14 +21,15 @@ class MarkupHtml : public QObject
 public:
     explicit MarkupHtml(QObject *parent = nullptr) : QObject(parent) { }
 
+    // Mention chips show in the mention colour on that colour at 18 %
+    // opacity, a mention of oneself at 45 %.
     static QString spansHtml(const QList<MarkupSpan> &spans, const QColor &mention,
-                             const QColor &mentionBackground, const QColor &codeBackground);
+                             const QColor &codeBackground);
 
     Q_INVOKABLE QString blockHtml(const zuvo::MarkupBlock &block, const QColor &mention,
-                                  const QColor &mentionBackground,
                                   const QColor &codeBackground) const
     {
-        return spansHtml(block.spans, mention, mentionBackground, codeBackground);
+        return spansHtml(block.spans, mention, codeBackground);
     }
 };
 

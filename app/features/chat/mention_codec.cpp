@@ -6,29 +6,6 @@
 
 namespace zuvo {
 
-namespace {
-
-// QString::replace would read "\\1" in the replacement as a back-reference;
-// ids and names are inserted literally.
-QString replaceLiterally(const QString &text, const QRegularExpression &pattern,
-                         const QString &replacement)
-{
-    QString result;
-    qsizetype copiedUpTo = 0;
-    for (QRegularExpressionMatchIterator it = pattern.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        result += QStringView(text).mid(copiedUpTo, match.capturedStart() - copiedUpTo);
-        result += replacement;
-        copiedUpTo = match.capturedEnd();
-    }
-    if (copiedUpTo == 0)
-        return text;
-    result += QStringView(text).mid(copiedUpTo);
-    return result;
-}
-
-} // namespace
-
 QString decodeMentions(const QString &text, const QHash<QString, QString> &idToName)
 {
     return decodeMentions(text, [&idToName](const QString &id) -> std::optional<QString> {
@@ -72,19 +49,36 @@ QString encodeMentions(const QString &text, const QHash<QString, QString> &nameT
             && text.contains(QLatin1Char('@') + it.key()))
             names.append(it.key());
     }
+    if (names.isEmpty())
+        return text;
     std::stable_sort(names.begin(), names.end(),
                      [](const QString &a, const QString &b) { return a.size() > b.size(); });
 
-    QString encoded = text;
+    // One pass over the typed text with every name at once: a token already
+    // written is never read again, so a name that looks like an id cannot
+    // be encoded inside another token. The alternatives are tried longest
+    // first. \w is spelled out: the boundary is ASCII word characters only,
+    // so Chinese text right before or after a name does not hide it.
+    QString alternatives;
     for (const QString &name : std::as_const(names)) {
-        // \w is spelled out: the boundary is ASCII word characters only, so
-        // Chinese text right before or after a name does not hide it.
-        const QRegularExpression typed(QStringLiteral("(?<![A-Za-z0-9_@])@")
-                                       + QRegularExpression::escape(name)
-                                       + QStringLiteral("(?![A-Za-z0-9_])"));
-        encoded = replaceLiterally(encoded, typed,
-                                   QStringLiteral("<@") + nameToId.value(name) + QLatin1Char('>'));
+        if (!alternatives.isEmpty())
+            alternatives += QLatin1Char('|');
+        alternatives += QRegularExpression::escape(name);
     }
+    const QRegularExpression typed(QStringLiteral("(?<![A-Za-z0-9_@])@(") + alternatives
+                                   + QStringLiteral(")(?![A-Za-z0-9_])"));
+    QString encoded;
+    qsizetype copiedUpTo = 0;
+    for (QRegularExpressionMatchIterator it = typed.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        encoded += QStringView(text).mid(copiedUpTo, match.capturedStart() - copiedUpTo);
+        // Inserted literally: an id is never read as a back-reference.
+        encoded += QStringLiteral("<@") + nameToId.value(match.captured(1)) + QLatin1Char('>');
+        copiedUpTo = match.capturedEnd();
+    }
+    if (copiedUpTo == 0)
+        return text;
+    encoded += QStringView(text).mid(copiedUpTo);
     return encoded;
 }
 

@@ -53,11 +53,14 @@ QVariantList MessageAttachments::chips(const StoatMessage &message)
 {
     QVariantList chips;
     for (const StoatAttachment &attachment : message.attachments()) {
-        if (attachment.isImage() || attachment.isAudio())
+        if (attachment.isImage())
             continue;
+        const QString kind = attachment.isVideo() ? QStringLiteral("video")
+            : attachment.isAudio()                ? QStringLiteral("audio")
+                                                  : QStringLiteral("file");
         chips.append(QVariantMap { { QStringLiteral("id"), attachment.id() },
                                    { QStringLiteral("filename"), attachment.filename() },
-                                   { QStringLiteral("video"), attachment.isVideo() } });
+                                   { QStringLiteral("kind"), kind } });
     }
     return chips;
 }

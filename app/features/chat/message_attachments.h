@@ -8,8 +8,8 @@
 namespace zuvo {
 
 // A message's attachments as its row draws them below the text: the picture
-// grid, then a chip for each video or other file. Audio files are left to
-// the voice-message bubble.
+// grid, then each other attachment in the message's order: a video tile, a
+// voice-message bubble for audio, a chip for any other file.
 class MessageAttachments
 {
 public:
@@ -24,8 +24,8 @@ public:
     // The first pictures, each {id, filename, localUrl (the sent file's
     // address, else empty), boxWidth, boxHeight, decodeWidth}.
     static QVariantList pictures(const StoatMessage &message);
-    // Videos and other files in the message's order, each {id, filename,
-    // video}.
+    // Every attachment but the pictures, in the message's order, each {id,
+    // filename, kind: "video", "audio" or "file"}.
     static QVariantList chips(const StoatMessage &message);
 };
 

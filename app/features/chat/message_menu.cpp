@@ -46,7 +46,7 @@ MessageMenu MessageMenu::of(const StoatMessage &message, const QString &selfId)
     if (!own && sendable)
         entries.append({ u"report"_s, u"举报"_s, u"outlined_flag"_s });
     if (sendable)
-        entries.append({ u"share"_s, u"分享"_s, u"share"_s });
+        entries.append({ u"share"_s, u"分享到其他应用"_s, u"share"_s });
     if (sendable && pictures > 0)
         entries.append(
             { u"saveImages"_s, pictures == 1 ? u"保存图片"_s : u"保存全部图片"_s, u"download"_s });

@@ -55,6 +55,15 @@ void PendingAttachmentsModel::removeAt(int row)
     endRemoveRows();
 }
 
+void PendingAttachmentsModel::prepend(const QList<StoatAttachment> &attachments)
+{
+    if (attachments.isEmpty())
+        return;
+    beginInsertRows({}, 0, int(attachments.size()) - 1);
+    m_attachments = attachments + m_attachments;
+    endInsertRows();
+}
+
 QList<StoatAttachment> PendingAttachmentsModel::takeAll()
 {
     if (m_attachments.isEmpty())

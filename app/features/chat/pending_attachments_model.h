@@ -37,6 +37,8 @@ public:
     void removeAt(int row);
     // Empties the list and hands back what it held.
     QList<StoatAttachment> takeAll();
+    // Puts attachments back before the ones added since they were taken.
+    void prepend(const QList<StoatAttachment> &attachments);
 
 private:
     QList<StoatAttachment> m_attachments;

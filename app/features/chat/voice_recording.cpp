@@ -36,6 +36,7 @@ QString reasonOf(const std::exception_ptr &error)
 VoiceRecording::VoiceRecording(ChatViewState &view, QObject *parent) : QObject(parent), m_view(view)
 {
     m_ticks.setInterval(std::chrono::seconds(1));
+    m_ticks.setTimerType(Qt::PreciseTimer);
     connect(&m_ticks, &QTimer::timeout, this, [this] {
         ++m_seconds;
         emit secondsChanged();

@@ -156,6 +156,7 @@ FocusScope {
                         color: "#4CAF50"
                     }
                     Label {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: pageState.onlineCount + " / " + pageState.memberCount
                         font.pixelSize: 12 * ZuvoTheme.fontScale

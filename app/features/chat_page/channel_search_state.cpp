@@ -1,6 +1,7 @@
 #include "features/chat_page/channel_search_state.h"
 
 #include "core/models/stoat_channel_dm.h"
+#include "features/chat/chat_composer.h"
 #include "features/chat_page/message_hits.h"
 #include "state/app_state.h"
 #include "state/fire_and_forget.h"
@@ -11,6 +12,7 @@ ChannelSearchState::ChannelSearchState(QObject *parent)
     : QObject(parent), m_results(new MessageHitModel(this))
 {
     m_debounce.setSingleShot(true);
+    m_debounce.setTimerType(Qt::PreciseTimer);
     m_debounce.setInterval(debounceMs);
     connect(&m_debounce, &QTimer::timeout, this,
             [this] { fireAndForget(search(m_text), QStringLiteral("[search] ")); });
@@ -53,7 +55,7 @@ QString ChannelSearchState::hint() const
 void ChannelSearchState::edit(const QString &text)
 {
     m_debounce.stop();
-    m_text = text.trimmed();
+    m_text = ChatComposer::trimmed(text);
     if (m_text.isEmpty()) {
         m_results->setRows({});
         setLoading(false);
@@ -67,7 +69,7 @@ void ChannelSearchState::edit(const QString &text)
 void ChannelSearchState::submit(const QString &text)
 {
     m_debounce.stop();
-    m_text = text.trimmed();
+    m_text = ChatComposer::trimmed(text);
     if (m_text.isEmpty())
         return;
     setLoading(true);

@@ -29,6 +29,7 @@ Column {
                 radius: 14
                 color: Qt.alpha(ZuvoTheme.primary, 0.25 + index * 0.35)
                 Label {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: modelData
                     font.pixelSize: 20 + index * 4
@@ -89,6 +90,7 @@ Column {
                     radius: 12
                     color: ZuvoTheme.surfaceContainerHighest
                     Label {
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: card.modelData.emoji
                         font.pixelSize: 22
@@ -100,12 +102,14 @@ Column {
                     anchors.right: chevron.left
                     anchors.verticalCenter: parent.verticalCenter
                     Label {
+                        textFormat: Text.PlainText
                         text: card.modelData.title
                         font.bold: true
                         font.pixelSize: 15 * ZuvoTheme.fontScale
                         color: ZuvoTheme.onSurface
                     }
                     Label {
+                        textFormat: Text.PlainText
                         width: parent.width
                         elide: Text.ElideRight
                         text: card.modelData.subtitle

@@ -35,6 +35,7 @@ IosSheet {
         width: parent.width - 40
         spacing: 12
         Label {
+            textFormat: Text.PlainText
             text: sheet.title
             font.bold: true
             font.pixelSize: 17 * ZuvoTheme.fontScale
@@ -50,6 +51,7 @@ IosSheet {
             onAccepted: sheet.creator.create(text, sheet.templateIndex)
         }
         Label {
+            textFormat: Text.PlainText
             width: parent.width
             wrapMode: Text.Wrap
             text: sheet.subtitle

@@ -51,12 +51,14 @@ ZuvoPage {
                 radius: 20
                 color: ZuvoTheme.primary
                 Label {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: page.tpl.emoji
                     font.pixelSize: 40
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -76,6 +78,7 @@ ZuvoPage {
                 }
                 Label {
                     objectName: "templateSummary"
+                    textFormat: Text.PlainText
                     text: page.tpl.summary
                     font.pixelSize: 12 * ZuvoTheme.fontScale
                     color: ZuvoTheme.onSurfaceVariant
@@ -105,6 +108,7 @@ ZuvoPage {
                             color: ZuvoTheme.onSurfaceVariant
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: group.modelData.title
                             font.pixelSize: 12 * ZuvoTheme.fontScale
                             color: ZuvoTheme.onSurfaceVariant
@@ -125,6 +129,7 @@ ZuvoPage {
                                 color: ZuvoTheme.onSurfaceVariant
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: modelData
                                 font.pixelSize: 14 * ZuvoTheme.fontScale
@@ -178,6 +183,7 @@ ZuvoPage {
                                 color: role.modelData.colour
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 text: role.modelData.name
                                 font.bold: true
                                 font.pixelSize: 14 * ZuvoTheme.fontScale
@@ -185,6 +191,7 @@ ZuvoPage {
                             }
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: role.modelData.description
                             font.pixelSize: 12 * ZuvoTheme.fontScale
                             color: ZuvoTheme.onSurfaceVariant

@@ -2,10 +2,10 @@
 
 #include "core/api/api_not_open_exception.h"
 #include "core/api/stoat_client.h"
+#include "core/async/wait_at_least.h"
 #include "core/models/stoat_category.h"
 #include "state/auth_controller.h"
 
-#include <QCoro/QCoroTimer>
 #include <QDateTime>
 #include <algorithm>
 #include <exception>
@@ -46,7 +46,7 @@ SpaceCreator::SpaceCreator(StoatClient *client, AuthController *auth, Report rep
 
 QCoro::Task<void> SpaceCreator::systemWait(std::chrono::milliseconds duration)
 {
-    co_await QCoro::sleepFor(duration);
+    co_await waitAtLeast(duration);
 }
 
 template<typename T>

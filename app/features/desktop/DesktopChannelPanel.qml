@@ -120,6 +120,7 @@ Item {
                 }
                 Label {
                     objectName: "spaceCounts"
+                    textFormat: Text.PlainText
                     text: panelModel.onlineCount + " 人在线 · " + panelModel.memberCount + " 位成员"
                     color: ZuvoTheme.onSurfaceVariant
                     font.pixelSize: 11.5 * ZuvoTheme.fontScale

@@ -88,6 +88,7 @@ Rectangle {
         spacing: 6
 
         Label {
+            textFormat: Text.PlainText
             anchors.right: parent.right
             text: tile.time
             color: ZuvoTheme.onSurfaceVariant

@@ -38,6 +38,7 @@ Item {
             }
             Label {
                 objectName: "friendCount"
+                textFormat: Text.PlainText
                 Layout.alignment: Qt.AlignBaseline
                 text: String(contactsModel.friendCount)
                 color: ZuvoTheme.onSurfaceVariant
@@ -73,6 +74,7 @@ Item {
                 height: section ? 32 : 56
 
                 Label {
+                    textFormat: Text.PlainText
                     visible: entry.section
                     anchors.left: parent.left
                     anchors.leftMargin: 16

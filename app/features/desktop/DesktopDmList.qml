@@ -110,6 +110,7 @@ Item {
                     spacing: 6
 
                     Label {
+                        textFormat: Text.PlainText
                         anchors.right: parent.right
                         text: dm.time
                         color: ZuvoTheme.onSurfaceVariant

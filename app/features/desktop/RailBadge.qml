@@ -19,6 +19,7 @@ Rectangle {
 
     Label {
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: badge.count >= 100 ? "99+" : String(badge.count)
         color: "white"

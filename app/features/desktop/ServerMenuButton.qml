@@ -79,12 +79,16 @@ AbstractButton {
         }
 
         background: Item {
-            DropShadow {
+            // A glow of fixed shape: a Gaussian shadow builds its shader
+            // through an OpenGL context of its own, which loads the whole
+            // OpenGL driver into the process once the button exists.
+            RectangularGlow {
                 anchors.fill: card
-                source: card
-                radius: 16
-                samples: 33
-                verticalOffset: 4
+                anchors.topMargin: 4
+                anchors.bottomMargin: -4
+                glowRadius: 8
+                spread: 0.1
+                cornerRadius: card.radius + glowRadius
                 color: "#40000000"
             }
             Rectangle {
@@ -142,6 +146,7 @@ AbstractButton {
                                 color: entry.danger ? ZuvoTheme.error : ZuvoTheme.onSurface
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: entry.label
                                 font.pixelSize: 14 * ZuvoTheme.fontScale

@@ -15,6 +15,7 @@ Rectangle {
 
     Label {
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: pill.count >= 100 ? "99+" : String(pill.count)
         color: "white"

@@ -282,6 +282,7 @@ Item {
                         anchors.margins: 16
                         spacing: 2
                         Label {
+                            textFormat: Text.PlainText
                             text: discoveryState.officialSpaceName
                             color: "white"
                             font.pixelSize: 18 * ZuvoTheme.fontScale

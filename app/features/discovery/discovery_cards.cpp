@@ -1,8 +1,8 @@
 #include "features/discovery/discovery_cards.h"
 
 #include "core/api/http_error.h"
+#include "core/models/whole_text.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <boost/json.hpp>
 
@@ -25,8 +25,8 @@ std::optional<QString> cardValue(const boost::json::object &cards, const QString
 
 bool isJoinTarget(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9]{1,64}$"));
-    return pattern.match(text).hasMatch();
+    static const WholeText pattern(QStringLiteral("[A-Za-z0-9]{1,64}"));
+    return pattern.matches(text);
 }
 
 QList<Card> configuredCards(const boost::json::object &cards, const QString &slot)
@@ -75,10 +75,10 @@ QString joinFailureText(const std::exception_ptr &error)
             = QStringLiteral("加入空间失败（HTTP ") + QString::number(response->statusCode);
         if (response->data.is_object()) {
             const auto type = response->data.as_object().find("type");
-            static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]{1,40}$"));
+            static const WholeText plain(QStringLiteral("[A-Za-z0-9_]{1,40}"));
             if (type != response->data.as_object().end() && type->value().is_string()) {
                 const QString name = QString::fromUtf8(type->value().as_string().c_str());
-                if (plain.match(name).hasMatch())
+                if (plain.matches(name))
                     text += QStringLiteral("，") + name;
             }
         }

@@ -216,6 +216,7 @@ Item {
 
                             Label {
                                 id: pillText
+                                textFormat: Text.PlainText
                                 anchors.centerIn: parent
                                 text: dmRow.unreadText
                                 color: "white"
@@ -397,6 +398,7 @@ Item {
                                     height: 22
                                 }
                                 Label {
+                                    textFormat: Text.PlainText
                                     Layout.fillWidth: true
                                     text: friendRow.text
                                     color: ZuvoTheme.primary
@@ -410,6 +412,7 @@ Item {
                         id: headerRow
                         Label {
                             objectName: "sectionHeader"
+                            textFormat: Text.PlainText
                             leftPadding: 16
                             topPadding: 12
                             bottomPadding: 4
@@ -514,6 +517,7 @@ Item {
                                         font.weight: contact ? Font.Medium : Font.DemiBold
                                     }
                                     Label {
+                                        textFormat: Text.PlainText
                                         text: friendRow.presenceText
                                         color: friendRow.presenceColor
                                         font.pixelSize: 12 * ZuvoTheme.fontScale
@@ -544,6 +548,7 @@ Item {
                                 height: 48
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: friendRow.text
                                 color: ZuvoTheme.onSurfaceVariant

@@ -53,6 +53,7 @@ ZuvoPage {
                     objectName: modelData.name
                     text: modelData.label
                     contentItem: Label {
+                        textFormat: Text.PlainText
                         text: tabButton.text
                         horizontalAlignment: Text.AlignHCenter
                         color: tabButton.checked ? ZuvoTheme.primary : ZuvoTheme.onSurfaceVariant
@@ -158,6 +159,7 @@ ZuvoPage {
                         }
                         Label {
                             objectName: "qrCountdownText"
+                            textFormat: Text.PlainText
                             Layout.alignment: Qt.AlignHCenter
                             text: f2f.hasQr ? f2f.remaining + " 秒后自动刷新（一次性码，防截图转发）" : ""
                             color: ZuvoTheme.onSurfaceVariant
@@ -259,6 +261,7 @@ ZuvoPage {
                         running: visible
                     }
                     Label {
+                        textFormat: Text.PlainText
                         Layout.alignment: Qt.AlignHCenter
                         visible: f2f.status === "wait_shower_loc"
                         text: f2f.shower ? "已发现扫码方，正在校验双方位置…" : "已上报位置，等待对方完成位置校验…"
@@ -283,6 +286,7 @@ ZuvoPage {
                     }
                     Label {
                         objectName: "confirmLine"
+                        textFormat: Text.PlainText
                         Layout.alignment: Qt.AlignHCenter
                         visible: f2f.status === "awaiting_confirm"
                         text: "我已确认：" + (f2f.myConfirmed ? "是" : "否") + "　对方已确认：" + (f2f.theirConfirmed ? "是" : "否")

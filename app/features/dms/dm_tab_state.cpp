@@ -1,9 +1,9 @@
 #include "features/dms/dm_tab_state.h"
 
+#include "core/models/whole_text.h"
 #include "state/app_state.h"
 
 #include <QDesktopServices>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 
@@ -153,8 +153,8 @@ QCoro::Task<void> DmTabState::declineTask(QPointer<DmTabState> self, QString use
 void DmTabState::callPhone(const QString &phone)
 {
     // Only a plain number goes into the link.
-    static const QRegularExpression digits(u"^[0-9]{11}$"_s);
-    if (!digits.match(phone).hasMatch() || !QDesktopServices::openUrl(QUrl(u"tel:"_s + phone)))
+    static const WholeText digits(u"[0-9]{11}"_s);
+    if (!digits.matches(phone) || !QDesktopServices::openUrl(QUrl(u"tel:"_s + phone)))
         Q_EMIT notice(u"无法拨打电话"_s);
 }
 

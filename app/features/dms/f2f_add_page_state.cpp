@@ -5,6 +5,7 @@
 #include "core/api/stoat_client.h"
 #include "core/api/zuvo_answers.h"
 #include "core/models/json_reader.h"
+#include "core/models/whole_text.h"
 #include "state/app_state.h"
 
 #include <QRegularExpression>
@@ -138,9 +139,9 @@ void F2fAddPageState::merge(const boost::json::object &newer)
 
 std::optional<QString> F2fAddPageState::peerIdOf(const boost::json::object &session)
 {
-    static const QRegularExpression shape(u"^[A-Za-z0-9]{1,64}$"_s);
+    static const WholeText shape(u"[A-Za-z0-9]{1,64}"_s);
     const QString id = textOf(session, "peer_id");
-    if (!shape.match(id).hasMatch())
+    if (!shape.matches(id))
         return std::nullopt;
     return id;
 }

@@ -77,6 +77,7 @@ AbstractButton {
 
             Label {
                 id: badge
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: icon.unreadText
                 font.pixelSize: 9 * ZuvoTheme.fontScale

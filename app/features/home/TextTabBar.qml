@@ -46,6 +46,7 @@ Rectangle {
                         spacing: 5
 
                         Label {
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: cell.modelData
                             font.pixelSize: 15 * ZuvoTheme.fontScale
@@ -64,6 +65,7 @@ Rectangle {
                             Label {
                                 id: pill
                                 objectName: "tabBadgeText_" + cell.index
+                                textFormat: Text.PlainText
                                 anchors.centerIn: parent
                                 text: bar.badgeTexts.length > cell.index ? bar.badgeTexts[cell.index] : ""
                                 font.pixelSize: 10 * ZuvoTheme.fontScale

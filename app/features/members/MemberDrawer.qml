@@ -54,6 +54,7 @@ Rectangle {
             }
             Label {
                 objectName: "memberDrawerCount"
+                textFormat: Text.PlainText
                 text: memberList.memberCount + " 位成员"
                 font.pixelSize: 12 * ZuvoTheme.fontScale
                 color: ZuvoTheme.onSurfaceVariant

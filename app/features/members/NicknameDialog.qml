@@ -25,6 +25,7 @@ ZuvoDialog {
     }
     Label {
         objectName: "nicknameCounter"
+        textFormat: Text.PlainText
         anchors.right: parent.right
         text: field.length + "/32"
         font.pixelSize: 12 * ZuvoTheme.fontScale

@@ -45,6 +45,7 @@ IosSheet {
             }
             Label {
                 objectName: "roleSelectedCount"
+                textFormat: Text.PlainText
                 text: assign.selectedCount + " 个"
                 font.pixelSize: 12 * ZuvoTheme.fontScale
                 color: ZuvoTheme.onSurfaceVariant

@@ -20,12 +20,14 @@ IosSheet {
         spacing: 4
 
         Label {
+            textFormat: Text.PlainText
             text: sheet.heading
             color: ZuvoTheme.onSurface
             font.pixelSize: 18 * ZuvoTheme.fontScale
             font.weight: 700
         }
         Label {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             visible: sheet.note.length > 0
             text: sheet.note
@@ -79,12 +81,14 @@ IosSheet {
                         Layout.fillWidth: true
                         spacing: 2
                         Label {
+                            textFormat: Text.PlainText
                             text: row.modelData.title
                             color: row.modelData.checked && row.modelData.icon ? ZuvoTheme.primary : ZuvoTheme.onSurface
                             font.pixelSize: 15 * ZuvoTheme.fontScale
                             font.weight: row.modelData.checked ? 700 : 500
                         }
                         Label {
+                            textFormat: Text.PlainText
                             visible: (row.modelData.explanation || "").length > 0
                             text: row.modelData.explanation || ""
                             color: ZuvoTheme.onSurfaceVariant

@@ -169,6 +169,7 @@ ZuvoPage {
                 Component.onCompleted: forceActiveFocus()
             }
             Label {
+                textFormat: Text.PlainText
                 anchors.right: parent.right
                 text: statusField.length + "/128"
                 color: ZuvoTheme.onSurfaceVariant
@@ -315,6 +316,7 @@ ZuvoPage {
                                 font.pixelSize: 13 * ZuvoTheme.fontScale
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 Layout.fillWidth: true
                                 text: "ID: " + profile.userId
                                 elide: Text.ElideRight
@@ -571,12 +573,14 @@ ZuvoPage {
 
                     Label {
                         objectName: "versionFooter"
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: profile.versionText.length > 0 ? "ZUVONelu v" + profile.versionText : "ZUVONelu"
                         color: Qt.alpha(ZuvoTheme.onSurfaceVariant, 0.6)
                         font.pixelSize: 12 * ZuvoTheme.fontScale
                     }
                     Label {
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         horizontalAlignment: Text.AlignHCenter
                         text: profile.legalNotice

@@ -13,6 +13,7 @@ ColumnLayout {
     spacing: 6
 
     Label {
+        textFormat: Text.PlainText
         Layout.leftMargin: 4
         text: group.title
         color: ZuvoTheme.onSurfaceVariant

@@ -70,6 +70,7 @@ AbstractButton {
                 spacing: 2
 
                 Label {
+                    textFormat: Text.PlainText
                     width: parent.width
                     text: tile.title
                     elide: Text.ElideRight

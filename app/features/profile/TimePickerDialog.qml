@@ -27,6 +27,7 @@ ZuvoDialog {
             implicitWidth: 64
             implicitHeight: 180
             delegate: Label {
+                textFormat: Text.PlainText
                 required property int index
                 text: String(index).padStart(2, "0")
                 horizontalAlignment: Text.AlignHCenter
@@ -49,6 +50,7 @@ ZuvoDialog {
             implicitWidth: 64
             implicitHeight: 180
             delegate: Label {
+                textFormat: Text.PlainText
                 required property int index
                 text: String(index).padStart(2, "0")
                 horizontalAlignment: Text.AlignHCenter

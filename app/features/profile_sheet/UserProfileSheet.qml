@@ -83,6 +83,7 @@ IosSheet {
                 }
                 Label {
                     objectName: "profilePresence"
+                    textFormat: Text.PlainText
                     text: profile.presenceLabel
                     font.pixelSize: 13 * ZuvoTheme.fontScale
                     color: ZuvoTheme.onSurfaceVariant

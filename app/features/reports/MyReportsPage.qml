@@ -133,12 +133,14 @@ ZuvoPage {
 
                 Label {
                     objectName: "reportTitle"
+                    textFormat: Text.PlainText
                     text: card.title
                     font.pixelSize: 15 * ZuvoTheme.fontScale
                     font.weight: Font.Bold
                     color: ZuvoTheme.onSurface
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: "状态：" + card.status
                     font.pixelSize: 13 * ZuvoTheme.fontScale
                     color: ZuvoTheme.onSurface
@@ -161,6 +163,7 @@ ZuvoPage {
                 }
                 Label {
                     objectName: "reportTime"
+                    textFormat: Text.PlainText
                     visible: card.submittedAt.length > 0
                     text: "提交时间：" + card.submittedAt
                     font.pixelSize: 13 * ZuvoTheme.fontScale
@@ -185,6 +188,7 @@ ZuvoPage {
 
             Label {
                 objectName: "reportsError"
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: reports.error.length > 0
                 text: reports.error

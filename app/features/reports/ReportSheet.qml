@@ -104,6 +104,7 @@ IosSheet {
                             }
                             contentItem: Label {
                                 id: chipLabel
+                                textFormat: Text.PlainText
                                 text: report.reasonLabels[chip.index]
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter

@@ -69,6 +69,7 @@ ZuvoPage {
     }
     Label {
         objectName: "globalSearchMessage"
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         visible: !search.loading && (search.error.length > 0 || !search.searched || hits.count === 0)
         text: search.error.length > 0 ? search.error
@@ -158,6 +159,7 @@ ZuvoPage {
                             font.pixelSize: 11 * ZuvoTheme.fontScale
                         }
                         Label {
+                            textFormat: Text.PlainText
                             visible: hit.date.length > 0
                             text: hit.date
                             color: ZuvoTheme.onSurfaceVariant

@@ -33,6 +33,7 @@ QCoro::Task<QList<StoatMessage>> channelHits(StoatClient *client, QString channe
 GlobalSearchState::GlobalSearchState(QObject *parent) : QObject(parent)
 {
     m_debounce.setSingleShot(true);
+    m_debounce.setTimerType(Qt::PreciseTimer);
     m_debounce.setInterval(debounceMs);
     connect(&m_debounce, &QTimer::timeout, this, [this] { search(m_fieldText); });
 }

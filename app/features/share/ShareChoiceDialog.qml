@@ -31,6 +31,7 @@ ZuvoDialog {
                     color: ZuvoTheme.onSurfaceVariant
                 }
                 Label {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: modelData.text
                     font.pixelSize: 15 * ZuvoTheme.fontScale

@@ -41,6 +41,7 @@ ZuvoDialog {
                     border.color: ZuvoTheme.outline
                 }
                 contentItem: Label {
+                    textFormat: Text.PlainText
                     text: segment.modelData.label
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -61,6 +62,7 @@ ZuvoDialog {
         Label {
             id: consent
             objectName: "shareConsentText"
+            textFormat: Text.PlainText
             width: parent.width
             text: dialog.text
             wrapMode: Text.Wrap

@@ -13,6 +13,7 @@ ZuvoDialog {
 
     Label {
         objectName: "shareFallbackText"
+        textFormat: Text.PlainText
         width: parent.width
         text: dialog.text
         wrapMode: Text.Wrap

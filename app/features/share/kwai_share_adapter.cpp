@@ -1,6 +1,6 @@
 #include "features/share/kwai_share_adapter.h"
 
-#include <QRegularExpression>
+#include "core/models/whole_text.h"
 
 namespace zuvo {
 
@@ -13,8 +13,8 @@ KwaiShareAdapter::KwaiShareAdapter(QString appId, QString universalLink,
 
 QCoro::Task<ShareAvailability> KwaiShareAdapter::availability() const
 {
-    static const QRegularExpression appIdForm(QStringLiteral("^ks[0-9]+$"));
-    if (!appIdForm.match(m_appId).hasMatch() || !m_bridge.isOpen())
+    static const WholeText appIdForm(QStringLiteral("ks[0-9]+"));
+    if (!appIdForm.matches(m_appId) || !m_bridge.isOpen())
         co_return ShareAvailability::integrationPending;
     QString answer;
     try {

@@ -1,6 +1,6 @@
 #include "features/share/wechat_share_adapter.h"
 
-#include <QRegularExpression>
+#include "core/models/whole_text.h"
 
 namespace zuvo {
 
@@ -13,8 +13,8 @@ WechatShareAdapter::WechatShareAdapter(QString appId, QString universalLink,
 
 QCoro::Task<ShareAvailability> WechatShareAdapter::availability() const
 {
-    static const QRegularExpression appIdForm(QStringLiteral("^wx[0-9a-fA-F]{16}$"));
-    if (!appIdForm.match(m_appId).hasMatch() || !m_bridge.isOpen())
+    static const WholeText appIdForm(QStringLiteral("wx[0-9a-fA-F]{16}"));
+    if (!appIdForm.matches(m_appId) || !m_bridge.isOpen())
         co_return ShareAvailability::integrationPending;
     QString answer;
     try {

@@ -94,6 +94,7 @@ Item {
             }
             Label {
                 objectName: "connectionStripText"
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: {
                     switch (shellState.strip) {

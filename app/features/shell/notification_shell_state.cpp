@@ -36,6 +36,7 @@ QString contentOf(const StoatMessage &message)
 NotificationShellState::NotificationShellState(QObject *parent) : QObject(parent)
 {
     m_bannerTimer.setSingleShot(true);
+    m_bannerTimer.setTimerType(Qt::PreciseTimer);
     m_bannerTimer.setInterval(bannerDurationMs);
     connect(&m_bannerTimer, &QTimer::timeout, this, &NotificationShellState::hideBanner);
 }

@@ -203,7 +203,7 @@ QCoro::Task<std::optional<QString>> RootViewState::fetchMinVersion(QPointer<Stoa
                                                                    int timeoutMs)
 {
     auto check = std::make_shared<VersionCheck>();
-    QTimer::singleShot(timeoutMs, check.get(),
+    QTimer::singleShot(timeoutMs, Qt::PreciseTimer, check.get(),
                        [check = check.get()] { check->finish(std::nullopt); });
     askMinVersion(check, std::move(client));
     if (!check->done)

@@ -23,6 +23,7 @@ IosSheet {
         Label {
             id: header
             objectName: "banHeader"
+            textFormat: Text.PlainText
             x: 20
             height: 44
             verticalAlignment: Text.AlignVCenter

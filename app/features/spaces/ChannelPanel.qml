@@ -86,6 +86,7 @@ Rectangle {
             }
             Label {
                 objectName: "memberLine"
+                textFormat: Text.PlainText
                 text: channels.onlineCount + " 人在线 · " + channels.memberCount + " 位成员"
                 font.pixelSize: 12 * ZuvoTheme.fontScale
                 color: ZuvoTheme.onSurfaceVariant

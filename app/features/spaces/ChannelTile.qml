@@ -109,6 +109,7 @@ ItemDelegate {
                 radius: 10
                 color: ZuvoTheme.error
                 Label {
+                    textFormat: Text.PlainText
                     id: pillText
                     anchors.centerIn: parent
                     text: tile.unreadText
@@ -139,6 +140,7 @@ ItemDelegate {
                 radius: 10
                 color: Qt.alpha(ZuvoTheme.primary, 0.16)
                 Label {
+                    textFormat: Text.PlainText
                     id: headText
                     anchors.centerIn: parent
                     text: tile.voiceCount + "人"

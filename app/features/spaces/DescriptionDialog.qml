@@ -26,6 +26,7 @@ ZuvoDialog {
     TextArea {
         id: field
         objectName: "descriptionField"
+        textFormat: TextEdit.PlainText
         width: parent.width
         text: dialog.text
         placeholderText: "介绍这个频道的用途…"
@@ -37,6 +38,7 @@ ZuvoDialog {
         }
     }
     Label {
+        textFormat: Text.PlainText
         anchors.right: parent.right
         text: field.length + "/200"
         font.pixelSize: 12 * ZuvoTheme.fontScale

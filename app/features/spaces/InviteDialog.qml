@@ -29,6 +29,7 @@ ZuvoDialog {
         running: visible
     }
     Label {
+        textFormat: Text.PlainText
         visible: invite.error.length > 0
         text: invite.error
         color: ZuvoTheme.error

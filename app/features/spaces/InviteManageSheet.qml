@@ -54,6 +54,7 @@ IosSheet {
             running: visible
         }
         Label {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             visible: invites.state !== InviteListModel.Loading && list.count === 0
             text: invites.state === InviteListModel.Failed ? "加载失败（可能权限不足）"

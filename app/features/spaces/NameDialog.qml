@@ -53,6 +53,7 @@ ZuvoDialog {
         }
     }
     Label {
+        textFormat: Text.PlainText
         visible: dialog.showCounter
         anchors.right: parent.right
         text: field.length + "/32"

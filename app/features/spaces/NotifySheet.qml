@@ -57,11 +57,13 @@ IosSheet {
                     Column {
                         id: texts
                         Label {
+                            textFormat: Text.PlainText
                             text: title
                             font.pixelSize: 15 * ZuvoTheme.fontScale
                             color: ZuvoTheme.onSurface
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: subtitle
                             font.pixelSize: 12 * ZuvoTheme.fontScale
                             color: ZuvoTheme.onSurfaceVariant

@@ -30,6 +30,7 @@ IosSheet {
             color: ZuvoTheme.surfaceContainerHighest
 
             TextEdit {
+                textFormat: TextEdit.PlainText
                 anchors.left: parent.left
                 anchors.right: copy.left
                 anchors.margins: 12
@@ -57,6 +58,7 @@ IosSheet {
             }
         }
         Label {
+            textFormat: Text.PlainText
             width: parent.width
             wrapMode: Text.Wrap
             font.pixelSize: 13 * ZuvoTheme.fontScale

@@ -54,6 +54,7 @@ IosSheet {
             spacing: 8
             Label {
                 objectName: "roleHeader"
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: "角色管理（" + roles.count + "）"
                 font.pixelSize: 18 * ZuvoTheme.fontScale
@@ -133,6 +134,7 @@ IosSheet {
                             color: ZuvoTheme.onSurface
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: "rank: " + row.rank
                             font.pixelSize: 12 * ZuvoTheme.fontScale
                             color: ZuvoTheme.onSurfaceVariant

@@ -71,6 +71,7 @@ Rectangle {
             color: "black"
         }
         Label {
+            textFormat: Text.PlainText
             text: card.channelCount + " 个频道"
             font.pixelSize: 12 * ZuvoTheme.fontScale
             color: Qt.rgba(0, 0, 0, 0.7)

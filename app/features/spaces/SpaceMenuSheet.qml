@@ -85,11 +85,13 @@ IosSheet {
                         Column {
                             anchors.verticalCenter: parent.verticalCenter
                             Label {
+                                textFormat: Text.PlainText
                                 text: title
                                 font.pixelSize: 15 * ZuvoTheme.fontScale
                                 color: destructive ? ZuvoTheme.error : ZuvoTheme.onSurface
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 visible: subtitle.length > 0
                                 text: subtitle
                                 font.pixelSize: 12 * ZuvoTheme.fontScale

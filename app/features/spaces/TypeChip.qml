@@ -33,6 +33,7 @@ AbstractButton {
                 color: chip.selected ? ZuvoTheme.primary : ZuvoTheme.onSurfaceVariant
             }
             Label {
+                textFormat: Text.PlainText
                 text: chip.label
                 font.pixelSize: 14 * ZuvoTheme.fontScale
                 font.bold: chip.selected

@@ -64,6 +64,7 @@ IosSheet {
 
         Label {
             objectName: "voiceTipRoomText"
+            textFormat: Text.PlainText
             visible: !tip.established || !tip.hasRecipients
             Layout.fillWidth: true
             text: tip.established ? "房间内暂无可打赏的成员" : "请先加入语音房"
@@ -135,6 +136,7 @@ IosSheet {
 
         Label {
             objectName: "voiceTipBalance"
+            textFormat: Text.PlainText
             visible: tip.balanceText.length > 0
             text: tip.balanceText
             font.pixelSize: 13 * ZuvoTheme.fontScale

@@ -45,6 +45,7 @@ ZuvoDialog {
         }
         Label {
             id: counter
+            textFormat: Text.PlainText
             anchors.right: parent.right
             text: account.length + "/128"
             font.pixelSize: 12 * ZuvoTheme.fontScale

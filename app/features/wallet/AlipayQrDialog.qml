@@ -44,6 +44,7 @@ ZuvoDialog {
     }
     Label {
         objectName: "alipayQrAmount"
+        textFormat: Text.PlainText
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         text: WalletTexts.yuan(dialog.amountCents) + " · " + dialog.coins + " Nelu币"
@@ -71,6 +72,7 @@ ZuvoDialog {
     }
     Label {
         objectName: "alipayQrMessage"
+        textFormat: Text.PlainText
         width: parent.width
         visible: text.length > 0
         horizontalAlignment: Text.AlignHCenter

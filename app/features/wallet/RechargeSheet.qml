@@ -65,6 +65,7 @@ IosSheet {
                         spacing: 2
 
                         Label {
+                            textFormat: Text.PlainText
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
                             text: WalletTexts.yuan(tile.modelData)
@@ -73,6 +74,7 @@ IosSheet {
                             color: tile.selected ? ZuvoTheme.primary : ZuvoTheme.onSurface
                         }
                         Label {
+                            textFormat: Text.PlainText
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
                             text: WalletTexts.rechargeCoins(tile.modelData)

@@ -40,6 +40,7 @@ Rectangle {
             }
             Label {
                 objectName: "walletCoins"
+                textFormat: Text.PlainText
                 text: "Nelu币 " + card.balance.coinBalance
                 font.pixelSize: 14 * ZuvoTheme.fontScale
                 font.weight: Font.Medium
@@ -48,6 +49,7 @@ Rectangle {
         }
         Label {
             objectName: "walletAvailable"
+            textFormat: Text.PlainText
             text: WalletTexts.yuan(card.balance.availableCents, false)
             font.pixelSize: 34 * ZuvoTheme.fontScale
             font.weight: Font.Bold
@@ -70,11 +72,13 @@ Rectangle {
                     spacing: 2
 
                     Label {
+                        textFormat: Text.PlainText
                         text: parent.modelData.label
                         font.pixelSize: 12 * ZuvoTheme.fontScale
                         color: Qt.alpha(ZuvoTheme.onPrimaryContainer, 0.7)
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: parent.modelData.value
                         font.pixelSize: 15 * ZuvoTheme.fontScale
                         font.weight: Font.Medium

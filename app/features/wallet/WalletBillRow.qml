@@ -100,6 +100,7 @@ Item {
                 color: ZuvoTheme.onSurfaceVariant
             }
             Label {
+                textFormat: Text.PlainText
                 text: row.time
                 font.pixelSize: 12 * ZuvoTheme.fontScale
                 color: ZuvoTheme.onSurfaceVariant
@@ -107,6 +108,7 @@ Item {
         }
         Label {
             objectName: "walletBillAmount"
+            textFormat: Text.PlainText
             text: row.amount
             font.pixelSize: 15 * ZuvoTheme.fontScale
             font.weight: Font.Bold

@@ -59,6 +59,7 @@ Column {
                 }
                 contentItem: Label {
                     id: chipLabel
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     text: chip.modelData.label

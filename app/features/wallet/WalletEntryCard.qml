@@ -72,6 +72,7 @@ AbstractButton {
             }
             Label {
                 objectName: "walletEntryBalance"
+                textFormat: Text.PlainText
                 width: parent.width
                 elide: Text.ElideRight
                 text: card.wallet.hasBalance

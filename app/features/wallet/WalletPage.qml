@@ -95,6 +95,7 @@ ZuvoPage {
 
             Label {
                 objectName: "walletRefundDebt"
+                textFormat: Text.PlainText
                 width: column.width
                 visible: text.length > 0
                 text: WalletTexts.refundDebt(page.wallet.balance.refundDebtCoins)

@@ -114,6 +114,7 @@ ZuvoPage {
 
                     Label {
                         objectName: "withdrawalPendingTitle"
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: withdrawal.pendingTitle
                         wrapMode: Text.Wrap
@@ -122,6 +123,7 @@ ZuvoPage {
                         color: ZuvoTheme.onSurface
                     }
                     Label {
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: withdrawal.pendingNote
                         wrapMode: Text.Wrap
@@ -162,6 +164,7 @@ ZuvoPage {
                 spacing: 12
 
                 Label {
+                    textFormat: Text.PlainText
                     width: parent.width
                     text: withdrawal.gateText
                     wrapMode: Text.Wrap
@@ -187,12 +190,14 @@ ZuvoPage {
 
                 Label {
                     objectName: "withdrawalAvailable"
+                    textFormat: Text.PlainText
                     text: withdrawal.availableText
                     font.pixelSize: 20 * ZuvoTheme.fontScale
                     font.weight: Font.Bold
                     color: ZuvoTheme.onSurface
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: withdrawal.minimumText
                     font.pixelSize: 13 * ZuvoTheme.fontScale
                     color: ZuvoTheme.onSurfaceVariant
@@ -280,11 +285,13 @@ ZuvoPage {
                         bottomPadding: 6
 
                         Label {
+                            textFormat: Text.PlainText
                             text: parent.amount
                             font.pixelSize: 15 * ZuvoTheme.fontScale
                             color: ZuvoTheme.onSurface
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: parent.statusLabel
                             font.pixelSize: 12 * ZuvoTheme.fontScale
                             color: ZuvoTheme.onSurfaceVariant

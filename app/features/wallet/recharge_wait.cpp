@@ -1,6 +1,6 @@
 #include "features/wallet/recharge_wait.h"
 
-#include <QCoro/QCoroTimer>
+#include "core/async/wait_at_least.h"
 
 namespace zuvo {
 
@@ -12,7 +12,7 @@ RechargeWaitTiming RechargeWaitTiming::standard()
             std::chrono::steady_clock::now().time_since_epoch());
     };
     timing.wait = [](std::chrono::milliseconds duration) -> QCoro::Task<void> {
-        return QCoro::sleepFor(duration);
+        return waitAtLeast(duration);
     };
     return timing;
 }

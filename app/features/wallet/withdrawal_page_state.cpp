@@ -2,13 +2,13 @@
 
 #include "core/api/http_error.h"
 #include "core/api/zuvo_answers.h"
+#include "core/models/whole_text.h"
 #include "core/wallet/request_id.h"
 #include "core/wallet/wallet_format.h"
 #include "core/widgets/dialog_runner.h"
 #include "state/fire_and_forget.h"
 
 #include <QQuickItem>
-#include <QRegularExpression>
 
 namespace zuvo {
 
@@ -146,7 +146,7 @@ bool WithdrawalPageState::hasRecent() const
 
 std::optional<qint64> WithdrawalPageState::parseCents(const QString &text)
 {
-    static const QRegularExpression amount(QStringLiteral(R"(^(\d{1,4})(?:\.(\d{1,2}))?$)"));
+    static const WholeText amount(QStringLiteral(R"((\d{1,4})(?:\.(\d{1,2}))?)"));
     const QRegularExpressionMatch match = amount.match(text.trimmed());
     if (!match.hasMatch())
         return std::nullopt;
@@ -157,12 +157,12 @@ std::optional<qint64> WithdrawalPageState::parseCents(const QString &text)
 
 bool WithdrawalPageState::isValidAlipayAccount(const QString &text)
 {
-    static const QRegularExpression mobile(QStringLiteral(R"(^1[0-9]{10}$)"));
+    static const WholeText mobile(QStringLiteral(R"(1[0-9]{10})"));
     // \s as every Unicode white space (U+3000 included), not ASCII only.
-    static const QRegularExpression email(QStringLiteral(R"(^[^\s@]+@[^\s@]+\.[^\s@]+$)"),
-                                          QRegularExpression::UseUnicodePropertiesOption);
+    static const WholeText email(QStringLiteral(R"([^\s@]+@[^\s@]+\.[^\s@]+)"),
+                                 QRegularExpression::UseUnicodePropertiesOption);
     const QString account = text.trimmed();
-    return mobile.match(account).hasMatch() || email.match(account).hasMatch();
+    return mobile.matches(account) || email.matches(account);
 }
 
 void WithdrawalPageState::refresh()

@@ -1,5 +1,7 @@
 #include "state/social/contacts_friends_controller.h"
 
+#include "core/models/whole_text.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -8,8 +10,7 @@ namespace zuvo {
 namespace {
 
 // A user name made of "u" and an 11-digit phone number.
-const QRegularExpression
-    phoneUsername(QRegularExpression::anchoredPattern(QStringLiteral("u([0-9]{11})")));
+const WholeText phoneUsername(QStringLiteral("u([0-9]{11})"));
 
 } // namespace
 

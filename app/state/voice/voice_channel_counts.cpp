@@ -11,6 +11,7 @@ VoiceChannelCounts::VoiceChannelCounts(AppState &appState, std::chrono::millisec
     : QObject(parent), m_appState(appState)
 {
     m_timer.setInterval(period);
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &VoiceChannelCounts::onTick);
     connect(appState.auth(), &AuthController::stateChanged, this, &VoiceChannelCounts::restart);
     restart();

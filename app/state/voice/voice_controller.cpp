@@ -2,6 +2,7 @@
 
 #include "core/api/http_error.h"
 #include "core/api/stoat_client.h"
+#include "core/async/wait_at_least.h"
 #include "core/voice/voice_engine_error.h"
 #include "state/app_state.h"
 #include "state/fire_and_forget.h"
@@ -232,7 +233,7 @@ QCoro::Task<void> VoiceController::joinLiveKit(StoatChannel channel)
                 std::rethrow_exception(firstFailure);
             co_await http->leaveCall(channelId);
             if (!superseded())
-                co_await QCoro::sleepFor(m_engines.joinRetryWait);
+                co_await waitAtLeast(m_engines.joinRetryWait);
             if (superseded() || !http) {
                 co_await abandonJoin(channelId, room);
                 co_return;

@@ -50,7 +50,7 @@ struct FakeApp
 
     FakeApp()
     {
-        const std::wstring path = dataFolder + L"\\app.so";
+        const std::wstring path = dataFolder + L"\\app.dll";
         if (!copyFile(testProgramFolder() + L"\\fake_app.dll", path))
             return;
         library = LoadLibraryW(path.c_str());

@@ -20,7 +20,7 @@ struct Installation
         copyFile(testProgramFolder() + L"\\zuvo_app.exe", folder + L"\\zuvo_app.exe");
         CreateDirectoryW((folder + L"\\data").c_str(), nullptr);
         if (!library.empty())
-            copyFile(testProgramFolder() + L"\\" + library, folder + L"\\data\\app.so");
+            copyFile(testProgramFolder() + L"\\" + library, folder + L"\\data\\app.dll");
     }
 
     // Runs the program with arguments (already quoted) to its end; its exit

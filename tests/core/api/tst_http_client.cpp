@@ -1,9 +1,11 @@
 #include "await_task.h"
 #include "core/api/http_client.h"
+#include "core/net/one_shot_body.h"
 #include "standin_api_core.h"
 #include "standin_gate.h"
 #include "standin_server.h"
 
+#include <QBuffer>
 #include <QCoro/QCoroTask>
 #include <QHttpMultiPart>
 #include <QTcpServer>
@@ -123,6 +125,74 @@ private slots:
         if (kind == int(HttpErrorKind::connectionTimeout)
             || kind == int(HttpErrorKind::sendTimeout))
             QVERIFY(m_server->requests().isEmpty());
+    }
+
+    // A server that read the request and closed the connection may have
+    // acted on it: anything but a read goes out once and fails as no answer.
+    void changesGoOutOnce_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("body"); // 0 none, 1 JSON, 2 form with a file part
+        QTest::newRow("POST") << QByteArray("POST") << 1;
+        QTest::newRow("POST without body") << QByteArray("POST") << 0;
+        QTest::newRow("POST form") << QByteArray("POST") << 2;
+        QTest::newRow("PATCH") << QByteArray("PATCH") << 1;
+        QTest::newRow("PUT") << QByteArray("PUT") << 1;
+        QTest::newRow("PUT without body") << QByteArray("PUT") << 0;
+        QTest::newRow("DELETE") << QByteArray("DELETE") << 0;
+        QTest::newRow("DELETE with body") << QByteArray("DELETE") << 1;
+    }
+    void changesGoOutOnce()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(int, body);
+        m_server->respond(method, QStringLiteral("/api/wallet/recharge"), StandinReply::dropped());
+        auto http = client();
+        HttpRequest request { method, QStringLiteral("/wallet/recharge"), {}, {}, {} };
+        QBuffer file;
+        if (body == 1)
+            request.body = json::value(json::object { { "coins", 600 } });
+        if (body == 2) {
+            file.setData("PNGDATA");
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            auto form = std::make_shared<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           QByteArray("form-data; name=\"file\"; filename=\"a.png\""));
+            part.setBodyDevice(new OneShotBody(&file, form.get()));
+            form->append(part);
+            request.body = form;
+        }
+
+        const auto error = failureOf(http->send(request));
+        QVERIFY(error);
+        QCOMPARE(error->kind(), HttpErrorKind::connectionError);
+        QVERIFY(!error->response());
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_server->requests().constFirst().method, method);
+        if (body == 2)
+            QVERIFY(m_server->requests().constFirst().body.contains("PNGDATA"));
+
+        // The connection is not left behind: the next request is answered.
+        m_server->respond("GET", QStringLiteral("/api/after"), StandinReply::json({}));
+        QVERIFY(!failureOf(http->get(QStringLiteral("/after"))));
+    }
+
+    // Qt reports nothing while an empty change goes out on a connection that
+    // is already open; the wait for its answer is still limited.
+    void emptyChangeOnAnOpenConnectionTimesOutReceiving()
+    {
+        m_server->respond("DELETE", QStringLiteral("/api/quick"), StandinReply::empty());
+        m_server->respond("DELETE", QStringLiteral("/api/slow"), StandinReply::empty().after(900));
+        auto http = client({ 600ms, 2s, 150ms });
+        QVERIFY(!failureOf(http->deleteResource(QStringLiteral("/quick"))));
+        QElapsedTimer clock;
+        clock.start();
+        const auto error = failureOf(http->deleteResource(QStringLiteral("/slow")));
+        QVERIFY(error);
+        QCOMPARE(error->kind(), HttpErrorKind::receiveTimeout);
+        QVERIFY(clock.elapsed() >= 150);
+        QVERIFY(clock.elapsed() < 500);
     }
 
     void nextRequestAfterConnectionTimeoutConnectsAfresh()

@@ -381,8 +381,8 @@ private slots:
         QVERIFY(error);
         QCOMPARE(error->kind(), HttpErrorKind::connectionTimeout);
         // Two sign-in limits and the wait (500 ms) rather than two main ones
-        // (200 ms); coarse timers may fire a little early.
-        QVERIFY(clock.elapsed() >= 400);
+        // (200 ms), none of them cut short.
+        QVERIFY(clock.elapsed() >= 500);
         QCOMPARE(gate.connectionsOpened(), 2);
         QCOMPARE(loginErrorMessage(*error),
                  QStringLiteral("连接服务器超时，请检查网络后再次点击登录，或切换网络重试"));

@@ -28,6 +28,8 @@ private slots:
         QTest::newRow("L is not a digit") << "0000000L01" << qint64(-1);
         QTest::newRow("local id") << "local-3f2a1c9e-0000-4000-8000-000000000000" << qint64(-1);
         QTest::newRow("non-latin") << "０000000001" << qint64(-1);
+        QTest::newRow("long s upper-cases to S") << "000000000ſ" << qint64(-1);
+        QTest::newRow("sharp s") << "ßßßßßßßßßß" << qint64(-1);
     }
 
     void decodesTime()

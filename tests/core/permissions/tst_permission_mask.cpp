@@ -13,8 +13,8 @@ PermissionBits decimal(const char *text)
 
 } // namespace
 
-// Values written to the server keep bits 0 to 52 and drop the rest; a wide
-// value never turns into "every bit".
+// Values written to the server as numbers keep bits 0 to 52 and drop the
+// rest; a wide value never turns into "every bit".
 class TestPermissionMask : public QObject
 {
     Q_OBJECT
@@ -53,8 +53,28 @@ private slots:
         QFETCH(PermissionBits, value);
         QFETCH(QString, expected);
         QCOMPARE(maskToServerBits(value).toDecimal(), expected);
-        QCOMPARE(permissionWireText(value), expected);
         QCOMPARE(QString::number(permissionWireInteger(value)), expected);
+    }
+
+    // A role's value travels as text: bits beyond 53 the server holds come
+    // back unchanged.
+    void wireTextKeepsEveryBit_data()
+    {
+        QTest::addColumn<PermissionBits>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ordinary bits")
+            << (PermissionBits::bit(22) | PermissionBits::bit(40)) << "1099515822080";
+        QTest::newRow("2^70 with two bits switched on")
+            << (PermissionBits::bit(70) | PermissionBits::bit(0) | PermissionBits::bit(41))
+            << "1180591622916434558977";
+        QTest::newRow("bit 63") << PermissionBits::bit(63) << "9223372036854775808";
+        QTest::newRow("negative is masked") << ~PermissionBits::bit(22) << "9007199250546687";
+    }
+    void wireTextKeepsEveryBit()
+    {
+        QFETCH(PermissionBits, value);
+        QFETCH(QString, expected);
+        QCOMPARE(permissionWireText(value), expected);
     }
 };
 

@@ -28,6 +28,7 @@ private slots:
 
     void replacesWholeOrNotAtAll()
     {
+        ZUVO_REQUIRE_FILE_SIZE_LIMIT();
         QFETCH(int, size);
         QFETCH(bool, saved);
         QTemporaryDir dir;

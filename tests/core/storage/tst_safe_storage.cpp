@@ -233,6 +233,7 @@ private slots:
     // next start still has every earlier value.
     void fullDiskKeepsTheStoredFile()
     {
+        ZUVO_REQUIRE_FILE_SIZE_LIMIT();
         m_platform->failing = true;
         const SafeStorage storage = makeStorage();
         writeNow(storage, u"session"_s, u"kept"_s);
@@ -256,6 +257,36 @@ private slots:
         writeNow(storage, u"k"_s, u"v"_s);
         QCOMPARE(readNow(storage, u"k"_s), u"v"_s);
         QCOMPARE(fileBytes(), QByteArray(R"({"k":"from disk"})"));
+    }
+
+    // Windows protects the fallback file for the user with DPAPI; Linux has
+    // nothing comparable, so its fallback stays in memory.
+    void platformProtectionKeepsFallbackForTheUser()
+    {
+        const std::shared_ptr<const zuvo::DataProtector> protector
+            = zuvo::DataProtector::platform();
+#ifdef Q_OS_WIN
+        QVERIFY(protector);
+        const QByteArray plain("{\"session\":\"secret-token\"}");
+        const std::optional<QByteArray> sealed = protector->protect(plain);
+        QVERIFY(sealed);
+        QVERIFY(!sealed->contains("secret-token"));
+        QCOMPARE(protector->unprotect(*sealed), plain);
+        QByteArray tampered = *sealed;
+        tampered[tampered.size() - 1] = char(tampered.back() ^ 0x5a);
+        QCOMPARE(protector->unprotect(tampered), std::nullopt);
+        QCOMPARE(protector->unprotect(plain), std::nullopt);
+
+        m_platform->failing = true;
+        const SafeStorage storage(SafeStorage::Backends { m_platform, protector, filePath() });
+        writeNow(storage, u"session"_s, u"secret-token"_s);
+        QVERIFY(!fileBytes().isEmpty());
+        QVERIFY(!fileBytes().contains("secret-token"));
+        const SafeStorage nextStart(SafeStorage::Backends { m_platform, protector, filePath() });
+        QCOMPARE(readNow(nextStart, u"session"_s), u"secret-token"_s);
+#else
+        QVERIFY(!protector);
+#endif
     }
 
     void defaultHandlesShareProcessState()
@@ -288,7 +319,10 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QString filePath() const { return m_dir->filePath(u"zuvo_safe_storage.json"_s); }
+    QString filePath() const
+    {
+        return m_dir->filePath(u"zuvo_safe_storage.json"_s);
+    }
 
     SafeStorage makeStorage() const
     {

@@ -3,6 +3,7 @@
 #include "core/widgets/emoji_table.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
+#include "started_task.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoro/QCoroTask>
@@ -16,6 +17,7 @@ using zuvo::testing::clickItem;
 using zuvo::testing::findItem;
 using zuvo::testing::findVisibleItems;
 using zuvo::testing::QmlHarness;
+using zuvo::testing::startTask;
 
 namespace {
 
@@ -34,12 +36,6 @@ QStringList heartCategory()
             return emojiOf(category.entries);
     }
     return {};
-}
-
-// Runs the picker and stores its outcome (a coroutine lambda would dangle).
-QCoro::Task<void> pickInto(QObject *context, std::optional<std::optional<QString>> *out)
-{
-    *out = co_await zuvo::showEmojiPicker(context);
 }
 
 } // namespace
@@ -135,8 +131,7 @@ Window { width: 480; height: 800; visible: true }
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
-        std::optional<std::optional<QString>> chosen;
-        pickInto(window->contentItem(), &chosen);
+        auto chosen = startTask(zuvo::showEmojiPicker(window->contentItem()));
         QTRY_VERIFY(findItem(window.get(), QStringLiteral("emojiBrowse")));
         QQuickItem *browse = findItem(window.get(), QStringLiteral("emojiBrowse"));
         QTRY_VERIFY(browse->isVisible());
@@ -157,16 +152,15 @@ Window { width: 480; height: 800; visible: true }
         QQuickItem *cell = nullptr;
         QTRY_VERIFY((cell = findVisibleItems(results, QStringLiteral("emojiCell")).value(0)));
         QVERIFY(clickItem(cell));
-        QTRY_VERIFY(chosen.has_value());
-        QCOMPARE(*chosen, std::optional<QString>(QStringLiteral("👍")));
+        QTRY_VERIFY(chosen->has_value());
+        QCOMPARE(**chosen, std::optional<QString>(QStringLiteral("👍")));
 
-        chosen.reset();
-        pickInto(window->contentItem(), &chosen);
+        chosen = startTask(zuvo::showEmojiPicker(window->contentItem()));
         QTRY_VERIFY(findItem(window.get(), QStringLiteral("sheetPanel")));
         QTest::qWait(300);
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(240, 40));
-        QTRY_VERIFY(chosen.has_value());
-        QCOMPARE(*chosen, std::optional<QString>());
+        QTRY_VERIFY(chosen->has_value());
+        QCOMPARE(**chosen, std::optional<QString>());
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
     }
 };

@@ -5,6 +5,7 @@
 #include "core/widgets/image_cache.h"
 #include "core/widgets/image_disk_cache.h"
 #include "qml_harness.h"
+#include "qml_warnings.h"
 #include "standin_server.h"
 
 #include <QBuffer>
@@ -300,6 +301,10 @@ Item {
         if (https)
             QCOMPARE(server.requestsTo("GET", QStringLiteral("/autumn/avatars/a%20b")).size(), 1);
 
+        // The view logs why the picture is not there.
+        zuvo::testing::expectQmlWarning(QRegularExpression(
+            https ? QStringLiteral("CachedImage: Error transferring .*/avatars/gone")
+                  : QStringLiteral("CachedImage: No such file")));
         root->setProperty("url", missing);
         QTRY_COMPARE(root->property("status").toInt(), imageError);
         QCOMPARE(ImageCache::shared()->count(), 1);

@@ -3,6 +3,7 @@
 #include "core/widgets/ios_sheet.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
+#include "started_task.h"
 
 #include <QFile>
 #include <QQmlComponent>
@@ -18,6 +19,7 @@ using zuvo::testing::clickItem;
 using zuvo::testing::findItem;
 using zuvo::testing::findVisibleItems;
 using zuvo::testing::QmlHarness;
+using zuvo::testing::startTask;
 
 namespace {
 
@@ -65,9 +67,9 @@ std::unique_ptr<QQuickWindow> create(QmlHarness &harness, const QByteArray &qml)
     return window;
 }
 
-QCoro::Task<void> openSheet(QObject *context, qreal height, std::optional<QVariant> *result)
+QCoro::Task<QVariant> openSheet(QObject *context, qreal height)
 {
-    *result = co_await zuvo::showIosSheet(
+    return zuvo::showIosSheet(
         context, QUrl(QStringLiteral("qrc:/qt/qml/Zuvo/Base/core/widgets/IosSheet.qml")), {},
         height);
 }
@@ -282,8 +284,7 @@ Window {
         QVERIFY(window->property("result").isNull() || !window->property("result").isValid());
 
         // A height given in pixels wins; dismissing completes without a value.
-        std::optional<QVariant> result;
-        openSheet(window->contentItem(), 360, &result);
+        const auto result = startTask(openSheet(window->contentItem(), 360));
         QQuickItem *fixedPanel = nullptr;
         QTRY_VERIFY(
             (fixedPanel
@@ -291,8 +292,8 @@ Window {
         QCOMPARE(fixedPanel->height(), 360.0);
         QTest::qWait(300);
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(300, 100));
-        QTRY_VERIFY(result.has_value());
-        QVERIFY(!result->isValid());
+        QTRY_VERIFY(result->has_value());
+        QVERIFY(!(*result)->isValid());
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
     }
 

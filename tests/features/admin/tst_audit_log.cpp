@@ -1,4 +1,5 @@
 #include "admin_fixture.h"
+#include "core/models/ulid.h"
 #include "features/admin/audit_log_model.h"
 #include "quick_test_utils.h"
 #include "ulid_test_utils.h"
@@ -103,11 +104,13 @@ private slots:
     {
         const QDateTime at(QDate(2026, 3, 7), QTime(9, 5, 30), Qt::LocalTime);
         const QString id = ulidAt(at);
-        QCOMPARE(ulidTime(id), std::optional(at.toUTC()));
-        QCOMPARE(ulidTime(id.toLower()), std::optional(at.toUTC()));
-        QCOMPARE(formatAuditTime(*ulidTime(id)), u"03-07 09:05"_s);
-        QVERIFY(!ulidTime(u"01U0000000AAAA"_s)); // "U" is not Crockford
-        QVERIFY(!ulidTime(u"012345678"_s));
+        QCOMPARE(ulidToDate(id), std::optional(at.toUTC()));
+        QCOMPARE(ulidToDate(id.toLower()), std::optional(at.toUTC()));
+        QCOMPARE(formatAuditTime(*ulidToDate(id)), u"03-07 09:05"_s);
+        QVERIFY(!ulidToDate(u"01U0000000AAAA"_s)); // "U" is not Crockford
+        QVERIFY(!ulidToDate(u"012345678"_s));
+        // Upper-cased with Unicode rules, ten "ß" were twenty "S".
+        QVERIFY(!ulidToDate(QString(10, u'ß')));
     }
 
     void pagesAndFilters()

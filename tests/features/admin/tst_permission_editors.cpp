@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(editor.title(), u"新人 · 权限"_s);
         QCOMPARE(editor.switches()->rowCount(), 28);
 
-        // Unchanged, the value shown is still sent, cut to the server's bits.
+        // Unchanged, the value shown is still sent, bits beyond 53 included.
         awaitTask(editor.saveTask());
         const QString rolePath
             = u"/api/servers/"_s + fixture->spaceId + u"/roles/"_s + fixture->newcomerId;
@@ -156,7 +156,7 @@ private slots:
                      .last()
                      .json.as_object()
                      .at("permissions"),
-                 json::value(decimalOf({ 20, 40, 50 }).toStdString()));
+                 json::value(decimalOf({ 20, 40, 50, 60 }).toStdString()));
 
         RolePermissionsState second;
         second.setSession(&fixture->demo.state());
@@ -172,7 +172,7 @@ private slots:
                      .last()
                      .json.as_object()
                      .at("permissions"),
-                 json::value(decimalOf({ 40, 41, 50 }).toStdString()));
+                 json::value(decimalOf({ 40, 41, 50, 60 }).toStdString()));
     }
 
     void missingRoleIsNotFound()

@@ -24,3 +24,4 @@ zuvo_add_test(tst_voice_messages features/chat/tst_voice_messages.cpp
     features/chat/chat_action_fixtures.h)
 zuvo_add_test(tst_chat_actions_view features/chat/tst_chat_actions_view.cpp
     features/chat/chat_action_fixtures.h)
+zuvo_add_test(tst_chat_timeline_layout features/chat/tst_chat_timeline_layout.cpp)

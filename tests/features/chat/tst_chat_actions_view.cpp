@@ -92,7 +92,7 @@ private slots:
                                   Q_ARG(QVariant, QPointF(window->x() + 420, window->y() + 160)));
         QTRY_COMPARE(menuLabels(window.get()),
                      (QStringList { u"回复"_s, u"置顶"_s, u"转发"_s, u"复制"_s, u"复制消息链接"_s,
-                                    u"举报"_s, u"分享"_s, u"保存全部图片"_s }));
+                                    u"举报"_s, u"分享到其他应用"_s, u"保存全部图片"_s }));
         QCOMPARE(findItem(window.get(), u"contextMenuHeader"_s)->property("text").toString(),
                  u"周末拍的两张"_s);
         savePng(window.get(), u"message_menu"_s + suffix);

@@ -221,6 +221,77 @@ private slots:
         QCOMPARE(resets.count(), 0);
     }
 
+    // The quote reads the replied message as stored, tokens included; with
+    // no text, "[附件]" for attachments; "原消息不可用" while it is not
+    // loaded, still naming the id that a tap asks for.
+    void replyQuote_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("attachment");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QString>("author");
+        QTest::addColumn<QString>("quote");
+        QTest::newRow("text as stored")
+            << u"看 <@OTHER>\n第二行"_s << false << true << u"乙"_s << u"看 <@OTHER> 第二行"_s;
+        QTest::newRow("attachment only") << QString() << true << true << u"乙"_s << u"[附件]"_s;
+        QTest::newRow("nothing at all") << QString() << false << true << u"乙"_s << QString();
+        QTest::newRow("not loaded") << u"hi"_s << false << false << QString() << u"原消息不可用"_s;
+    }
+    void replyQuote()
+    {
+        QFETCH(QString, content);
+        QFETCH(bool, attachment);
+        QFETCH(bool, loaded);
+        QFETCH(QString, author);
+        QFETCH(QString, quote);
+        model->setNameLookup([](const QString &id) -> std::optional<QString> {
+            return id == other ? std::optional(u"乙"_s) : std::nullopt;
+        });
+        const StoatMessage target
+            = withFields(messageAt(noon, other, u"C1"_s, 1), [&](StoatMessage::Fields &f) {
+                  f.content = content;
+                  if (attachment) {
+                      StoatAttachment::Fields a;
+                      a.id = u"A1"_s;
+                      a.filename = u"a.png"_s;
+                      f.attachments = { StoatAttachment(a) };
+                  }
+              });
+        const StoatMessage reply
+            = withFields(messageAt(noon.addSecs(30), self, u"C1"_s, 2),
+                         [&](StoatMessage::Fields &f) { f.replies = { target.id() }; });
+        model->resetTo(loaded ? QList { reply, target } : QList { reply });
+        QCOMPARE(role(*model, 0, ChatTimelineModel::ReplyToIdRole).toString(), target.id());
+        QCOMPARE(role(*model, 0, ChatTimelineModel::ReplyAuthorRole).toString(), author);
+        QCOMPARE(role(*model, 0, ChatTimelineModel::ReplyPreviewRole).toString(), quote);
+    }
+
+    // An edit of the quoted message reaches the quote at once.
+    void quoteFollowsAnEditOfItsTarget()
+    {
+        const StoatMessage target = messageAt(noon, other, u"C1"_s, 1);
+        const StoatMessage reply
+            = withFields(messageAt(noon.addSecs(30), self, u"C1"_s, 2),
+                         [&](StoatMessage::Fields &f) { f.replies = { target.id() }; });
+        const StoatMessage unrelated = messageAt(noon.addSecs(60), other, u"C1"_s, 3);
+        model->resetTo({ unrelated, reply, target });
+        QSignalSpy changes(model.get(), &QAbstractItemModel::dataChanged);
+        MessageChange change;
+        change.channelId = u"C1"_s;
+        change.messageId = target.id();
+        change.content = u"改过的内容"_s;
+        model->applyChange(change, u"2024-03-05T12:01:00"_s);
+        QCOMPARE(role(*model, 1, ChatTimelineModel::ReplyPreviewRole).toString(), u"改过的内容"_s);
+        const bool quoteRefreshed
+            = std::any_of(changes.cbegin(), changes.cend(), [](const QList<QVariant> &args) {
+                  const int row = args.at(0).toModelIndex().row();
+                  const QList<int> roles = args.at(2).value<QList<int>>();
+                  return row == 1
+                      && (roles.isEmpty() || roles.contains(ChatTimelineModel::ReplyPreviewRole));
+              });
+        QVERIFY(quoteRefreshed);
+    }
+
     void highlightFollowsTheJump()
     {
         const StoatMessage a = messageAt(noon, other, u"C1"_s, 2);

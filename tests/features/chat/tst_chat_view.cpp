@@ -1,5 +1,6 @@
 #include "core/theme/zuvo_theme.h"
 #include "demo_session.h"
+#include "features/chat/chat_composer.h"
 #include "features/chat/chat_view_state.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
@@ -77,6 +78,44 @@ private slots:
                                       + u".png"_s);
         }
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+        AppState::setInstance(nullptr);
+    }
+
+    // The button at the start of the input opens the emoji picker; the
+    // chosen emoji goes in at the caret, replacing nothing.
+    void emojiGoesInAtTheCaret()
+    {
+        DemoSession demoSession;
+        AppState::setInstance(&demoSession.state());
+        ZuvoTheme::instance()->setMode(ZuvoTheme::Mode::Light);
+        QmlHarness harness;
+        QQmlComponent component(&harness.engine());
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Zuvo\n"
+                          "ApplicationWindow { width: 720; height: 640; visible: true\n"
+                          "  ChatView { anchors.fill: parent; session: AppState; channelId: \""
+                              + demoSession.channelNamed("闲聊").toUtf8() + "\" } }",
+                          QUrl(u"qrc:/test/EmojiWindow.qml"_s));
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *state = window->findChild<ChatViewState *>(u"chatViewState"_s);
+        QTRY_VERIFY(!state->loading());
+
+        QQuickItem *field = findItem(window.get(), u"composerField"_s);
+        field->forceActiveFocus();
+        field->setProperty("text", u"你好世界"_s);
+        field->setProperty("cursorPosition", 2);
+        QVERIFY(clickItem(findItem(window.get(), u"emojiButton"_s)));
+        QList<QQuickItem *> cells;
+        QTRY_VERIFY(!(cells = findVisibleItems(window->contentItem(), u"emojiCell"_s)).isEmpty());
+        QCOMPARE(cells.constFirst()->property("emoji").toString(), u"👍"_s);
+        QVERIFY(clickItem(cells.constFirst()));
+        QTRY_COMPARE(field->property("text").toString(), u"你好👍世界"_s);
+        QCOMPARE(field->property("cursorPosition").toInt(), 4);
+        QCOMPARE(state->composer()->input(), u"你好👍世界"_s);
+        QTRY_VERIFY(findVisibleItems(window->contentItem(), u"emojiCell"_s).isEmpty());
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+        window.reset();
         AppState::setInstance(nullptr);
     }
 };

@@ -214,15 +214,83 @@ private slots:
         const int rows = view->timeline()->rowCount();
         QSignalSpy notices(view.get(), &ChatViewState::notice);
 
+        StoatAttachment::Fields picked;
+        picked.id = u"upload-1"_s;
+        picked.filename = u"photo.png"_s;
+        picked.contentType = u"image/png"_s;
+        view->attachments()->pending()->append(StoatAttachment(std::move(picked)));
+
         view->composer()->textEdited(u"一条消息"_s, 4);
         QCoro::waitFor(view->composer()->sendNow());
         QCOMPARE(view->timeline()->rowCount(), keptAsFailed ? rows + 1 : rows);
+        // Nothing the user chose is lost to the content filter; a failed
+        // message keeps its attachments for the retry.
+        QCOMPARE(view->attachments()->pending()->rowCount(), textRestored ? 1 : 0);
+        if (textRestored)
+            QCOMPARE(view->attachments()->pending()->attachments().constFirst().filename(),
+                     u"photo.png"_s);
         if (keptAsFailed)
             QVERIFY(view->timeline()->messages().constFirst().failed());
         QTRY_COMPARE(chat.session->pendingMessages()->state().size(), queued ? 1 : 0);
         QCOMPARE(view->composer()->input(), textRestored ? u"一条消息"_s : QString());
         QCOMPARE(view->composer()->mode() == ChatComposer::Mode::Reply, textRestored);
         QCOMPARE(notices.count(), textRestored ? 1 : 0);
+    }
+
+    // Sending follows the channel's permissions where they are known; a
+    // direct message, a group or a channel of a space not loaded yet has
+    // none, and the server decides.
+    void sendingFollowsKnownPermissions_data()
+    {
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<QByteArray>("event");
+        QTest::addColumn<bool>("canSend");
+        QTest::newRow("direct message") << u"DirectMessage"_s << QByteArray() << true;
+        QTest::newRow("group") << u"Group"_s << QByteArray() << true;
+        QTest::newRow("space channel") << u"闲聊"_s << QByteArray() << true;
+        QTest::newRow("channel of a space not loaded")
+            << u"新频道"_s
+            << QByteArray(R"({"type":"ChannelCreate","_id":"01HNEWCHANNEL000000000000",)"
+                          R"("channel_type":"TextChannel","server":"01HNOSUCHSPACE00000000000",)"
+                          R"("name":"新频道"})")
+            << true;
+        QTest::newRow("space that takes the right away")
+            << u"闲聊"_s
+            << QByteArray(
+                   R"({"type":"ServerUpdate","id":"%space","data":{"default_permissions":0}})")
+            << false;
+    }
+    void sendingFollowsKnownPermissions()
+    {
+        QFETCH(QString, channel);
+        QFETCH(QByteArray, event);
+        QFETCH(bool, canSend);
+        SignedInChat chat;
+        const DemoWorld &world = chat.demo->world();
+        QString channelId;
+        for (const boost::json::object &entry : world.channels) {
+            const QString type = QString::fromUtf8(entry.at("channel_type").as_string().c_str());
+            const boost::json::value *name = entry.if_contains("name");
+            if (type == channel
+                || (name && QString::fromUtf8(name->as_string().c_str()) == channel))
+                channelId = QString::fromUtf8(entry.at("_id").as_string().c_str());
+        }
+        if (channelId.isEmpty())
+            channelId = u"01HNEWCHANNEL000000000000"_s;
+        const QString space
+            = QString::fromUtf8(world.servers.first().at("_id").as_string().c_str());
+        if (!event.isEmpty() && event.contains("ChannelCreate")) {
+            chat.demo->events().sendText(QString::fromUtf8(event));
+            QTRY_VERIFY(chat.session->derived()->channels().contains(channelId));
+        }
+        const auto view = chat.open(channelId);
+        QSignalSpy changes(view->composer(), &ChatComposer::permissionsChanged);
+        if (!event.isEmpty() && !event.contains("ChannelCreate")) {
+            chat.demo->events().sendText(QString::fromUtf8(event).replace(u"%space"_s, space));
+            QTRY_VERIFY(!changes.isEmpty());
+        }
+        QCOMPARE(view->composer()->canSend(), canSend);
+        QCOMPARE(view->composer()->disabledHint(), u"你无权限在此频道发送消息"_s);
     }
 
     void tooLongTextIsNotSent()

@@ -34,20 +34,25 @@ private slots:
         QTest::newRow("a user id cannot leave its link")
             << QList { span(markup::UserMentionSpan, u"@x"_s, u"\" onclick=\"1"_s) }
             << u"<a href=\"user:%22%20onclick%3D%221\" style=\"text-decoration:none;"
-               "color:#ff0000\">@x</a>"_s;
-        QTest::newRow("own chip is tinted")
+               "font-weight:600;color:#ff0000;background-color:#2eff0000\">@x</a>"_s;
+        // The mention colour at 18 %, one's own mention at 45 %.
+        QTest::newRow("own chip is tinted stronger")
             << QList { span(markup::UserMentionSpan, u"@我"_s, u"U1"_s, true) }
-            << u"<a href=\"user:U1\" style=\"text-decoration:none;color:#ff0000;"
-               "background-color:#00ff00\">@我</a>"_s;
-        QTest::newRow("group chip") << QList { span(markup::GroupMentionSpan, u"@everyone"_s) }
-                                    << u"<span style=\"color:#ff0000\">@everyone</span>"_s;
+            << u"<a href=\"user:U1\" style=\"text-decoration:none;font-weight:600;"
+               "color:#ff0000;background-color:#73ff0000\">@我</a>"_s;
+        QTest::newRow("everyone")
+            << QList { span(markup::GroupMentionSpan, u"@everyone"_s) }
+            << u"<span style=\"text-decoration:none;font-weight:600;"
+               "color:#ff0000;background-color:#2eff0000\">@everyone</span>"_s;
+        QTest::newRow("here") << QList { span(markup::GroupMentionSpan, u"@here"_s) }
+                              << u"<span style=\"text-decoration:none;font-weight:600;"
+                                 "color:#ff0000;background-color:#2eff0000\">@here</span>"_s;
     }
     void spans()
     {
         QFETCH(QList<MarkupSpan>, spans);
         QFETCH(QString, html);
-        QCOMPARE(MarkupHtml::spansHtml(spans, QColor(0xff0000), QColor(0x00ff00), QColor(0x333333)),
-                 html);
+        QCOMPARE(MarkupHtml::spansHtml(spans, QColor(0xff0000), QColor(0x333333)), html);
     }
 };
 

@@ -89,6 +89,11 @@ void TestMentionCodec::encode_data()
     QTest::newRow("everyone stays plain") << u"@everyone @here"_s << bob << u"@everyone @here"_s;
     QTest::newRow("everyone as a user name")
         << u"@everyone"_s << NameMap { { u"everyone"_s, u"U"_s } } << u"<@U>"_s;
+    QTest::newRow("a name equal to another's id is not encoded inside a token")
+        << u"@bob @u1"_s << NameMap { { u"bob"_s, u"u1"_s }, { u"u1"_s, u"u2"_s } }
+        << u"<@u1> <@u2>"_s;
+    QTest::newRow("a name equal to its own id")
+        << u"@u1 @u1"_s << NameMap { { u"u1"_s, u"u1"_s } } << u"<@u1> <@u1>"_s;
     QTest::newRow("id with back-reference text")
         << u"@bob"_s << NameMap { { u"bob"_s, u"\\1$0"_s } } << u"<@\\1$0>"_s;
 }

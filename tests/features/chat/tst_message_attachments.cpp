@@ -87,8 +87,8 @@ private slots:
         QCOMPARE(field(cells, "localUrl").at(1), QString());
     }
 
-    // Videos and other files keep the message's order; pictures are in the
-    // grid and audio (also by its name alone) belongs to the voice bubble.
+    // Everything below the pictures keeps the message's order: voice
+    // messages (audio, also by its name alone) among videos and files.
     void chipsHoldVideosAndFilesInOrder()
     {
         const QVariantList chips = MessageAttachments::chips(withAttachments({
@@ -98,9 +98,12 @@ private slots:
             attachment(u"M"_s, u"song.MP3"_s, u"application/octet-stream"_s),
             attachment(u"V"_s, u"clip.mp4"_s, u"video/mp4"_s),
         }));
-        QCOMPARE(field(chips, "id"), (QStringList { u"D"_s, u"V"_s }));
-        QCOMPARE(field(chips, "filename"), (QStringList { u"report.pdf"_s, u"clip.mp4"_s }));
-        QCOMPARE(field(chips, "video"), (QStringList { u"false"_s, u"true"_s }));
+        QCOMPARE(field(chips, "id"), (QStringList { u"D"_s, u"A"_s, u"M"_s, u"V"_s }));
+        QCOMPARE(
+            field(chips, "filename"),
+            (QStringList { u"report.pdf"_s, u"voicemsg_3s.m4a"_s, u"song.MP3"_s, u"clip.mp4"_s }));
+        QCOMPARE(field(chips, "kind"),
+                 (QStringList { u"file"_s, u"audio"_s, u"audio"_s, u"video"_s }));
     }
 
     // The bytes decide the extension; the name only when they say nothing.

@@ -56,8 +56,9 @@ private slots:
         QTest::addColumn<StoatMessage>("message");
         QTest::addColumn<QStringList>("labels");
         QTest::newRow("own sent") << message(
-            self, u"hi"_s) << QStringList { u"回复"_s, u"编辑"_s,         u"置顶"_s, u"转发"_s,
-                                            u"复制"_s, u"复制消息链接"_s, u"分享"_s, u"删除"_s };
+            self, u"hi"_s) << QStringList { u"回复"_s,           u"编辑"_s, u"置顶"_s,
+                                            u"转发"_s,           u"复制"_s, u"复制消息链接"_s,
+                                            u"分享到其他应用"_s, u"删除"_s };
         QTest::newRow("own pending: copies only")
             << message(self, u"hi"_s, {}, true) << QStringList { u"复制"_s, u"复制消息链接"_s };
         QTest::newRow("own failed: delete, never edit")
@@ -65,16 +66,16 @@ private slots:
             << QStringList { u"复制"_s, u"复制消息链接"_s, u"删除"_s };
         QTest::newRow("someone else's pinned, with a picture")
             << message(other, u"看"_s, { attachment(u"image/png"_s) }, false, false, true)
-            << QStringList { u"回复"_s,         u"取消置顶"_s, u"转发"_s, u"复制"_s,
-                             u"复制消息链接"_s, u"举报"_s,     u"分享"_s, u"保存图片"_s };
+            << QStringList { u"回复"_s,         u"取消置顶"_s, u"转发"_s,           u"复制"_s,
+                             u"复制消息链接"_s, u"举报"_s,     u"分享到其他应用"_s, u"保存图片"_s };
         QTest::newRow("no text, two pictures")
             << message(other, u" "_s, { attachment(u"image/png"_s), attachment(u"image/jpeg"_s) })
-            << QStringList { u"回复"_s,         u"置顶"_s, u"转发"_s, u"复制图片"_s,
-                             u"复制消息链接"_s, u"举报"_s, u"分享"_s, u"保存全部图片"_s };
+            << QStringList { u"回复"_s,         u"置顶"_s, u"转发"_s,           u"复制图片"_s,
+                             u"复制消息链接"_s, u"举报"_s, u"分享到其他应用"_s, u"保存全部图片"_s };
         QTest::newRow("only a document: nothing to copy")
             << message(other, QString(), { attachment(u"application/pdf"_s) })
             << QStringList { u"回复"_s,         u"置顶"_s, u"转发"_s,
-                             u"复制消息链接"_s, u"举报"_s, u"分享"_s };
+                             u"复制消息链接"_s, u"举报"_s, u"分享到其他应用"_s };
     }
     void entries()
     {

@@ -3,6 +3,7 @@
 #include "features/chat/chat_timeline_model.h"
 #include "features/chat/chat_view_state.h"
 #include "qml_harness.h"
+#include "qml_warnings.h"
 #include "quick_test_utils.h"
 #include "standin_server.h"
 #include "standin_spaces.h"
@@ -119,6 +120,8 @@ public:
             return nullptr;
         QMetaObject::invokeMethod(timeline, "positionViewAtIndex", Q_ARG(int, index),
                                   Q_ARG(int, 1)); // ListView.Center
+        // As after the reader's own scrolling: the list stays there.
+        QMetaObject::invokeMethod(timeline, "noteScrolled");
         QTest::qWait(50);
         return row(content);
     }
@@ -168,9 +171,10 @@ private slots:
         QCOMPARE(thumbs->property("modelData").toMap().value(u"mine"_s).toBool(), false);
 
         QQuickItem *toolbarReply = findVisualItem(reply, u"replyButton"_s);
-        QVERIFY(toolbarReply && !toolbarReply->isVisible());
+        QVERIFY(toolbarReply);
         // From elsewhere, so that the pointer enters the row.
         QTest::mouseMove(lounge.window.get(), QPoint(1, 1));
+        QTRY_VERIFY(!toolbarReply->isVisible());
         QTest::mouseMove(lounge.window.get(), centreOf(reply));
         QTRY_VERIFY(toolbarReply->isVisible());
 
@@ -313,6 +317,10 @@ private slots:
         std::unique_ptr<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *grid = root->property("grid").value<QQuickItem *>();
+        // The unreadable file and the missing attachment say so in the log.
+        zuvo::testing::expectQmlWarning(QRegularExpression(u"CachedImage: No such file"_s));
+        zuvo::testing::expectQmlWarning(
+            QRegularExpression(u"CachedImage: Error transferring .*/attachments/missing"_s));
         grid->setProperty("pictures", pictures);
 
         QQuickItem *fromFile = findVisualItem(grid, u"picture_0"_s);

@@ -79,14 +79,20 @@ private slots:
         QVERIFY(
             !search.results()->index(0).data(MessageHitModel::DateTextRole).toString().isEmpty());
 
-        // Spaces only: back to the hint, no request.
+        // White space only (the byte-order mark too): back to the hint, no
+        // request.
         demo.server().clearRequests();
-        search.edit(u"   "_s);
-        QVERIFY(!search.loading());
-        QVERIFY(!search.searched());
-        QCOMPARE(search.results()->rowCount(), 0);
-        search.submit(u"  "_s);
-        QVERIFY(!search.loading());
+        for (const QString &blank : { u"   "_s, u"\uFEFF"_s, u" \u3000\uFEFF\t"_s }) {
+            search.edit(u"活"_s);
+            search.edit(blank);
+            QVERIFY(!search.loading());
+            QVERIFY(!search.searched());
+            QCOMPARE(search.results()->rowCount(), 0);
+            search.submit(blank);
+            QVERIFY(!search.loading());
+        }
+        QTest::qWait(80);
+        QCOMPARE(queriesSent(demo.server(), books), QStringList());
 
         // Enter right after typing searches at once; the wait is dropped.
         search.setDebounceInterval(60'000);

@@ -4,6 +4,7 @@
 #include "features/profile_sheet/user_profile_sheet_state.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
+#include "started_task.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -20,6 +21,7 @@ using zuvo::testing::findVisibleItems;
 using zuvo::testing::QmlHarness;
 using zuvo::testing::SignedInFixture;
 using zuvo::testing::StandinReply;
+using zuvo::testing::startTask;
 
 namespace {
 
@@ -36,13 +38,6 @@ boost::json::object xiaohong(const char *relationship = "None")
              { "relationship", relationship } };
 }
 
-QCoro::Task<void> openInto(QObject *context, zuvo::AppState *session, QString userId, bool *closed)
-{
-    *closed = false;
-    co_await zuvo::showUserProfileSheet(context, session, std::move(userId));
-    *closed = true;
-}
-
 // A window of its own QML engine, the signed-in session and the profile
 // sheets opened in it.
 struct ProfileView
@@ -50,7 +45,7 @@ struct ProfileView
     SignedInFixture fixture;
     QmlHarness harness;
     std::unique_ptr<QQuickWindow> window;
-    bool closed = true;
+    std::shared_ptr<bool> closed = std::make_shared<bool>(true);
 
     ProfileView()
     {
@@ -66,7 +61,8 @@ struct ProfileView
 
     void open(const QString &userId)
     {
-        openInto(window->contentItem(), fixture.state.get(), userId, &closed);
+        closed = startTask(
+            zuvo::showUserProfileSheet(window->contentItem(), fixture.state.get(), userId));
     }
     // The named item of the sheet once it is visible and has slid in.
     QQuickItem *shown(const QString &name)
@@ -119,7 +115,7 @@ private slots:
         QVERIFY(view.fixture.state->derived()->userCache().contains(QStringLiteral("u2")));
 
         QTest::mouseClick(view.window.get(), Qt::LeftButton, {}, QPoint(240, 40));
-        QTRY_VERIFY(view.closed);
+        QTRY_VERIFY(*view.closed);
         view.open(QStringLiteral("u2"));
         QTRY_VERIFY(view.isShown(QStringLiteral("profileName")));
         QCOMPARE(view.fixture.server.requestsTo("GET", QStringLiteral("/api/users/u2")).size(), 1);
@@ -146,7 +142,7 @@ private slots:
         QVERIFY(clickItem(chip));
         QCOMPARE(view.snackBar()->text(), QStringLiteral("已复制用户 ID"));
         QCOMPARE(QGuiApplication::clipboard()->text(), self);
-        QVERIFY(!view.closed);
+        QVERIFY(!*view.closed);
         ZUVO_VERIFY_NO_QML_WARNINGS(view.harness);
     }
 
@@ -169,11 +165,11 @@ private slots:
         QTRY_VERIFY(!view.isShown(QStringLiteral("dialogCard")));
         QTest::qWait(50);
         QVERIFY(view.fixture.server.requestsTo("PUT", blockPath).isEmpty());
-        QVERIFY(!view.closed);
+        QVERIFY(!*view.closed);
 
         QVERIFY(clickItem(block));
         QVERIFY(clickItem(view.shown(QStringLiteral("blockConfirm"))));
-        QTRY_VERIFY(view.closed);
+        QTRY_VERIFY(*view.closed);
         QCOMPARE(view.fixture.server.requestsTo("PUT", blockPath).size(), 1);
         QCOMPARE(view.snackBar()->text(), QStringLiteral("已屏蔽，其消息已隐藏，平台已收到举报"));
         QCOMPARE(view.fixture.state->friends()->relationship(QStringLiteral("u2")),
@@ -185,7 +181,7 @@ private slots:
         block = view.shown(QStringLiteral("profileBlock"));
         QCOMPARE(block->property("text"), QVariant(QStringLiteral("解除屏蔽")));
         QVERIFY(clickItem(block));
-        QTRY_VERIFY(view.closed);
+        QTRY_VERIFY(*view.closed);
         QCOMPARE(view.fixture.server.requestsTo("DELETE", unblockPath).size(), 1);
         QCOMPARE(view.snackBar()->text(), QStringLiteral("已解除屏蔽"));
         QVERIFY(!view.fixture.state->friends()->isBlocked(QStringLiteral("u2")));
@@ -202,7 +198,7 @@ private slots:
         QVERIFY(clickItem(view.shown(QStringLiteral("profileBlock"))));
         QVERIFY(clickItem(view.shown(QStringLiteral("blockConfirm"))));
         QTRY_COMPARE(view.snackBar()->text(), QStringLiteral("屏蔽失败，请重试"));
-        QVERIFY(!view.closed);
+        QVERIFY(!*view.closed);
 
         view.fixture.state->events()->route(
             { { "type", "UserRelationship" }, { "user", xiaohong("BlockedOther") } });
@@ -212,7 +208,7 @@ private slots:
         view.fixture.server.respond("DELETE", unblockPath, StandinReply::error(400, "NoEffect"));
         QVERIFY(clickItem(block));
         QTRY_COMPARE(view.snackBar()->text(), QStringLiteral("操作失败，请重试"));
-        QVERIFY(!view.closed);
+        QVERIFY(!*view.closed);
         ZUVO_VERIFY_NO_QML_WARNINGS(view.harness);
     }
 
@@ -226,7 +222,7 @@ private slots:
         QVERIFY(preview);
         QCOMPARE(preview->property("text"), QVariant(QStringLiteral("小红")));
         QVERIFY(view.isShown(QStringLiteral("profileName")));
-        QVERIFY(!view.closed);
+        QVERIFY(!*view.closed);
         ZUVO_VERIFY_NO_QML_WARNINGS(view.harness);
     }
 

@@ -11,6 +11,7 @@
 #include "qml_harness.h"
 #include "quick_test_utils.h"
 #include "recording_channel_host.h"
+#include "started_task.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -29,6 +30,7 @@ using zuvo::testing::clickItem;
 using zuvo::testing::findVisibleItems;
 using zuvo::testing::QmlHarness;
 using zuvo::testing::RecordingChannelHost;
+using zuvo::testing::startTask;
 
 namespace {
 
@@ -80,13 +82,6 @@ public:
     }
 };
 
-QCoro::Task<void> runInto(QObject *context, ZuvoShareData payload, bool *ended)
-{
-    *ended = false;
-    co_await ZuvoShare::show(context, std::move(payload));
-    *ended = true;
-}
-
 bool hasCode(const QByteArray &png)
 {
     // The top left finder pattern of the QR block is dark at its corner.
@@ -104,7 +99,7 @@ struct ShareView
     std::shared_ptr<FakeSystemShare> systemShare = std::make_shared<FakeSystemShare>();
     std::shared_ptr<FakeFileDialogs> dialogs = std::make_shared<FakeFileDialogs>();
     QTemporaryDir folder;
-    bool ended = true;
+    std::shared_ptr<bool> ended = std::make_shared<bool>(true);
 
     ShareView()
     {
@@ -130,7 +125,10 @@ struct ShareView
         ZuvoShare::setService(nullptr);
     }
 
-    void share(ZuvoShareData payload = invitation) { runInto(caller, std::move(payload), &ended); }
+    void share(ZuvoShareData payload = invitation)
+    {
+        ended = startTask(ZuvoShare::show(caller, std::move(payload)));
+    }
     // The named item once it is visible and has slid in.
     QQuickItem *shown(const QString &name)
     {
@@ -185,9 +183,9 @@ private slots:
         view.share();
         QVERIFY(view.shown(QStringLiteral("share-wechat")));
         QVERIFY(ZuvoShare::isRunning());
-        bool secondEnded = false;
-        runInto(view.caller, invitation, &secondEnded);
-        QVERIFY(secondEnded);
+        const std::shared_ptr<bool> secondEnded
+            = startTask(ZuvoShare::show(view.caller, invitation));
+        QVERIFY(*secondEnded);
         QCOMPARE(
             findVisibleItems(view.window->contentItem(), QStringLiteral("share-wechat")).size(), 1);
         // The sheet is narrowed and centred in the window, wherever the
@@ -197,7 +195,7 @@ private slots:
         QCOMPARE(panel->mapToScene(QPointF(0, 0)).x(), (900.0 - 560.0) / 2);
 
         QVERIFY(view.tap(QStringLiteral("share-close")));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QVERIFY(!ZuvoShare::isRunning());
         QVERIFY(!view.snackBar()->isShowing());
         ZUVO_VERIFY_NO_QML_WARNINGS(view.harness);
@@ -227,7 +225,7 @@ private slots:
         QCOMPARE(view.text(QStringLiteral("shareFallbackText")),
                  QStringLiteral("该渠道暂时无法直接分享，可以先保存图片或使用系统分享。"));
         QVERIFY(view.tap(QStringLiteral("shareFallbackSave")));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QCOMPARE(view.dialogs->suggestedNames, QStringList { QStringLiteral("zuvo-share.png") });
         QCOMPARE(view.dialogs->groupFilter, QStringLiteral("PNG (*.png)"));
         QFile saved(*view.dialogs->answer);
@@ -266,7 +264,7 @@ private slots:
         view.share();
         for (const QString &name : taps)
             QVERIFY2(view.tap(name), qPrintable(name));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
         QCOMPARE(view.snackBar()->text(), notice);
         QCOMPARE(view.snackBar()->currentDurationMs(), 4000);
@@ -279,7 +277,7 @@ private slots:
         ShareView view;
         view.share();
         QVERIFY(view.tap(QStringLiteral("share-system")));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QCOMPARE(view.systemShare->texts, QStringList { invitation.text() });
         QCOMPARE(view.systemShare->subjects, QStringList { invitation.title() });
         QVERIFY(view.systemShare->files.isEmpty());
@@ -291,7 +289,7 @@ private slots:
         QTest::qWait(200);
         view.keep(QStringLiteral("preview_dialog"));
         QVERIFY(view.tap(QStringLiteral("sharePreviewShare")));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QCOMPARE(view.systemShare->files.size(), 1);
         const zuvo::SharedFile &file = view.systemShare->files.first();
         QCOMPARE(file.name, QStringLiteral("zuvo-share.png"));
@@ -301,7 +299,7 @@ private slots:
         view.share();
         QVERIFY(view.tap(QStringLiteral("share-image")));
         QVERIFY(view.tap(QStringLiteral("sharePreviewClose")));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QCOMPARE(view.systemShare->files.size(), 1);
         QVERIFY(!view.snackBar()->isShowing());
         ZUVO_VERIFY_NO_QML_WARNINGS(view.harness);
@@ -315,7 +313,7 @@ private slots:
         view.share();
         QTest::ignoreMessage(QtDebugMsg, "[ZuvoShare] no share target");
         QVERIFY(view.tap(QStringLiteral("share-system")));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QCOMPARE(view.snackBar()->text(), QStringLiteral("分享未完成，请稍后重试"));
         QVERIFY(!ZuvoShare::isRunning());
         view.snackBar()->clear();
@@ -326,7 +324,7 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg,
                              QRegularExpression(QStringLiteral("^\\[ZuvoShare\\] cannot write ")));
         QVERIFY(view.tap(QStringLiteral("shareChoice-saveImage")));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QCOMPARE(view.snackBar()->text(), QStringLiteral("分享未完成，请稍后重试"));
         view.snackBar()->clear();
 
@@ -334,7 +332,7 @@ private slots:
         view.share();
         QVERIFY(view.tap(QStringLiteral("share-bilibili")));
         QVERIFY(view.tap(QStringLiteral("shareChoice-saveImage")));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QVERIFY(!view.snackBar()->isShowing());
     }
 
@@ -345,7 +343,7 @@ private slots:
         view.share();
         QVERIFY(view.shown(QStringLiteral("share-wechat")));
         delete view.caller;
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QVERIFY(!ZuvoShare::isRunning());
         QVERIFY(!view.snackBar()->isShowing());
     }
@@ -382,7 +380,7 @@ private slots:
         QVERIFY(view.tap(QStringLiteral("shareScene-timeline")));
         view.keep(QStringLiteral("wechat_consent_dialog"));
         QVERIFY(view.tap(QStringLiteral("shareConsentConfirm")));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         const RecordingChannelHost::Call &call = host->calls.last();
         QCOMPARE(call.method, QStringLiteral("shareImage"));
         QCOMPARE(call.argument(QStringLiteral("scene")), QVariant(QStringLiteral("timeline")));
@@ -393,7 +391,7 @@ private slots:
         view.share();
         QVERIFY(view.tap(QStringLiteral("share-douyin")));
         QVERIFY(view.tap(QStringLiteral("shareConsentConfirm")));
-        QTRY_VERIFY(view.ended);
+        QTRY_VERIFY(*view.ended);
         QCOMPARE(host->calls.last().argument(QStringLiteral("scene")),
                  QVariant(QStringLiteral("contacts")));
         QVERIFY(!hasCode(host->calls.last().argument(QStringLiteral("png")).toByteArray()));

@@ -1,0 +1,511 @@
+#include "core/compliance/compliance_service.h"
+#include "core/storage/safe_storage.h"
+#include "core/theme/zuvo_theme.h"
+#include "demo_session.h"
+#include "entry/window_setup.h"
+#include "features/chat/chat_timeline_model.h"
+#include "home_test_utils.h"
+#include "qml_harness.h"
+#include "qml_warnings.h"
+#include "quick_test_utils.h"
+#include "standin_demo.h"
+#include "state/app_state.h"
+
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+#include <memory>
+
+using zuvo::AppState;
+using zuvo::ComplianceService;
+using zuvo::SafeStorage;
+using zuvo::ZuvoTheme;
+using zuvo::testing::DemoSession;
+using zuvo::testing::findItem;
+using zuvo::testing::QmlHarness;
+
+namespace {
+
+enum Layout { Wide = 1, Compact = 2, Both = Wide | Compact };
+
+// One screen a person reaches from the home screen, and how: the steps run
+// in order from the home screen, each through the same items and handlers a
+// person uses, and the screen counts as open once the item named in
+// `shows` is visible with a size. Steps, separated by ";":
+//   click NAME       a left click on the visible item of that objectName
+//   tap TEXT         a left click on the visible text that reads TEXT
+//   menu NAME        a right click on NAME (the menu a long press opens)
+//   type NAME TEXT   TEXT typed into the field NAME
+//   key KEY          a key press on the window (Return, Escape, …)
+//   wait NAME        until NAME is visible
+//   rows N           the demo account's newest N messages in the shown chat are
+//                    sent, and the rows from them to the newest are laid out:
+//                    shown, full width, one above the other, the newest at the
+//                    bottom
+// In a NAME, {space:名称} and {channel:名称} stand for that demo space's or
+// channel's id, {dm} for the demo account's direct message; {home}, {rail},
+// {spacePanel}, {messages} and {dmRow} for what differs between the layouts
+// (see forLayout). The screen is closed again after its row (sheets, dialogs
+// and menus closed, pushed pages popped).
+struct Screen
+{
+    const char *name; // also the picture's file name
+    int layouts;
+    const char *steps;
+    const char *shows;
+};
+
+// Add a row here for every screen a person can reach from home.
+const Screen screens[] = {
+    // The home screen itself, by section.
+    { "home-discovery", Wide, "click railDiscovery", "desktopDiscovery" },
+    { "home-community", Compact, "click tab_0; click railEntry_discover", "communityTab" },
+    { "home-space", Both, "{home}; click {rail}{space:周末读书会}", "{spacePanel}" },
+    { "home-friends", Wide, "click railFriends", "desktopSecondPanel" },
+    { "home-friends", Compact, "click tab_1", "friendsTab" },
+    { "home-messages", Wide, "click railMessages", "desktopSecondPanel" },
+    { "home-messages", Compact, "click tab_2", "dmTab" },
+    { "home-profile", Wide, "click railAvatar", "profileTab" },
+    { "home-profile", Compact, "click tab_3", "profileTab" },
+    // A text channel.
+    { "chat", Both, "{home}; click {rail}{space:ZUVO 官方社区}; click channel_{channel:闲聊}",
+      "chatPage" },
+    // Two messages in a row, in a text channel and in a direct message: one
+    // group, both rows shown.
+    { "chat-sent", Both,
+      "{home}; click {rail}{space:ZUVO 官方社区}; click channel_{channel:意见反馈}; "
+      "type composerField 第一条消息; key Return; type composerField 紧接着第二条; key Return; "
+      "rows 2",
+      "chatPage" },
+    { "dm-sent", Both,
+      "{messages}; click {dmRow}{dm}; type composerField 在吗？; key Return; "
+      "type composerField 周末一起去爬山吧; key Return; rows 2",
+      "chatPage" },
+};
+
+// The names that differ between the layouts.
+QString forLayout(QString text, Layout layout)
+{
+    // The space list: the wide rail is always there, the compact one on the
+    // first tab.
+    text.replace(QStringLiteral("{home}"),
+                 layout == Wide ? QStringLiteral("wait desktopRail")
+                                : QStringLiteral("click tab_0"));
+    text.replace(QStringLiteral("{rail}"),
+                 layout == Wide ? QStringLiteral("railServer_") : QStringLiteral("serverIcon_"));
+    text.replace(QStringLiteral("{spacePanel}"),
+                 layout == Wide ? QStringLiteral("desktopChannelPanel")
+                                : QStringLiteral("channelPanel"));
+    // The direct messages: the rail's entry or the third tab.
+    text.replace(QStringLiteral("{messages}"),
+                 layout == Wide ? QStringLiteral("click railMessages")
+                                : QStringLiteral("click tab_2"));
+    text.replace(QStringLiteral("{dmRow}"),
+                 layout == Wide ? QStringLiteral("dm_") : QStringLiteral("dmRow_"));
+    return text;
+}
+
+const char *layoutName(Layout layout)
+{
+    return layout == Wide ? "wide" : "compact";
+}
+
+// The topmost shown item of that name (popups and later siblings draw on
+// top, so the last one in tree order).
+QQuickItem *shownNamed(QQuickItem *root, const QString &name)
+{
+    QQuickItem *found = nullptr;
+    const auto visit = [&](auto &&self, QQuickItem *item) -> void {
+        if (!item->isVisible() || item->opacity() <= 0)
+            return;
+        if (item->objectName() == name && item->width() > 0 && item->height() > 0)
+            found = item;
+        for (QQuickItem *child : item->childItems())
+            self(self, child);
+    };
+    visit(visit, root);
+    return found;
+}
+
+QQuickItem *shownText(QQuickItem *root, const QString &text)
+{
+    QQuickItem *found = nullptr;
+    const auto visit = [&](auto &&self, QQuickItem *item) -> void {
+        if (!item->isVisible() || item->opacity() <= 0)
+            return;
+        if (item->width() > 0 && item->height() > 0 && item->property("text").toString() == text
+            && item->metaObject()->indexOfProperty("textFormat") >= 0)
+            found = item;
+        for (QQuickItem *child : item->childItems())
+            self(self, child);
+    };
+    visit(visit, root);
+    return found;
+}
+
+// What a person reads or uses: text, pictures, fields and controls.
+bool carriesContent(const QQuickItem *item)
+{
+    if (item->inherits("QQuickText") || item->inherits("QQuickTextInput")
+        || item->inherits("QQuickTextEdit"))
+        return !item->property("text").toString().isEmpty();
+    if (item->inherits("QQuickImageBase"))
+        return !item->property("source").toUrl().isEmpty();
+    return item->inherits("QQuickControl");
+}
+
+// Named items a person should see that are shown but laid out with no
+// width or height: an anchor or a layout went wrong.
+QStringList zeroSized(QQuickItem *root)
+{
+    QStringList found;
+    const auto visit = [&](auto &&self, QQuickItem *item) -> void {
+        if (!item->isVisible() || item->opacity() <= 0)
+            return;
+        if (!item->objectName().isEmpty() && carriesContent(item)
+            && (item->width() <= 0 || item->height() <= 0))
+            found.append(
+                QStringLiteral("%1 (%2, %3×%4)")
+                    .arg(item->objectName(), QString::fromUtf8(item->metaObject()->className()))
+                    .arg(item->width())
+                    .arg(item->height()));
+        for (QQuickItem *child : item->childItems())
+            self(self, child);
+    };
+    visit(visit, root);
+    return found;
+}
+
+QString describe(const QList<QObject *> &objects)
+{
+    QStringList names;
+    for (const QObject *object : objects)
+        names.append(QString::fromUtf8(object->metaObject()->className()) + QLatin1Char(' ')
+                     + object->objectName());
+    return names.join(QStringLiteral(", "));
+}
+
+QList<QObject *> openPopups(QObject *root)
+{
+    QList<QObject *> open;
+    for (QObject *object : root->findChildren<QObject *>()) {
+        if (object->inherits("QQuickPopup") && object->property("visible").toBool())
+            open.append(object);
+    }
+    return open;
+}
+
+} // namespace
+
+class TestWalk : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_session = std::make_unique<DemoSession>(DemoSession::Start::signedOut);
+        AppState::setInstance(&m_session->state());
+        m_compliance = std::make_unique<ComplianceService>(m_storage);
+        ComplianceService::setShared(m_compliance.get());
+        m_harness = std::make_unique<QmlHarness>();
+        m_window = qobject_cast<QQuickWindow *>(
+            m_harness->load(QmlHarness::moduleUrl(QStringLiteral("features/shell/Main.qml"))));
+        QVERIFY(m_window);
+        zuvo::setUpWindow(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->setProperty("sessionReady", true);
+
+        // Consent, then the password form, as a new user goes.
+        QTRY_VERIFY(shownNamed(root(), QStringLiteral("acceptButton")));
+        QVERIFY(zuvo::testing::clickItem(shownNamed(root(), QStringLiteral("acceptButton"))));
+        QTRY_VERIFY(shownNamed(root(), QStringLiteral("smsModeButton")));
+        QVERIFY(zuvo::testing::clickItem(shownNamed(root(), QStringLiteral("smsModeButton"))));
+        QTRY_VERIFY(shownNamed(root(), QStringLiteral("passwordModeButton")));
+        QVERIFY(zuvo::testing::clickItem(shownNamed(root(), QStringLiteral("passwordModeButton"))));
+        const auto demo = zuvo::testing::demoCredentials();
+        QTRY_VERIFY(shownNamed(root(), QStringLiteral("login-account")));
+        typeInto(QStringLiteral("login-account"), demo.email);
+        typeInto(QStringLiteral("login-password"), demo.password);
+        QVERIFY(zuvo::testing::clickItem(shownNamed(root(), QStringLiteral("loginSubmit"))));
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(root(), QStringLiteral("homeLayout")), 10000);
+
+        m_pictures = QStringLiteral(ZUVO_WALK_PICTURES);
+        QDir(m_pictures).removeRecursively();
+        QVERIFY(QDir().mkpath(m_pictures));
+    }
+
+    void cleanupTestCase()
+    {
+        ZuvoTheme::instance()->setMode(ZuvoTheme::Mode::Dark);
+        m_harness.reset();
+        AppState::setInstance(nullptr);
+        ComplianceService::setShared(nullptr);
+        m_compliance.reset();
+        m_session.reset();
+    }
+
+    void walk_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("shows");
+        for (const Layout layout : { Wide, Compact }) {
+            for (const bool dark : { false, true }) {
+                for (const Screen &screen : screens) {
+                    if (!(screen.layouts & layout))
+                        continue;
+                    QTest::addRow("%s %s %s", screen.name, layoutName(layout),
+                                  dark ? "dark" : "light")
+                        << int(layout) << dark << QString::fromUtf8(screen.name)
+                        << forLayout(QString::fromUtf8(screen.steps), layout)
+                        << forLayout(QString::fromUtf8(screen.shows), layout);
+                }
+            }
+        }
+    }
+
+    // Every screen opens through its steps, shows its item with a size, has
+    // no shown named item of zero size, logs no QML warning, and closes.
+    void walk()
+    {
+        QFETCH(int, layout);
+        QFETCH(bool, dark);
+        QFETCH(QString, name);
+        QFETCH(QString, steps);
+        QFETCH(QString, shows);
+
+        prepare(Layout(layout), dark);
+        if (QTest::currentTestFailed())
+            return;
+        for (const QString &step : steps.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            run(step.trimmed());
+            if (QTest::currentTestFailed())
+                return;
+        }
+        const QString target = substitute(shows);
+        QTRY_VERIFY2(shownNamed(root(), target), qPrintable(target + QStringLiteral(" not shown")));
+        settle();
+        const QStringList empty = zeroSized(root());
+        QVERIFY2(empty.isEmpty(), qPrintable(empty.join(QStringLiteral(", "))));
+
+        const QString folder = m_pictures
+            + QStringLiteral("/%1-%2").arg(QLatin1String(layoutName(Layout(layout))),
+                                           dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        QDir().mkpath(folder);
+        QVERIFY(
+            m_window->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+        goHome();
+    }
+
+private:
+    QQuickItem *root() const { return m_window->contentItem(); }
+
+    // The window at the layout's width in the theme, on the home screen.
+    void prepare(Layout layout, bool dark)
+    {
+        zuvo::testing::failOnQmlWarnings();
+        const ZuvoTheme::Mode mode = dark ? ZuvoTheme::Mode::Dark : ZuvoTheme::Mode::Light;
+        if (ZuvoTheme::instance()->mode() != mode) {
+            ZuvoTheme::instance()->setMode(mode);
+            QTest::qWait(ZuvoTheme::transitionMs + 50);
+        }
+        const QSize size(layout == Wide ? 1600 : 960, 900);
+        if (m_window->size() != size)
+            m_window->resize(size);
+        goHome();
+        QTRY_VERIFY(shownNamed(root(),
+                               layout == Wide ? QStringLiteral("desktopScaffold")
+                                              : QStringLiteral("compactLayout")));
+    }
+
+    // Sheets, dialogs and menus closed, pushed pages popped.
+    void goHome()
+    {
+        for (QObject *popup : openPopups(m_window))
+            QMetaObject::invokeMethod(popup, "close");
+        QTRY_VERIFY2(openPopups(m_window).isEmpty(), qPrintable(describe(openPopups(m_window))));
+        QQuickItem *navigator = findItem(m_window, QStringLiteral("navigator"));
+        QVERIFY(navigator);
+        QQmlExpression pop(qmlContext(navigator), navigator,
+                           QStringLiteral("if (depth > 1) pop(null, StackView.Immediate)"));
+        pop.evaluate();
+        QVERIFY2(!pop.hasError(), qPrintable(pop.error().toString()));
+        QTRY_COMPARE(navigator->property("depth").toInt(), 1);
+    }
+
+    // Transitions of what just opened finish: popups fully open, no page
+    // moving in, and a frame drawn with the result.
+    void settle()
+    {
+        QQuickItem *navigator = findItem(m_window, QStringLiteral("navigator"));
+        const auto still = [&] {
+            if (navigator && navigator->property("busy").toBool())
+                return false;
+            for (QObject *popup : openPopups(m_window)) {
+                if (!popup->property("opened").toBool())
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(still(), 3000);
+        QTest::qWait(20);
+    }
+
+    QString substitute(QString text) const
+    {
+        text.replace(QStringLiteral("{dm}"), m_session->demo().world().peerChannelId);
+        static const QRegularExpression placeholder(
+            QStringLiteral(R"(\{(space|channel):([^}]+)\})"));
+        for (QRegularExpressionMatch match = placeholder.match(text); match.hasMatch();
+             match = placeholder.match(text)) {
+            const QString what = match.captured(2);
+            const QString id = match.captured(1) == QLatin1String("space")
+                ? zuvo::testing::spaceNamed(m_session->state(), what)
+                : m_session->channelNamed(what.toUtf8().constData());
+            if (id.isEmpty())
+                QTest::qFail(qPrintable(QStringLiteral("no demo item ") + match.captured(0)),
+                             __FILE__, __LINE__);
+            text.replace(match.capturedStart(), match.capturedLength(),
+                         id.isEmpty() ? QStringLiteral("?") : id);
+        }
+        return text;
+    }
+
+    // What is wrong with the rows of the shown chat from the demo account's
+    // newest `own` messages down to the newest; empty when all is well.
+    QString rowFault(int own) const
+    {
+        QQuickItem *timeline = shownNamed(root(), QStringLiteral("chatTimeline"));
+        if (!timeline)
+            return QStringLiteral("no chat shown");
+        auto *model = qobject_cast<zuvo::ChatTimelineModel *>(
+            timeline->property("model").value<QObject *>());
+        if (!model)
+            return QStringLiteral("no timeline");
+        const QString self = m_session->demo().world().selfId;
+        const QRectF view
+            = timeline->mapRectToScene(QRectF(0, 0, timeline->width(), timeline->height()));
+        QRectF newer;
+        int counted = 0;
+        for (int i = 0; counted < own; ++i) {
+            if (i >= model->rowCount())
+                return QStringLiteral("fewer than %1 own messages").arg(own);
+            const zuvo::StoatMessage &message = model->messages().at(i);
+            if (message.authorId() == self)
+                ++counted;
+            if (message.pending() || message.failed())
+                return QStringLiteral("message %1 is not sent").arg(i);
+            QQuickItem *row = nullptr;
+            const auto find = [&](auto &&self, QQuickItem *item) -> void {
+                if (item->property("messageId").toString() == message.id()
+                    && item->property("grouped").isValid())
+                    row = item;
+                for (QQuickItem *child : item->childItems())
+                    if (!row)
+                        self(self, child);
+            };
+            find(find, timeline);
+            if (!row || !row->isVisible() || row->height() <= 0)
+                return QStringLiteral("row %1 is not shown").arg(i);
+            if (!qFuzzyCompare(row->width(), timeline->width()))
+                return QStringLiteral("row %1 is %2 wide in a list %3 wide")
+                    .arg(i)
+                    .arg(row->width())
+                    .arg(timeline->width());
+            const QRectF placed = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+            if (i == 0 && std::abs(placed.bottom() - view.bottom()) > 1)
+                return QStringLiteral("the newest row ends at %1, the list at %2")
+                    .arg(placed.bottom())
+                    .arg(view.bottom());
+            if (i > 0 && placed.bottom() > newer.top() + 0.5)
+                return QStringLiteral("row %1 overlaps the row below it").arg(i);
+            newer = placed;
+        }
+        return {};
+    }
+
+    void typeInto(const QString &name, const QString &text)
+    {
+        QQuickItem *field = shownNamed(root(), name);
+        QVERIFY2(field, qPrintable(name));
+        QVERIFY(zuvo::testing::clickItem(field));
+        // The field's own input takes the keys.
+        QQuickItem *input = field;
+        for (QQuickItem *child : field->findChildren<QQuickItem *>()) {
+            if (child->inherits("QQuickTextInput") || child->inherits("QQuickTextEdit")) {
+                input = child;
+                break;
+            }
+        }
+        input->forceActiveFocus();
+        // Latin text key by key; other text as an input method commits it.
+        bool latin = true;
+        for (const QChar c : text)
+            latin = latin && c.unicode() < 0x7f;
+        if (latin) {
+            for (const QChar c : text)
+                QTest::keyClick(m_window, c.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(m_window->focusObject(), &commit);
+        }
+    }
+
+    void run(const QString &step)
+    {
+        const qsizetype space = step.indexOf(QLatin1Char(' '));
+        const QString verb = step.left(space);
+        const QString argument = substitute(step.mid(space + 1));
+        if (verb == QLatin1String("click") || verb == QLatin1String("menu")) {
+            QTRY_VERIFY2(shownNamed(root(), argument),
+                         qPrintable(QStringLiteral("no shown item ") + argument));
+            settle();
+            QQuickItem *item = shownNamed(root(), argument);
+            QVERIFY2(item, qPrintable(argument));
+            const QPoint centre
+                = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+            QTest::mouseClick(m_window,
+                              verb == QLatin1String("menu") ? Qt::RightButton : Qt::LeftButton, {},
+                              centre);
+        } else if (verb == QLatin1String("tap")) {
+            QTRY_VERIFY2(shownText(root(), argument),
+                         qPrintable(QStringLiteral("no shown text ") + argument));
+            settle();
+            QQuickItem *item = shownText(root(), argument);
+            QVERIFY2(item, qPrintable(argument));
+            QVERIFY(zuvo::testing::clickItem(item));
+        } else if (verb == QLatin1String("type")) {
+            const qsizetype gap = argument.indexOf(QLatin1Char(' '));
+            typeInto(argument.left(gap), argument.mid(gap + 1));
+        } else if (verb == QLatin1String("key")) {
+            const int key = QKeySequence::fromString(argument)[0].key();
+            QTest::keyClick(m_window, Qt::Key(key));
+        } else if (verb == QLatin1String("rows")) {
+            QTRY_COMPARE(rowFault(argument.toInt()), QString());
+        } else if (verb == QLatin1String("wait")) {
+            QTRY_VERIFY2(shownNamed(root(), argument),
+                         qPrintable(QStringLiteral("no shown item ") + argument));
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown step: ") + step));
+        }
+    }
+
+    SafeStorage m_storage = SafeStorage::inMemory();
+    std::unique_ptr<DemoSession> m_session;
+    std::unique_ptr<ComplianceService> m_compliance;
+    std::unique_ptr<QmlHarness> m_harness;
+    QQuickWindow *m_window = nullptr;
+    QString m_pictures;
+};
+
+QTEST_MAIN(TestWalk)
+#include "tst_walk.moc"
