@@ -72,6 +72,23 @@ const Screen screens[] = {
     { "home-messages", Compact, "click tab_2", "dmTab" },
     { "home-profile", Wide, "click railAvatar", "profileTab" },
     { "home-profile", Compact, "click tab_3", "profileTab" },
+    // A space's voice channel row in either channel panel.
+    { "home-voice-channel", Both, "{home}; click {rail}{space:周末读书会}",
+      "channel_{channel:线上分享}" },
+    // An invitation handed to the share sheet.
+    { "share-invite", Compact,
+      "{home}; click serverIcon_{space:周末读书会}; click spaceInviteButton; "
+      "wait inviteLinkText; click shareInviteButton",
+      "share-close" },
+    { "share-invite", Wide,
+      "{home}; click railServer_{space:周末读书会}; click inviteButton; wait inviteLink; "
+      "click inviteShare",
+      "share-close" },
+    // The report sheet, from the menu of another member's message.
+    { "report", Both,
+      "{home}; click {rail}{space:ZUVO 官方社区}; click channel_{channel:公告}; "
+      "menu messageFrame; tap 举报",
+      "reportDetail" },
     // A text channel.
     { "chat", Both, "{home}; click {rail}{space:ZUVO 官方社区}; click channel_{channel:闲聊}",
       "chatPage" },

@@ -1,10 +1,15 @@
 #include "core/platform/quick_file_dialogs.h"
 
+#include "core/theme/zuvo_theme.h"
+
 #include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWindow>
@@ -59,6 +64,48 @@ QWindow *parentWindow()
     return nullptr;
 }
 
+// Qt's own dialog does not take the theme of the window it opens in: its
+// parts keep the style's default (a light path bar with light text in the
+// dark theme). Each part gets the application's theme and accent.
+void matchTheme(QObject *dialog)
+{
+    auto *window = dialog->property("parentWindow").value<QWindow *>();
+    if (!window)
+        return;
+    const ZuvoTheme *theme = ZuvoTheme::instance();
+    const auto popups = window->findChildren<QObject *>();
+    for (QObject *popup : popups) {
+        if (!popup->inherits("QQuickFileDialogImpl"))
+            continue;
+        QQmlContext *context = qmlContext(popup);
+        // The popup, then every item of its visual tree (header, body,
+        // footer), which is no child of the popup object.
+        QList<QObject *> parts { popup };
+        auto *content = popup->property("contentItem").value<QQuickItem *>();
+        QList<QQuickItem *> items;
+        if (content)
+            items.append(content->parentItem() ? content->parentItem() : content);
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeLast();
+            parts.append(item);
+            items += item->childItems();
+        }
+        for (QObject *part : std::as_const(parts)) {
+            QQmlProperty themeProperty(part, u"Material.theme"_s, context);
+            if (!themeProperty.isValid())
+                continue;
+            themeProperty.write(theme->isDark() ? 1 : 0);
+            QQmlProperty(part, u"Material.accent"_s, context).write(theme->primary());
+            // The path bar paints white whatever the theme; it gets the
+            // theme's own ground.
+            if (QByteArray(part->metaObject()->className()).contains("Breadcrumb")) {
+                if (auto *ground = part->property("background").value<QQuickItem *>())
+                    ground->setProperty("color", theme->surfaceContainerHighest());
+            }
+        }
+    }
+}
+
 } // namespace
 
 QuickFileDialogs::QuickFileDialogs(QQmlEngine *engine) : m_engine(engine)
@@ -106,6 +153,7 @@ QObject *QuickFileDialogs::createDialog(int fileMode, const FileTypeGroup &group
     }
     dialog->setProperty("fileMode", fileMode);
     dialog->setProperty("nameFilters", QStringList { group.nameFilter() });
+    dialog->setProperty("rejectLabel", u"取消"_s);
     if (QWindow *window = parentWindow())
         dialog->setProperty("parentWindow", QVariant::fromValue(window));
     return dialog;
@@ -121,6 +169,7 @@ QCoro::Task<QStringList> QuickFileDialogs::run(QObject *created)
     QObject::connect(dialog, &QObject::destroyed, &outcome, &DialogOutcome::reject);
     m_active = dialog;
     QMetaObject::invokeMethod(dialog, "open");
+    matchTheme(dialog);
     if (!outcome.finished)
         co_await qCoro(&outcome, &DialogOutcome::done);
     if (!dialog)
@@ -160,6 +209,7 @@ QCoro::Task<std::optional<QString>> QuickFileDialogs::save(FileTypeGroup group,
         co_return std::nullopt;
     const QString folder
         = saveFolder(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    dialog->setProperty("acceptLabel", u"保存"_s);
     dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
     dialog->setProperty("selectedFile", QUrl::fromLocalFile(QDir(folder).filePath(suggestedName)));
     const QStringList paths = co_await run(dialog);

@@ -207,6 +207,8 @@ private slots:
         QCOMPARE(dialog->property("fileMode").toInt(), 2);
         QVERIFY(dialog->property("selectedFile").toUrl().fileName().startsWith("zuvo_"_L1));
         QVERIFY(QDir(dialog->property("currentFolder").toUrl().toLocalFile()).exists());
+        QCOMPARE(dialog->property("acceptLabel").toString(), u"保存"_s);
+        QCOMPARE(dialog->property("rejectLabel").toString(), u"取消"_s);
         QMetaObject::invokeMethod(dialog, "reject");
         QCOMPARE(QCoro::waitFor(save), std::nullopt);
     }

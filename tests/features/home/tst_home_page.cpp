@@ -506,7 +506,7 @@ private slots:
     // The compact panel: the banner card opens the space's header link in
     // the browser (a link that is not http(s) is a notice); the invite
     // dialog offers "分享邀请" once there is a link, which opens the share
-    // sheet.
+    // sheet; the magnifier opens the global search.
     void theBannerOpensItsLinkAndTheInviteIsShared()
     {
         DemoSession demoSession;
@@ -564,6 +564,10 @@ private slots:
         // The share sheet opens over the panel, once the dialog is gone.
         QVERIFY(click(QStringLiteral("share-close")));
         QTRY_VERIFY(!findItem(window.get(), QStringLiteral("share-close")));
+
+        // The magnifier opens the global search.
+        QVERIFY(click(QStringLiteral("panelSearchButton")));
+        QTRY_VERIFY(findItem(window.get(), QStringLiteral("globalSearchPage")));
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
         window.reset();
         AppState::setInstance(nullptr);
