@@ -72,9 +72,12 @@ private slots:
         QCOMPARE(path,
                  dir.path()
                      + QStringLiteral("/not/yet/there/ready_cache_01HUSERALICE0000000000000.json"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), text);
+        {
+            // Closed again: Windows replaces no file that is open.
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), text);
+        }
 
         const auto loaded = cache.load(id);
         QVERIFY(loaded);

@@ -3,8 +3,12 @@
 // against the system's stores, not against CAs a program adds itself, so
 // the stand-in server's CA goes there before the tests run.
 #include <cstdio>
-#include <wincrypt.h>
+
+// wincrypt.h uses the types of windows.h.
+// clang-format off
 #include <windows.h>
+#include <wincrypt.h>
+// clang-format on
 
 int main(int argc, char **argv)
 {

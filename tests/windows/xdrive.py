@@ -8,6 +8,7 @@ and screenshots (PNG), through Xlib and the XTEST extension.
   xdrive.py key NAME                one key by its X name (Return, Tab, ...)
   xdrive.py wait-change SECONDS     until the screen differs from now (exit 1 if not)
   xdrive.py wait-steady SECONDS     until the screen stays the same for 2 s
+  xdrive.py pixel X Y               prints the colour at (X, Y) as RRGGBB
 """
 import ctypes
 import struct
@@ -127,6 +128,10 @@ def main(args):
                 key(NAMES.get(char, char))
     elif command == "key":
         key(args[1])
+    elif command == "pixel":
+        data, stride = screen()
+        offset = int(args[2]) * stride + int(args[1]) * 4
+        print("%02x%02x%02x" % (data[offset + 2], data[offset + 1], data[offset]))
     elif command == "wait-change":
         before = screen()[0]
         deadline = time.time() + float(args[1])
