@@ -19,12 +19,10 @@ void MemberChoiceModel::load(const DerivedState &state, const QString &serverId,
 {
     QList<Row> rows;
     if (state.servers().find(serverId)) {
-        const QString prefix = ReadySnapshot::memberKey(serverId, QString());
         for (const QString &key : state.members().keys()) {
-            if (key.startsWith(prefix)) {
-                const QString userId = key.mid(prefix.size());
-                rows.append({ labelOf(state, serverId, userId), userId });
-            }
+            const std::optional<ReadySnapshot::MemberId> id = ReadySnapshot::memberIdOfKey(key);
+            if (id && id->serverId == serverId)
+                rows.append({ labelOf(state, serverId, id->userId), id->userId });
         }
     }
     std::stable_sort(rows.begin(), rows.end(),

@@ -79,17 +79,38 @@ public:
     };
     // "_id"."server" and "_id"."user" as text; empty when missing.
     static MemberId memberIdOf(const boost::json::object &member);
-    // The key of the pair of ids. The space id's length comes first, so no
-    // two pairs share a key whatever characters the ids hold.
+    // The key of the pair of ids. Its first two units hold the space id's
+    // length, so no two pairs share a key whatever characters the ids hold.
+    // Ids as the server makes them are ASCII: then two of their characters
+    // share one unit, which halves the key (a large account holds a hundred
+    // thousand of them); the first unit's top bit tells the two forms apart.
     static QString memberKey(const QString &serverId, const QString &userId)
     {
         const auto length = quint32(serverId.size());
-        QString key;
-        key.reserve(2 + serverId.size() + userId.size());
-        key.append(QChar(char16_t(length >> 16)));
-        key.append(QChar(char16_t(length & 0xFFFFu)));
-        key.append(serverId);
-        key.append(userId);
+        const qsizetype total = serverId.size() + userId.size();
+        if (length >= packedLengthLimit || !isAscii(serverId) || !isAscii(userId)) {
+            QString key;
+            key.reserve(2 + total);
+            key.append(QChar(char16_t(length >> 16)));
+            key.append(QChar(char16_t(length & 0xFFFFu)));
+            key.append(serverId);
+            key.append(userId);
+            return key;
+        }
+        const bool odd = total % 2 != 0;
+        QString key(2 + (total + 1) / 2, Qt::Uninitialized);
+        char16_t *out = reinterpret_cast<char16_t *>(key.data());
+        out[0] = char16_t(packedForm | (odd ? packedOdd : 0u) | (length >> 16));
+        out[1] = char16_t(length & 0xFFFFu);
+        const auto unit = [&](qsizetype n) {
+            return n < serverId.size() ? serverId[n].unicode()
+                                       : userId[n - serverId.size()].unicode();
+        };
+        qsizetype n = 0;
+        for (char16_t *pair = out + 2; n + 1 < total; n += 2)
+            *pair++ = char16_t((unit(n) << 8) | unit(n + 1));
+        if (odd)
+            out[key.size() - 1] = char16_t(unit(n) << 8);
         return key;
     }
     // The pair back from a memberKey(); none for any other text.
@@ -97,10 +118,31 @@ public:
     {
         if (key.size() < 2)
             return std::nullopt;
-        const qsizetype length = (qsizetype(key.at(0).unicode()) << 16) | key.at(1).unicode();
-        if (length > key.size() - 2)
+        const char16_t head = key.at(0).unicode();
+        if (!(head & packedForm)) {
+            const qsizetype length = (qsizetype(head) << 16) | key.at(1).unicode();
+            if (length > key.size() - 2)
+                return std::nullopt;
+            return MemberId { key.mid(2, length), key.mid(2 + length) };
+        }
+        const qsizetype length = (qsizetype(head & (packedOdd - 1)) << 16) | key.at(1).unicode();
+        const bool odd = head & packedOdd;
+        const qsizetype total = (key.size() - 2) * 2 - (odd ? 1 : 0);
+        if (total < 0 || length > total || (odd && (key.back().unicode() & 0xFFu)))
             return std::nullopt;
-        return MemberId { key.mid(2, length), key.mid(2 + length) };
+        MemberId id { QString(length, Qt::Uninitialized),
+                      QString(total - length, Qt::Uninitialized) };
+        for (qsizetype n = 0; n < total; ++n) {
+            const char16_t pair = key.at(2 + n / 2).unicode();
+            const char16_t unit = n % 2 == 0 ? pair >> 8 : pair & 0xFFu;
+            if (unit >= 0x80)
+                return std::nullopt;
+            if (n < length)
+                id.serverId[n] = QChar(unit);
+            else
+                id.userId[n - length] = QChar(unit);
+        }
+        return id;
     }
 
     // Same objects in the same order.
@@ -113,6 +155,20 @@ public:
     }
 
 private:
+    // The packed form of a member key: the first unit's top bit, and the
+    // next bit when the ids' characters add up to an odd number.
+    static constexpr char16_t packedForm = 0x8000;
+    static constexpr char16_t packedOdd = 0x4000;
+    static constexpr quint32 packedLengthLimit = quint32(packedOdd) << 16;
+    static bool isAscii(const QString &text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80)
+                return false;
+        }
+        return true;
+    }
+
     static const boost::json::object *object(const Objects &objects, const QString &id)
     {
         const JsonObjectPtr *found = objects.find(id);

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <boost/json.hpp>
@@ -57,6 +58,42 @@ class TestReadySync : public QObject
     Q_OBJECT
 
 private slots:
+    // Every pair has a key of its own, and the key gives the pair back,
+    // in the packed form (ASCII ids) and the plain one.
+    void memberKeysAreDistinctAndGiveThePairBack()
+    {
+        const QList<std::pair<QString, QString>> pairs {
+            { u"01HZXS00000000000000000001"_qs, u"01HZXU00000000000000000002"_qs },
+            { u"a"_qs, u"b:c"_qs },
+            { u"a:b"_qs, u"c"_qs },
+            { u"ab"_qs, u""_qs },
+            { u"a"_qs, u"b"_qs },
+            { u""_qs, u"ab"_qs },
+            { u""_qs, u""_qs },
+            { u"abc"_qs, u""_qs },
+            { u"ab"_qs, u"c"_qs },
+            { u"空间"_qs, u"b"_qs },
+            { u"a"_qs, u"用户"_qs },
+            { u"a"_qs, QString(QChar(0)) },
+            { u"a"_qs + QChar(0), u""_qs },
+            { u"\x7f"_qs, u"\x7f\x7f"_qs },
+        };
+        QSet<QString> keys;
+        for (const auto &[serverId, userId] : pairs) {
+            const QString key = ReadySnapshot::memberKey(serverId, userId);
+            keys.insert(key);
+            const std::optional<ReadySnapshot::MemberId> back = ReadySnapshot::memberIdOfKey(key);
+            QVERIFY2(back, qPrintable(serverId + u'/' + userId));
+            QCOMPARE(back->serverId, serverId);
+            QCOMPARE(back->userId, userId);
+        }
+        QCOMPARE(keys.size(), pairs.size());
+        // A server id's key is half as long as the plain one.
+        QCOMPARE(ReadySnapshot::memberKey(pairs[0].first, pairs[0].second).size(), 2 + 26);
+        QVERIFY(!ReadySnapshot::memberIdOfKey(QString()));
+        QVERIFY(!ReadySnapshot::memberIdOfKey(QString(QChar(0x8000))));
+    }
+
     // tests/data/ready/events.json: each event applied to the fixture,
     // whether a snapshot is published, and the lists it changes as they
     // must be afterwards (the others must stay as they were).
