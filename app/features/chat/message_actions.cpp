@@ -158,7 +158,15 @@ QCoro::Task<void> MessageActions::copyNow(QString messageId)
         co_await m_pictures->copyFirst(*message);
         co_return;
     }
-    QGuiApplication::clipboard()->setText(message->content());
+    QString text = message->content();
+    // Files alone: their names, rather than emptying the clipboard.
+    if (text.isEmpty()) {
+        QStringList names;
+        for (const StoatAttachment &attachment : message->attachments())
+            names.append(attachment.filename());
+        text = names.join(u'\n');
+    }
+    QGuiApplication::clipboard()->setText(text);
     emit m_view.notice(u"已复制"_s, false, ChatViewState::copiedNoticeMs);
 }
 
