@@ -238,6 +238,7 @@ private slots:
         QVERIFY(!systemId.isEmpty());
         lounge.state->jumpTo(systemId);
         QTRY_VERIFY_WITH_TIMEOUT(lounge.state->timeline()->indexOfId(systemId) >= 0, 10000);
+        QTest::qWait(500); // the jump's glide
         QObject *timeline = findNamed(lounge.window.get(), u"chatTimeline"_s);
         QMetaObject::invokeMethod(timeline, "positionViewAtIndex",
                                   Q_ARG(int, lounge.state->timeline()->indexOfId(systemId)),
