@@ -370,7 +370,8 @@ void ChatViewState::copyMessage(const QString &messageId)
     const int row = m_timeline->indexOfId(messageId);
     if (row < 0)
         return;
-    QGuiApplication::clipboard()->setText(m_timeline->messages().at(row).content());
+    QGuiApplication::clipboard()->setText(
+        MessageActions::copiedText(m_timeline->messages().at(row)));
     emit notice(QStringLiteral("已复制"), false, copiedNoticeMs);
 }
 

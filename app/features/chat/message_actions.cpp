@@ -158,16 +158,18 @@ QCoro::Task<void> MessageActions::copyNow(QString messageId)
         co_await m_pictures->copyFirst(*message);
         co_return;
     }
-    QString text = message->content();
-    // Files alone: their names, rather than emptying the clipboard.
-    if (text.isEmpty()) {
-        QStringList names;
-        for (const StoatAttachment &attachment : message->attachments())
-            names.append(attachment.filename());
-        text = names.join(u'\n');
-    }
-    QGuiApplication::clipboard()->setText(text);
+    QGuiApplication::clipboard()->setText(copiedText(*message));
     emit m_view.notice(u"已复制"_s, false, ChatViewState::copiedNoticeMs);
+}
+
+QString MessageActions::copiedText(const StoatMessage &message)
+{
+    if (!message.content().isEmpty())
+        return message.content();
+    QStringList names;
+    for (const StoatAttachment &attachment : message.attachments())
+        names.append(attachment.filename());
+    return names.join(u'\n');
 }
 
 void MessageActions::copyLink(const QString &messageId)

@@ -198,6 +198,10 @@ private slots:
         QCoro::waitFor(view->actions()->copyNow(id));
         QCOMPARE(QGuiApplication::clipboard()->text(), u"voicemsg_3s.m4a"_s);
         QCOMPARE(noticesOf(notices), QStringList { u"已复制"_s });
+        // The hover toolbar's copy too.
+        QGuiApplication::clipboard()->setText(u"之前的"_s);
+        view->copyMessage(id);
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"voicemsg_3s.m4a"_s);
     }
 
     void copyPictureDecodesTheBytesWhateverTheName()
