@@ -103,6 +103,14 @@ const Screen screens[] = {
       "{messages}; click {dmRow}{dm}; wait composerField; type composerField 在吗？; key Return; "
       "type composerField 周末一起去爬山吧; key Return; rows 2",
       "chatPage" },
+    // An author's avatar opens the author's profile.
+    { "chat-avatar-profile", Both,
+      "{messages}; click {dmRow}{dm}; wait composerField; click messageAvatar", "profileName" },
+    // The menu of a message of a file alone still offers copying.
+    { "chat-file-menu-copy", Both,
+      "{home}; click {rail}{space:ZUVO 官方社区}; click channel_{channel:闲聊}; "
+      "menu voiceMessageBubble; wait contextMenuPanel; tap 复制",
+      "snackBarText" },
 };
 
 // The names that differ between the layouts.

@@ -163,6 +163,8 @@ Item {
                     onJumpRequested: messageId => chat.jumpTo(messageId)
                     onReactRequested: (messageId, emoji) => chat.toggleReaction(messageId, emoji)
                     onCopyRequested: messageId => chat.copyMessage(messageId)
+                    onProfileRequested: userId => chat.openProfile(view, userId)
+                    topInView: y - ListView.view.contentY
                     onActionsRequested: (messageId, point) => actionsMenu.openFor(messageId, point)
                 }
                 footer: Item {

@@ -41,11 +41,16 @@ Item {
 
     readonly property bool sendable: !pending && !failed && !system
     readonly property bool hovered: hover.hovered
+    // How far the row's top is below the top edge of the list showing it;
+    // the toolbar moves down into the row when there is no room above.
+    property real topInView: Number.POSITIVE_INFINITY
 
     // A reply quote asks the view to bring its message into sight.
     signal jumpRequested(string messageId)
     signal reactRequested(string messageId, string emoji)
     signal copyRequested(string messageId)
+    // An author's avatar or a mention chip was tapped.
+    signal profileRequested(string userId)
     // The action menu at a global point; undefined for its default place.
     signal actionsRequested(string messageId, var globalPoint)
 
@@ -145,6 +150,7 @@ Item {
             }
 
             UserAvatar {
+                objectName: "messageAvatar"
                 x: 16
                 y: message.y + 2
                 visible: !row.grouped && !row.system
@@ -153,6 +159,10 @@ Item {
                 username: row.authorName
                 avatarId: row.authorAvatarId
                 radius: 18
+
+                TapHandler {
+                    onTapped: row.profileRequested(row.authorId)
+                }
             }
 
             Column {
@@ -263,16 +273,52 @@ Item {
                     }
                 }
 
-                Label {
+                // A thin rule on each side of the icon and the text.
+                Item {
                     objectName: "systemLine"
                     width: message.width
+                    height: Math.max(systemText.height, systemIcon.height)
                     visible: row.system
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: row.systemText
-                    textFormat: Text.PlainText
-                    color: ZuvoTheme.onSurfaceVariant
-                    font.pixelSize: 12 * ZuvoTheme.fontScale
+
+                    readonly property real ruleWidth: Math.max(
+                        0, (width - systemIcon.width - 4 - systemText.width) / 2 - 8)
+
+                    Rectangle {
+                        objectName: "systemRule"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.ruleWidth
+                        height: 1
+                        color: ZuvoTheme.outlineVariant
+                    }
+                    ZuvoIcon {
+                        id: systemIcon
+                        objectName: "systemIcon"
+                        x: parent.ruleWidth + 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 14
+                        height: 14
+                        name: "info"
+                        color: ZuvoTheme.onSurfaceVariant
+                    }
+                    Label {
+                        id: systemText
+                        objectName: "systemText"
+                        x: systemIcon.x + systemIcon.width + 4
+                        width: Math.min(implicitWidth, parent.width - systemIcon.width - 4 - 16)
+                        wrapMode: Text.Wrap
+                        text: row.systemText
+                        textFormat: Text.PlainText
+                        color: ZuvoTheme.onSurfaceVariant
+                        font.pixelSize: 12 * ZuvoTheme.fontScale
+                    }
+                    Rectangle {
+                        objectName: "systemRule"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.ruleWidth
+                        height: 1
+                        color: ZuvoTheme.outlineVariant
+                    }
                 }
 
                 // The text, with the pending ring or the retry mark at its
@@ -289,6 +335,7 @@ Item {
                         blocks: row.blocks
                         pending: row.pending
                         failed: row.failed
+                        onUserTapped: userId => row.profileRequested(userId)
 
                         TapHandler {
                             objectName: "contentDoubleTap"
@@ -420,12 +467,13 @@ Item {
                 }
             }
 
-            // Floats over the top right corner, a little above the row.
+            // Floats over the top right corner, a little above the row; at the
+            // list's top edge it moves down so that it is never cut off.
             Rectangle {
                 objectName: "hoverToolbar"
                 anchors.right: parent.right
                 anchors.rightMargin: 12
-                y: -12
+                y: Math.max(-12, 4 - (row.topInView + frame.y))
                 width: tools.width + 8
                 height: tools.height + 4
                 radius: 8

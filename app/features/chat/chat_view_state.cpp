@@ -4,6 +4,7 @@
 #include "features/chat/chat_composer.h"
 #include "features/chat/message_actions.h"
 #include "features/chat/voice_recording.h"
+#include "features/profile_sheet/user_profile_sheet.h"
 #include "state/app_state.h"
 #include "state/fire_and_forget.h"
 
@@ -369,8 +370,15 @@ void ChatViewState::copyMessage(const QString &messageId)
     const int row = m_timeline->indexOfId(messageId);
     if (row < 0)
         return;
-    QGuiApplication::clipboard()->setText(m_timeline->messages().at(row).content());
+    QGuiApplication::clipboard()->setText(
+        MessageActions::copiedText(m_timeline->messages().at(row)));
     emit notice(QStringLiteral("已复制"), false, copiedNoticeMs);
+}
+
+void ChatViewState::openProfile(QQuickItem *context, const QString &userId)
+{
+    if (m_session && !userId.isEmpty())
+        fireAndForget(showUserProfileSheet(context, m_session, userId));
 }
 
 void ChatViewState::refreshBlocked()

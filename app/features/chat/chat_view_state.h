@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QSet>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
@@ -82,6 +83,9 @@ public:
     QCoro::Task<void> toggleReactionNow(QString messageId, QString emoji);
     // The content as stored, mention tokens included, onto the clipboard.
     Q_INVOKABLE void copyMessage(const QString &messageId);
+    // The profile sheet of an author or of a mentioned user, over context's
+    // window.
+    Q_INVOKABLE void openProfile(QQuickItem *context, const QString &userId);
 
     // Notices last 4 s; copy confirmations 1 s.
     static constexpr int noticeMs = 4000;

@@ -158,8 +158,18 @@ QCoro::Task<void> MessageActions::copyNow(QString messageId)
         co_await m_pictures->copyFirst(*message);
         co_return;
     }
-    QGuiApplication::clipboard()->setText(message->content());
+    QGuiApplication::clipboard()->setText(copiedText(*message));
     emit m_view.notice(u"已复制"_s, false, ChatViewState::copiedNoticeMs);
+}
+
+QString MessageActions::copiedText(const StoatMessage &message)
+{
+    if (!message.content().isEmpty())
+        return message.content();
+    QStringList names;
+    for (const StoatAttachment &attachment : message.attachments())
+        names.append(attachment.filename());
+    return names.join(u'\n');
 }
 
 void MessageActions::copyLink(const QString &messageId)

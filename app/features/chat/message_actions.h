@@ -49,6 +49,9 @@ public:
     QCoro::Task<void> copyNow(QString messageId);
     MessagePictures *pictures() const { return m_pictures; }
 
+    // The text a copy puts on the clipboard: the content as stored, or for
+    // a message of files alone their names, one a line, rather than nothing.
+    static QString copiedText(const StoatMessage &message);
     // "https://" + host + "/app/channel/" + channel + "/" + message.
     static QString messageLink(const QString &host, const QString &channelId,
                                const QString &messageId);

@@ -37,11 +37,8 @@ MessageMenu MessageMenu::of(const StoatMessage &message, const QString &selfId)
                          message.pinned() ? u"push_pin"_s : u"push_pin_outlined"_s });
     if (sendable)
         entries.append({ u"forward"_s, u"转发"_s, u"forward"_s });
-    // Nothing to copy, nothing offered.
-    if (!hasText && pictures > 0)
-        entries.append({ u"copy"_s, u"复制图片"_s, u"content_copy"_s });
-    else if (hasText)
-        entries.append({ u"copy"_s, u"复制"_s, u"content_copy"_s });
+    entries.append(
+        { u"copy"_s, !hasText && pictures > 0 ? u"复制图片"_s : u"复制"_s, u"content_copy"_s });
     entries.append({ u"copyLink"_s, u"复制消息链接"_s, u"link"_s });
     if (!own && sendable)
         entries.append({ u"report"_s, u"举报"_s, u"outlined_flag"_s });

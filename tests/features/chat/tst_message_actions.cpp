@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <boost/json.hpp>
 
 using namespace zuvo;
@@ -160,7 +161,12 @@ private slots:
     {
         ChatActionsFixture chat;
         auto view = chat.open(chat.lounge);
-        const StoatMessage message = view->timeline()->messages().at(0);
+        const QList<StoatMessage> &messages = view->timeline()->messages();
+        const auto text
+            = std::find_if(messages.cbegin(), messages.cend(),
+                           [](const StoatMessage &m) { return !m.content().isEmpty(); });
+        QVERIFY(text != messages.cend());
+        const StoatMessage message = *text;
         QSignalSpy notices(view.get(), &ChatViewState::notice);
         QCoro::waitFor(view->actions()->copyNow(message.id()));
         QCOMPARE(QGuiApplication::clipboard()->text(), message.content());
@@ -172,6 +178,30 @@ private slots:
                  u"https://"_s + chat.server.host() + u"/app/channel/"_s + chat.lounge + u'/'
                      + message.id());
         QCOMPARE(notices.size(), 1);
+    }
+
+    // A message of files alone (the lounge's voice message) copies their
+    // names rather than emptying the clipboard.
+    void copyFilesOnlyGivesTheirNames()
+    {
+        ChatActionsFixture chat;
+        auto view = chat.open(chat.lounge);
+        QString id;
+        for (const StoatMessage &message : view->timeline()->messages()) {
+            if (message.content().isEmpty() && !message.attachments().isEmpty()
+                && !message.attachments().constFirst().isImage())
+                id = message.id();
+        }
+        QVERIFY(!id.isEmpty());
+        QGuiApplication::clipboard()->setText(u"之前的"_s);
+        QSignalSpy notices(view.get(), &ChatViewState::notice);
+        QCoro::waitFor(view->actions()->copyNow(id));
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"voicemsg_3s.m4a"_s);
+        QCOMPARE(noticesOf(notices), QStringList { u"已复制"_s });
+        // The hover toolbar's copy too.
+        QGuiApplication::clipboard()->setText(u"之前的"_s);
+        view->copyMessage(id);
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"voicemsg_3s.m4a"_s);
     }
 
     void copyPictureDecodesTheBytesWhateverTheName()

@@ -72,10 +72,13 @@ private slots:
             << message(other, u" "_s, { attachment(u"image/png"_s), attachment(u"image/jpeg"_s) })
             << QStringList { u"回复"_s,         u"置顶"_s, u"转发"_s,           u"复制图片"_s,
                              u"复制消息链接"_s, u"举报"_s, u"分享到其他应用"_s, u"保存全部图片"_s };
-        QTest::newRow("only a document: nothing to copy")
+        QTest::newRow("only a document: still copies")
             << message(other, QString(), { attachment(u"application/pdf"_s) })
-            << QStringList { u"回复"_s,         u"置顶"_s, u"转发"_s,
+            << QStringList { u"回复"_s,         u"置顶"_s, u"转发"_s,          u"复制"_s,
                              u"复制消息链接"_s, u"举报"_s, u"分享到其他应用"_s };
+        QTest::newRow("own pending voice message: copies only")
+            << message(self, QString(), { attachment(u"audio/mp4"_s, u"v.m4a"_s) }, true)
+            << QStringList { u"复制"_s, u"复制消息链接"_s };
     }
     void entries()
     {

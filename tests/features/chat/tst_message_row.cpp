@@ -14,6 +14,8 @@
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
+#include <boost/json.hpp>
+#include <optional>
 
 using namespace zuvo;
 using namespace zuvo::testing;
@@ -43,6 +45,32 @@ QObject *viewerOf(QQuickItem *item)
             return item->parent();
     }
     return nullptr;
+}
+
+// The user id of the profile sheet that shows an item.
+QString profileOf(QQuickItem *item)
+{
+    for (; item; item = item->parentItem()) {
+        if (item->parent() && item->parent()->property("userId").isValid()
+            && item->parent()->inherits("QQuickPopup"))
+            return item->parent()->property("userId").toString();
+    }
+    return {};
+}
+
+// A point of a text item over the link that starts with prefix.
+std::optional<QPointF> linkPoint(QQuickItem *text, const QString &prefix)
+{
+    for (qreal y = 1; y < text->height(); y += 4) {
+        for (qreal x = 1; x < text->width(); x += 2) {
+            QString link;
+            QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, link), Q_ARG(qreal, x),
+                                      Q_ARG(qreal, y));
+            if (link.startsWith(prefix))
+                return QPointF(x, y);
+        }
+    }
+    return std::nullopt;
 }
 
 QPoint centreOf(QQuickItem *item)
@@ -191,6 +219,138 @@ private slots:
         QCOMPARE(files->property("grouped").toBool(), oneDay);
         QCOMPARE(findVisibleItems(pictures, u"avatarCircle"_s).size(), 1);
         QCOMPARE(findVisibleItems(files, u"avatarCircle"_s).size(), oneDay ? 0 : 1);
+        ZUVO_VERIFY_NO_QML_WARNINGS(lounge.harness);
+    }
+
+    // A system message is one line: a rule on each side of an information
+    // icon and the text, and nothing else.
+    void systemLineHasRulesAndAnIcon()
+    {
+        QFETCH_GLOBAL(bool, dark);
+        LoungeWindow lounge(dark);
+        QVERIFY(lounge.open());
+        // 陈大文's arrival, older than the first page.
+        QString systemId;
+        for (const boost::json::object &message : lounge.demo.demo().world().messages) {
+            if (message.contains("system"))
+                systemId = QString::fromUtf8(message.at("_id").as_string().c_str());
+        }
+        QVERIFY(!systemId.isEmpty());
+        lounge.state->jumpTo(systemId);
+        QTRY_VERIFY_WITH_TIMEOUT(lounge.state->timeline()->indexOfId(systemId) >= 0, 10000);
+        QTest::qWait(500); // the jump's glide
+        QObject *timeline = findNamed(lounge.window.get(), u"chatTimeline"_s);
+        QMetaObject::invokeMethod(timeline, "positionViewAtIndex",
+                                  Q_ARG(int, lounge.state->timeline()->indexOfId(systemId)),
+                                  Q_ARG(int, 1)); // ListView.Center
+        QMetaObject::invokeMethod(timeline, "noteScrolled");
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = rowOf(lounge.window->contentItem(), systemId)) != nullptr);
+
+        const QList<QQuickItem *> rules = findVisibleItems(row, u"systemRule"_s);
+        QQuickItem *icon = findVisualItem(row, u"systemIcon"_s);
+        QQuickItem *text = findVisualItem(row, u"systemText"_s);
+        QCOMPARE(rules.size(), 2);
+        QVERIFY(icon && icon->isVisible() && text && text->isVisible());
+        QVERIFY(text->property("text").toString().endsWith(u"加入了空间"_s));
+        const auto scene = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF left = scene(rules.at(0)), right = scene(rules.at(1));
+        QVERIFY(left.width() > 20 && qFuzzyCompare(left.width(), right.width()));
+        QVERIFY(left.right() < scene(icon).left());
+        QVERIFY(scene(icon).right() <= scene(text).left());
+        QVERIFY(scene(text).right() < right.left());
+        // One line: the rules through the middle of the text.
+        QVERIFY(std::abs(left.center().y() - scene(text).center().y()) <= 1);
+        QCOMPARE(findVisibleItems(row, u"messageAvatar"_s).size(), 0);
+        QCOMPARE(findVisibleItems(row, u"messageHeader"_s).size(), 0);
+        lounge.saveIfAsked(dark ? u"system_line_dark"_s : u"system_line_light"_s);
+        ZUVO_VERIFY_NO_QML_WARNINGS(lounge.harness);
+    }
+
+    // A tap on an author's avatar opens that author's profile; a tap on a
+    // mention chip the mentioned user's.
+    void avatarAndMentionOpenTheProfile()
+    {
+        QFETCH_GLOBAL(bool, dark);
+        LoungeWindow lounge(dark);
+        QVERIFY(lounge.open());
+        const DemoWorld &world = lounge.demo.demo().world();
+        const QString content = u"算我一个 <@"_s + world.peerId + u">"_s;
+        QQuickItem *row = lounge.show(content);
+        QVERIFY(row);
+        const QString author = row->property("authorId").toString();
+
+        QQuickItem *avatar = findVisualItem(row, u"messageAvatar"_s);
+        QVERIFY(avatar && avatar->isVisible());
+        QVERIFY(clickItem(avatar));
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = findItem(lounge.window.get(), u"profileName"_s)) != nullptr);
+        QCOMPARE(profileOf(name), author);
+        QTRY_VERIFY(name->isVisible() && !name->property("text").toString().isEmpty());
+        lounge.saveIfAsked(dark ? u"profile_from_avatar_dark"_s : u"profile_from_avatar_light"_s);
+        QTest::keyClick(lounge.window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!findItem(lounge.window.get(), u"profileName"_s));
+
+        QQuickItem *text = nullptr;
+        std::optional<QPointF> chip;
+        const auto find = [&](auto &&self, QQuickItem *item) -> void {
+            if (item->inherits("QQuickText") && item->isVisible()
+                && (chip = linkPoint(item, u"user:"_s)))
+                text = item;
+            for (QQuickItem *child : item->childItems())
+                if (!text)
+                    self(self, child);
+        };
+        find(find, findVisualItem(row, u"messageContent"_s));
+        QVERIFY(chip);
+        QTest::mouseClick(lounge.window.get(), Qt::LeftButton, {},
+                          text->mapToScene(*chip).toPoint());
+        QTRY_VERIFY((name = findItem(lounge.window.get(), u"profileName"_s)) != nullptr);
+        QCOMPARE(profileOf(name), world.peerId);
+        QTest::keyClick(lounge.window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!findItem(lounge.window.get(), u"profileName"_s));
+        ZUVO_VERIFY_NO_QML_WARNINGS(lounge.harness);
+    }
+
+    // Above the row when there is room; moved down into the row when the
+    // row's top is at the list's top edge, never cut off by it.
+    void toolbarStaysInsideTheList()
+    {
+        QFETCH_GLOBAL(bool, dark);
+        LoungeWindow lounge(dark);
+        QVERIFY(lounge.open());
+        const QString content = u"当然欢迎！这周六下午两点线上分享，记得来"_s;
+        QQuickItem *row = lounge.show(content);
+        QVERIFY(row);
+        auto *timeline
+            = qobject_cast<QQuickItem *>(findNamed(lounge.window.get(), u"chatTimeline"_s));
+        QVERIFY(timeline);
+        const auto scene = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const auto hoverRow = [&] {
+            QTest::mouseMove(lounge.window.get(), QPoint(1, 1));
+            QTest::mouseMove(lounge.window.get(), centreOf(row));
+        };
+        hoverRow();
+        QQuickItem *toolbar = findVisualItem(row, u"hoverToolbar"_s);
+        QTRY_VERIFY(toolbar && toolbar->isVisible());
+        QQuickItem *frame = findVisualItem(row, u"messageFrame"_s);
+        QVERIFY(scene(toolbar).top() < scene(frame).top());
+
+        // The row's top on the list's top edge.
+        timeline->setProperty("contentY", row->y() + frame->y());
+        QMetaObject::invokeMethod(timeline, "noteScrolled");
+        QTRY_COMPARE(scene(frame).top(), scene(timeline).top());
+        hoverRow();
+        QTRY_VERIFY(toolbar->isVisible());
+        QVERIFY2(scene(toolbar).top() >= scene(timeline).top(),
+                 qPrintable(u"toolbar at %1, list at %2"_s.arg(scene(toolbar).top())
+                                .arg(scene(timeline).top())));
+        QVERIFY(scene(toolbar).bottom() <= scene(timeline).bottom());
+        lounge.saveIfAsked(dark ? u"toolbar_at_top_dark"_s : u"toolbar_at_top_light"_s);
         ZUVO_VERIFY_NO_QML_WARNINGS(lounge.harness);
     }
 
