@@ -17,7 +17,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
+#include <QtCore/private/qabstractanimation_p.h>
 #include <memory>
 
 using zuvo::AppState;
@@ -42,10 +44,13 @@ enum Layout { Wide = 1, Compact = 2, Both = Wide | Compact };
 //   type NAME TEXT   TEXT typed into the field NAME
 //   key KEY          a key press on the window (Return, Escape, …)
 //   wait NAME        until NAME is visible
+//   filled NAME      until the field NAME holds some text
+// A NAME ending in "*" takes the last shown item whose name starts so.
 // In a NAME, {space:名称} and {channel:名称} stand for that demo space's or
-// channel's id; {home}, {rail} and {spacePanel} for what differs between the
-// layouts (see forLayout). The screen is closed again after its row (sheets, dialogs
-// and menus closed, pushed pages popped).
+// channel's id; {home}, {bookSpace}, {profile}, {rail} and {spacePanel} for
+// what differs between the layouts (see forLayout). The screen is closed
+// again after its row (sheets, dialogs and menus closed, pushed pages
+// popped). `shows` may also name a sheet or dialog.
 struct Screen
 {
     const char *name; // also the picture's file name
@@ -69,21 +74,107 @@ const Screen screens[] = {
     // A text channel.
     { "chat", Both, "{home}; click {rail}{space:ZUVO 官方社区}; click channel_{channel:闲聊}",
       "chatPage" },
+
+    // The compact space menu ("⚙ 设置") of a space the demo account owns,
+    // and every sheet it leads to.
+    { "space-menu", Compact, "{bookSpace}; click spaceSettingsButton", "menu_roles" },
+    { "space-invite", Compact, "{bookSpace}; click spaceSettingsButton; click menu_invite",
+      "inviteLinkText" },
+    { "space-invite-button", Compact, "{bookSpace}; click spaceInviteButton", "inviteLinkText" },
+    { "space-public-id", Compact, "{bookSpace}; click spaceSettingsButton; click menu_publicId",
+      "copyIdButton" },
+    { "space-notify", Compact, "{bookSpace}; click spaceSettingsButton; click menu_notify",
+      "level_0" },
+    { "space-create-channel", Compact,
+      "{bookSpace}; click spaceSettingsButton; click menu_createChannel", "channelNameField" },
+    { "space-create-category", Compact,
+      "{bookSpace}; click spaceSettingsButton; click menu_createCategory", "nameField" },
+    { "space-rename", Compact, "{bookSpace}; click spaceSettingsButton; click menu_rename",
+      "nameField" },
+    { "space-invites", Compact, "{bookSpace}; click spaceSettingsButton; click menu_invites",
+      "refreshInvites" },
+    { "space-roles", Compact, "{bookSpace}; click spaceSettingsButton; click menu_roles",
+      "roleHeader" },
+    { "role-permissions", Compact,
+      "{bookSpace}; click spaceSettingsButton; click menu_roles; click rolePermissions_*",
+      "rolePermissionsList" },
+    { "space-bans", Compact, "{bookSpace}; click spaceSettingsButton; click menu_bans",
+      "banHeader" },
+    { "space-audit-log", Compact, "{bookSpace}; click spaceSettingsButton; click menu_auditLog",
+      "auditLogPage" },
+    { "space-delete", Compact, "{bookSpace}; click spaceSettingsButton; click menu_delete",
+      "confirmButton" },
+    { "category-create", Compact, "{bookSpace}; click createCategoryButton", "nameField" },
+
+    // The compact channel menu (a long press or right click on a channel)
+    // and what each of its actions opens.
+    { "channel-menu", Compact, "{bookSpace}; menu channel_{channel:本周书目}", "contextMenuRow5" },
+    { "channel-notify", Compact,
+      "{bookSpace}; menu channel_{channel:本周书目}; click contextMenuRow0", "level_0" },
+    // Marking a favourite opens nothing; the row fails on its warnings.
+    { "channel-favourite", Compact,
+      "{bookSpace}; menu channel_{channel:本周书目}; click contextMenuRow1", "channelPanel" },
+    { "channel-rename", Compact,
+      "{bookSpace}; menu channel_{channel:本周书目}; click contextMenuRow2", "nameField" },
+    { "channel-describe", Compact,
+      "{bookSpace}; menu channel_{channel:本周书目}; click contextMenuRow3", "descriptionField" },
+    { "channel-permissions", Compact,
+      "{bookSpace}; menu channel_{channel:本周书目}; click contextMenuRow4",
+      "channelPermissionsPage" },
+    { "channel-delete", Compact,
+      "{bookSpace}; menu channel_{channel:本周书目}; click contextMenuRow5", "confirmButton" },
+
+    // The wide space menu (⋮ beside the space's name).
+    { "space-menu", Wide, "{bookSpace}; click spaceMenuButton", "desktopMenu_rename" },
+    { "space-invite", Wide, "{bookSpace}; click spaceMenuButton; click desktopMenu_invite",
+      "inviteDialog" },
+    { "space-public-id", Wide, "{bookSpace}; click spaceMenuButton; click desktopMenu_publicId",
+      "copyIdButton" },
+    { "space-create-channel", Wide,
+      "{bookSpace}; click spaceMenuButton; click desktopMenu_createChannel", "chipText" },
+    { "space-rename", Wide, "{bookSpace}; click spaceMenuButton; click desktopMenu_rename",
+      "nameField" },
+    { "space-delete", Wide, "{bookSpace}; click spaceMenuButton; click desktopMenu_delete",
+      "confirmButton" },
+
+    // 我的: the settings and the sheets and pages they open.
+    { "presence", Both, "{profile}; tap 在线状态", "choice_0" },
+    { "realname", Both, "{profile}; tap 实名认证", "realnamePage" },
+    { "custom-status", Both, "{profile}; tap 自定义状态", "statusField" },
+    { "copy-user-id", Both, "{profile}; tap 复制我的 ID", "snackBar" },
+    { "profile-edit", Both, "{profile}; tap 编辑资料; filled usernameField", "profileEditSheet" },
+    { "do-not-disturb", Both, "{profile}; tap 免打扰时段", "choice_0" },
+    { "notification-sound", Both, "{profile}; tap 通知声音", "choice_0" },
+    { "theme-mode", Both, "{profile}; tap 主题模式", "choice_0" },
+    { "font-size", Both, "{profile}; tap 字体大小", "choice_0" },
+    { "my-reports", Both, "{profile}; tap 我的举报", "myReportsPage" },
+    { "share-app", Both, "{profile}; click shareAppRow", "socialShareSheet" },
+    { "delete-account", Both, "{profile}; click deleteAccountRow", "confirmDeleteAccount" },
+    { "personal-info-list", Both, "{profile}; tap 个人信息清单", "personalInfoListPage" },
+    { "permission-list", Both, "{profile}; tap 权限调用清单", "permissionListPage" },
+    { "wallet", Both, "{profile}; click walletEntryCard", "walletPage" },
 };
 
-// The names that differ between the layouts.
+// The steps and names that differ between the layouts:
+//   {home}       the space list: the wide rail is always there, the
+//                compact one on the first tab
+//   {bookSpace}  周末读书会 (owned by the demo account) opened from that list
+//   {profile}    我的
+//   {rail}       the prefix of a space's icon in that list
+//   {spacePanel} the channel panel of the open space
 QString forLayout(QString text, Layout layout)
 {
-    // The space list: the wide rail is always there, the compact one on the
-    // first tab.
+    const bool wide = layout == Wide;
+    text.replace(QStringLiteral("{bookSpace}"),
+                 QStringLiteral("{home}; click {rail}{space:周末读书会}"));
     text.replace(QStringLiteral("{home}"),
-                 layout == Wide ? QStringLiteral("wait desktopRail")
-                                : QStringLiteral("click tab_0"));
+                 wide ? QStringLiteral("wait desktopRail") : QStringLiteral("click tab_0"));
+    text.replace(QStringLiteral("{profile}"),
+                 wide ? QStringLiteral("click railAvatar") : QStringLiteral("click tab_3"));
     text.replace(QStringLiteral("{rail}"),
-                 layout == Wide ? QStringLiteral("railServer_") : QStringLiteral("serverIcon_"));
+                 wide ? QStringLiteral("railServer_") : QStringLiteral("serverIcon_"));
     text.replace(QStringLiteral("{spacePanel}"),
-                 layout == Wide ? QStringLiteral("desktopChannelPanel")
-                                : QStringLiteral("channelPanel"));
+                 wide ? QStringLiteral("desktopChannelPanel") : QStringLiteral("channelPanel"));
     return text;
 }
 
@@ -94,13 +185,20 @@ const char *layoutName(Layout layout)
 
 // The topmost shown item of that name (popups and later siblings draw on
 // top, so the last one in tree order).
+// A name ending in "*" takes any name that starts with the rest.
+bool nameMatches(const QString &objectName, const QString &name)
+{
+    return name.endsWith(QLatin1Char('*')) ? objectName.startsWith(name.chopped(1))
+                                           : objectName == name;
+}
+
 QQuickItem *shownNamed(QQuickItem *root, const QString &name)
 {
     QQuickItem *found = nullptr;
     const auto visit = [&](auto &&self, QQuickItem *item) -> void {
         if (!item->isVisible() || item->opacity() <= 0)
             return;
-        if (item->objectName() == name && item->width() > 0 && item->height() > 0)
+        if (nameMatches(item->objectName(), name) && item->width() > 0 && item->height() > 0)
             found = item;
         for (QQuickItem *child : item->childItems())
             self(self, child);
@@ -186,6 +284,10 @@ class TestWalk : public QObject
 private slots:
     void initTestCase()
     {
+        // Transitions run ten times faster: the walk waits for every sheet
+        // and page to finish opening, and there are hundreds.
+        QUnifiedTimer::instance()->setSlowModeEnabled(true);
+        QUnifiedTimer::instance()->setSlowdownFactor(0.1);
         m_session = std::make_unique<DemoSession>(DemoSession::Start::signedOut);
         AppState::setInstance(&m_session->state());
         m_compliance = std::make_unique<ComplianceService>(m_storage);
@@ -259,6 +361,16 @@ private slots:
         QFETCH(QString, steps);
         QFETCH(QString, shows);
 
+        const QString folder = m_pictures
+            + QStringLiteral("/%1-%2").arg(QLatin1String(layoutName(Layout(layout))),
+                                           dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        QDir().mkpath(folder);
+        // What the window showed when the row failed, for a person to see.
+        const auto onFailure = qScopeGuard([&] {
+            if (QTest::currentTestFailed())
+                m_window->grabWindow().save(folder + QLatin1Char('/') + name
+                                            + QStringLiteral("-failed.png"));
+        });
         prepare(Layout(layout), dark);
         if (QTest::currentTestFailed())
             return;
@@ -268,15 +380,11 @@ private slots:
                 return;
         }
         const QString target = substitute(shows);
-        QTRY_VERIFY2(shownNamed(root(), target), qPrintable(target + QStringLiteral(" not shown")));
+        QTRY_VERIFY2(shownScreen(target), qPrintable(target + QStringLiteral(" not shown")));
         settle();
         const QStringList empty = zeroSized(root());
         QVERIFY2(empty.isEmpty(), qPrintable(empty.join(QStringLiteral(", "))));
 
-        const QString folder = m_pictures
-            + QStringLiteral("/%1-%2").arg(QLatin1String(layoutName(Layout(layout))),
-                                           dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        QDir().mkpath(folder);
         QVERIFY(
             m_window->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
         goHome();
@@ -284,6 +392,44 @@ private slots:
 
 private:
     QQuickItem *root() const { return m_window->contentItem(); }
+
+    // The shown item of that name, or the content of the open popup (sheet,
+    // dialog) of that name.
+    QQuickItem *shownScreen(const QString &name) const
+    {
+        if (QQuickItem *item = shownNamed(root(), name))
+            return item;
+        for (QObject *popup : openPopups(m_window)) {
+            auto *content = popup->property("contentItem").value<QQuickItem *>();
+            if (nameMatches(popup->objectName(), name) && popup->property("opened").toBool()
+                && content && content->width() > 0 && content->height() > 0)
+                return content;
+        }
+        return nullptr;
+    }
+
+    // Scrolls the views that hold item until all of it is in view, as a
+    // person scrolls to what they want to tap.
+    void bringIntoView(QQuickItem *item)
+    {
+        for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
+            if (!view->inherits("QQuickFlickable"))
+                continue;
+            const QRectF box
+                = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+            if (box.top() >= 0 && box.bottom() <= view->height())
+                continue;
+            const qreal contentY = view->property("contentY").toReal();
+            const qreal origin = view->property("originY").toReal();
+            const qreal most = origin + view->property("contentHeight").toReal() - view->height();
+            view->setProperty("contentY",
+                              qBound<qreal>(origin,
+                                            contentY + box.center().y() - view->height() / 2,
+                                            qMax(origin, most)));
+            // A view still moving takes the next click to stop.
+            QTRY_VERIFY(!view->property("moving").toBool());
+        }
+    }
 
     // The window at the layout's width in the theme, on the home screen.
     void prepare(Layout layout, bool dark)
@@ -394,6 +540,7 @@ private:
             settle();
             QQuickItem *item = shownNamed(root(), argument);
             QVERIFY2(item, qPrintable(argument));
+            bringIntoView(item);
             const QPoint centre
                 = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
             QTest::mouseClick(m_window,
@@ -405,6 +552,7 @@ private:
             settle();
             QQuickItem *item = shownText(root(), argument);
             QVERIFY2(item, qPrintable(argument));
+            bringIntoView(item);
             QVERIFY(zuvo::testing::clickItem(item));
         } else if (verb == QLatin1String("type")) {
             const qsizetype gap = argument.indexOf(QLatin1Char(' '));
@@ -412,6 +560,11 @@ private:
         } else if (verb == QLatin1String("key")) {
             const int key = QKeySequence::fromString(argument)[0].key();
             QTest::keyClick(m_window, Qt::Key(key));
+        } else if (verb == QLatin1String("filled")) {
+            QTRY_VERIFY2(shownNamed(root(), argument),
+                         qPrintable(QStringLiteral("no shown item ") + argument));
+            QTRY_VERIFY2(!shownNamed(root(), argument)->property("text").toString().isEmpty(),
+                         qPrintable(argument + QStringLiteral(" is empty")));
         } else if (verb == QLatin1String("wait")) {
             QTRY_VERIFY2(shownNamed(root(), argument),
                          qPrintable(QStringLiteral("no shown item ") + argument));
