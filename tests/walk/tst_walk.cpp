@@ -1,6 +1,7 @@
 #include "core/compliance/compliance_service.h"
 #include "core/storage/safe_storage.h"
 #include "core/theme/zuvo_theme.h"
+#include "core/widgets/snack_bar.h"
 #include "demo_session.h"
 #include "entry/window_setup.h"
 #include "home_test_utils.h"
@@ -265,11 +266,13 @@ QString describe(const QList<QObject *> &objects)
     return names.join(QStringLiteral(", "));
 }
 
+// Open sheets, dialogs and menus; the notice is no screen of its own.
 QList<QObject *> openPopups(QObject *root)
 {
     QList<QObject *> open;
     for (QObject *object : root->findChildren<QObject *>()) {
-        if (object->inherits("QQuickPopup") && object->property("visible").toBool())
+        if (object->inherits("QQuickPopup") && object->property("visible").toBool()
+            && object->objectName() != QLatin1String("snackBarPopup"))
             open.append(object);
     }
     return open;
@@ -390,6 +393,54 @@ private slots:
         goHome();
     }
 
+    // A notice raised from a sheet shows above it, sharp, not blurred and
+    // dimmed behind it.
+    void noticesShowAboveSheets_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("space id, compact")
+            << int(Compact)
+            << QStringLiteral("{bookSpace}; click spaceSettingsButton; click menu_publicId; "
+                              "click copyIdButton")
+            << QStringLiteral("空间ID已复制");
+        QTest::newRow("space id, wide")
+            << int(Wide)
+            << QStringLiteral("{bookSpace}; click spaceMenuButton; click desktopMenu_publicId; "
+                              "click copyIdButton")
+            << QStringLiteral("空间ID已复制");
+    }
+
+    void noticesShowAboveSheets()
+    {
+        QFETCH(int, layout);
+        QFETCH(QString, steps);
+        QFETCH(QString, notice);
+        prepare(Layout(layout), false);
+        for (const QString &step :
+             forLayout(steps, Layout(layout)).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            run(step.trimmed());
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QTRY_COMPARE(
+            findItem(m_window, QStringLiteral("snackBarText"))->property("text").toString(),
+            notice);
+        QQuickItem *bar = findItem(m_window, QStringLiteral("snackBar"));
+        QTRY_COMPARE(bar->opacity(), 1.0);
+        QVERIFY(shownNamed(root(), QStringLiteral("copyIdButton"))); // the sheet is still open
+        // Left of the text the bar shows its own colour.
+        const QPoint inside = bar->mapToScene(QPointF(8, bar->height() / 2)).toPoint();
+        const QColor drawn = m_window->grabWindow().pixelColor(inside);
+        const QColor expected = ZuvoTheme::instance()->inverseSurface();
+        QVERIFY2(qAbs(drawn.red() - expected.red()) < 8
+                     && qAbs(drawn.green() - expected.green()) < 8
+                     && qAbs(drawn.blue() - expected.blue()) < 8,
+                 qPrintable(drawn.name() + QStringLiteral(" instead of ") + expected.name()));
+        goHome();
+    }
+
 private:
     QQuickItem *root() const { return m_window->contentItem(); }
 
@@ -452,6 +503,7 @@ private:
     // Sheets, dialogs and menus closed, pushed pages popped.
     void goHome()
     {
+        zuvo::SnackBar::of(root())->clear();
         for (QObject *popup : openPopups(m_window))
             QMetaObject::invokeMethod(popup, "close");
         QTRY_VERIFY2(openPopups(m_window).isEmpty(), qPrintable(describe(openPopups(m_window))));
