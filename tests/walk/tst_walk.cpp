@@ -99,6 +99,11 @@ const Screen screens[] = {
     { "role-permissions", Compact,
       "{bookSpace}; click spaceSettingsButton; click menu_roles; click rolePermissions_*",
       "rolePermissionsList" },
+    // Saving closes the permission page only: the role sheet is there again.
+    { "role-permissions-saved", Compact,
+      "{bookSpace}; click spaceSettingsButton; click menu_roles; click rolePermissions_*; "
+      "click rolePermissionsSave; wait snackBar",
+      "roleHeader" },
     { "space-bans", Compact, "{bookSpace}; click spaceSettingsButton; click menu_bans",
       "banHeader" },
     { "space-audit-log", Compact, "{bookSpace}; click spaceSettingsButton; click menu_auditLog",
@@ -504,9 +509,7 @@ private:
     void goHome()
     {
         zuvo::SnackBar::of(root())->clear();
-        for (QObject *popup : openPopups(m_window))
-            QMetaObject::invokeMethod(popup, "close");
-        QTRY_VERIFY2(openPopups(m_window).isEmpty(), qPrintable(describe(openPopups(m_window))));
+        // Pages first: a page may bring back the sheet it was opened from.
         QQuickItem *navigator = findItem(m_window, QStringLiteral("navigator"));
         QVERIFY(navigator);
         QQmlExpression pop(qmlContext(navigator), navigator,
@@ -514,6 +517,10 @@ private:
         pop.evaluate();
         QVERIFY2(!pop.hasError(), qPrintable(pop.error().toString()));
         QTRY_COMPARE(navigator->property("depth").toInt(), 1);
+        QTest::qWait(0);
+        for (QObject *popup : openPopups(m_window))
+            QMetaObject::invokeMethod(popup, "close");
+        QTRY_VERIFY2(openPopups(m_window).isEmpty(), qPrintable(describe(openPopups(m_window))));
     }
 
     // Transitions of what just opened finish: popups fully open, no page

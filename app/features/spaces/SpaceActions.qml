@@ -145,9 +145,13 @@ Item {
     function showRoleManagementSheet(space) {
         const sheet = openPopup(roleSheet, { session: session, serverId: space.id, heightRatio: 0.7 })
         sheet.permissionsRequested.connect(roleId => {
-            if (navigator)
-                navigator.push(rolePermissionsPage,
-                               { session: session, serverId: space.id, roleId: roleId })
+            if (!navigator)
+                return
+            const page = navigator.push(rolePermissionsPage,
+                                        { session: session, serverId: space.id, roleId: roleId })
+            // The sheet lies beneath the page: once the page closes (saved
+            // or not) the roles show again.
+            page.StackView.removed.connect(() => spaceActions.showRoleManagementSheet(space))
         })
     }
 
