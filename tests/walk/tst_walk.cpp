@@ -9,6 +9,7 @@
 #include "qml_warnings.h"
 #include "quick_test_utils.h"
 #include "standin_demo.h"
+#include "standin_demo_signin.h"
 #include "state/app_state.h"
 
 #include <QDir>
@@ -297,6 +298,10 @@ private slots:
         QUnifiedTimer::instance()->setSlowModeEnabled(true);
         QUnifiedTimer::instance()->setSlowdownFactor(0.1);
         m_session = std::make_unique<DemoSession>(DemoSession::Start::signedOut);
+        // The QR code stays unconfirmed until a test wants it.
+        zuvo::testing::DemoSignInOptions slowQr;
+        slowQr.qrScannedAfterMs = slowQr.qrConfirmedAfterMs = 600000;
+        zuvo::testing::seedDemoSignIn(m_session->server(), slowQr);
         AppState::setInstance(&m_session->state());
         m_compliance = std::make_unique<ComplianceService>(m_storage);
         ComplianceService::setShared(m_compliance.get());
@@ -444,6 +449,58 @@ private slots:
                      && qAbs(drawn.blue() - expected.blue()) < 8,
                  qPrintable(drawn.name() + QStringLiteral(" instead of ") + expected.name()));
         goHome();
+    }
+
+    // After 退出登录 each way of signing in works again, and the form shows
+    // no error before anything was sent. Runs last: it signs out.
+    void zzSignInWaysWorkAfterSignOut_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("password") << QStringLiteral(
+            "click smsModeButton; click passwordModeButton; "
+            "type login-account {email}; type login-password {password}; "
+            "click loginSubmit");
+        QTest::newRow("SMS code") << QStringLiteral(
+            "click smsModeButton; type login-phone {phone}; click sendCodeButton; "
+            "type login-code {code}; click loginSubmit");
+        // Scanned and confirmed by the demo phone; twice, so that the second
+        // follows a sign-out of a QR sign-in.
+        QTest::newRow("QR code") << QString();
+        QTest::newRow("QR code again") << QString();
+    }
+
+    void zzSignInWaysWorkAfterSignOut()
+    {
+        QFETCH(QString, steps);
+        const auto demo = zuvo::testing::demoCredentials();
+        if (steps.isEmpty() && !m_quickQr) {
+            zuvo::testing::DemoSignInOptions quick;
+            quick.qrScannedAfterMs = 100;
+            quick.qrConfirmedAfterMs = 200;
+            zuvo::testing::seedDemoSignIn(m_session->server(), quick);
+            m_quickQr = true;
+        }
+
+        prepare(Wide, false);
+        run(QStringLiteral("click railAvatar"));
+        run(QStringLiteral("click logoutRow"));
+        QTRY_VERIFY(shownNamed(root(), QStringLiteral("loginPage")));
+        const auto errorShown = [this] {
+            return shownNamed(root(), QStringLiteral("authError"));
+        };
+        QVERIFY2(!errorShown(), "an error shows before anything was sent");
+        steps.replace(QStringLiteral("{email}"), demo.email)
+            .replace(QStringLiteral("{password}"), demo.password)
+            .replace(QStringLiteral("{phone}"), demo.phone)
+            .replace(QStringLiteral("{code}"), demo.smsCode);
+        for (const QString &step : steps.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            if (step.trimmed().startsWith(QLatin1String("type")))
+                QVERIFY2(!errorShown(), "an error shows before anything was sent");
+            run(step.trimmed());
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(root(), QStringLiteral("desktopScaffold")), 10000);
     }
 
 private:
@@ -638,6 +695,7 @@ private:
     std::unique_ptr<QmlHarness> m_harness;
     QQuickWindow *m_window = nullptr;
     QString m_pictures;
+    bool m_quickQr = false;
 };
 
 QTEST_MAIN(TestWalk)
