@@ -1,4 +1,6 @@
 #include "core/compliance/compliance_service.h"
+#include "core/deep_link/deep_link_service.h"
+#include "core/models/stoat_channel.h"
 #include "core/storage/safe_storage.h"
 #include "core/theme/zuvo_theme.h"
 #include "core/widgets/snack_bar.h"
@@ -501,6 +503,41 @@ private slots:
                 return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(shownNamed(root(), QStringLiteral("desktopScaffold")), 10000);
+    }
+
+    // A launch link to a channel opens it once the home screen is there,
+    // though the channels arrive after the home screen's first frame.
+    void zzzLaunchLinkOpensItsChannel_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::newRow("wide") << int(Wide);
+        QTest::newRow("compact") << int(Compact);
+    }
+
+    void zzzLaunchLinkOpensItsChannel()
+    {
+        QFETCH(int, layout);
+        const QString channelId = m_session->channelNamed("闲聊");
+        zuvo::DeepLinkService::instance()->setInitialLink(
+            QUrl(QStringLiteral("zuvo://chat?roomId=") + channelId));
+        const auto forget
+            = qScopeGuard([] { zuvo::DeepLinkService::instance()->setInitialLink(std::nullopt); });
+        prepare(Layout(layout), false);
+        run(forLayout(QStringLiteral("{profile}"), Layout(layout)));
+        run(QStringLiteral("click logoutRow"));
+        QTRY_VERIFY(shownNamed(root(), QStringLiteral("loginPage")));
+        for (const QString &step :
+             { QStringLiteral("click smsModeButton"), QStringLiteral("click passwordModeButton"),
+               QStringLiteral("type login-account ") + zuvo::testing::demoCredentials().email,
+               QStringLiteral("type login-password ") + zuvo::testing::demoCredentials().password,
+               QStringLiteral("click loginSubmit") })
+            run(step);
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(root(), QStringLiteral("chatPage")), 10000);
+        QQuickItem *chat = shownNamed(root(), QStringLiteral("chatPage"));
+        QCOMPARE(chat->property("channel").value<zuvo::StoatChannel>().id(), channelId);
+        m_window->grabWindow().save(
+            m_pictures
+            + QStringLiteral("/launch-link-%1.png").arg(QLatin1String(layoutName(Layout(layout)))));
     }
 
 private:
