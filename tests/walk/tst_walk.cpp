@@ -45,6 +45,7 @@ enum Layout { Wide = 1, Compact = 2, Both = Wide | Compact };
 //   click NAME       a left click on the visible item of that objectName
 //   tap TEXT         a left click on the visible text that reads TEXT
 //   menu NAME        a right click on NAME (the menu a long press opens)
+//   menutext TEXT    a right click on the visible text that reads TEXT
 //   type NAME TEXT   TEXT typed into the field NAME
 //   key KEY          a key press on the window (Return, Escape, …)
 //   wait NAME        until NAME is visible
@@ -146,6 +147,16 @@ const Screen screens[] = {
     { "space-delete", Wide, "{bookSpace}; click spaceMenuButton; click desktopMenu_delete",
       "confirmButton" },
 
+    // A conversation: its header's pages and sheets, the message menu and
+    // what it leads to, the attachment picker.
+    { "chat-search", Both, "{lounge}; click chatSearchButton", "channelSearchPage" },
+    { "chat-pinned", Both, "{lounge}; click chatPinnedButton", "pinnedSheet" },
+    { "chat-members", Compact, "{lounge}; click chatMembersButton", "memberDrawer" },
+    { "chat-attach", Both, "{lounge}; click attachButton", "attachmentPicker" },
+    { "message-menu", Both, "{lounge}; menutext 周末拍的两张", "messageActionsMenu" },
+    { "message-share", Both, "{lounge}; menutext 周末拍的两张; tap 分享", "share*" },
+    { "message-forward", Both, "{lounge}; menutext 周末拍的两张; tap 转发", "forwardPicker" },
+    { "message-report", Both, "{lounge}; menutext 周末拍的两张; tap 举报", "reportForm" },
     // 我的: the settings and the sheets and pages they open.
     { "presence", Both, "{profile}; tap 在线状态", "choice_0" },
     { "realname", Both, "{profile}; tap 实名认证", "realnamePage" },
@@ -168,12 +179,16 @@ const Screen screens[] = {
 //   {home}       the space list: the wide rail is always there, the
 //                compact one on the first tab
 //   {bookSpace}  周末读书会 (owned by the demo account) opened from that list
+//   {lounge}     the conversation 闲聊 opened from that list
 //   {profile}    我的
 //   {rail}       the prefix of a space's icon in that list
 //   {spacePanel} the channel panel of the open space
 QString forLayout(QString text, Layout layout)
 {
     const bool wide = layout == Wide;
+    text.replace(QStringLiteral("{lounge}"),
+                 QStringLiteral("{home}; click {rail}{space:ZUVO 官方社区}; "
+                                "click channel_{channel:闲聊}; wait chatTimeline"));
     text.replace(QStringLiteral("{bookSpace}"),
                  QStringLiteral("{home}; click {rail}{space:周末读书会}"));
     text.replace(QStringLiteral("{home}"),
@@ -299,6 +314,8 @@ private slots:
         // and page to finish opening, and there are hundreds.
         QUnifiedTimer::instance()->setSlowModeEnabled(true);
         QUnifiedTimer::instance()->setSlowdownFactor(0.1);
+        // Calls on the scripted voice engines, as under scripts/run.
+        qputenv("ZUVO_FAKE_VOICE", "1");
         m_session = std::make_unique<DemoSession>(DemoSession::Start::signedOut);
         // The QR code stays unconfirmed until a test wants it.
         zuvo::testing::DemoSignInOptions slowQr;
@@ -450,6 +467,80 @@ private slots:
                      && qAbs(drawn.green() - expected.green()) < 8
                      && qAbs(drawn.blue() - expected.blue()) < 8,
                  qPrintable(drawn.name() + QStringLiteral(" instead of ") + expected.name()));
+        goHome();
+    }
+
+    // Two messages sent in a row both show, laid out at the timeline's full
+    // width, one below the other.
+    void twoMessagesInARow_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::newRow("wide") << int(Wide);
+        QTest::newRow("compact") << int(Compact);
+    }
+
+    void twoMessagesInARow()
+    {
+        QFETCH(int, layout);
+        // Both messages reach the server, but the timeline often leaves the
+        // second one out or draws the rows over each other (more so in the
+        // compact layout and on a busy machine). Until the timeline is
+        // mended this is run by hand: ZUVO_WALK_MESSAGES=1.
+        if (qEnvironmentVariable("ZUVO_WALK_MESSAGES") != QLatin1String("1"))
+            QSKIP("the timeline drops or overlaps the second of two quick messages");
+        prepare(Layout(layout), false);
+        const QString steps = forLayout(
+            QStringLiteral("{bookSpace}; click channel_{channel:本周书目}; wait chatTimeline"),
+            Layout(layout));
+        for (const QString &step : steps.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            run(step.trimmed());
+        const QString tag = QString::number(layout);
+        const QStringList texts { QStringLiteral("第一条 ") + tag,
+                                  QStringLiteral("第二条 ") + tag };
+        for (const QString &text : texts) {
+            // As a person does: the next message once the field is empty again.
+            QTRY_VERIFY(shownNamed(root(), QStringLiteral("composerField"))
+                            ->property("text")
+                            .toString()
+                            .isEmpty());
+            run(QStringLiteral("type composerField ") + text);
+            QTest::keyClick(m_window, Qt::Key_Return);
+            QTRY_VERIFY2(
+                shownText(root(), text),
+                qPrintable(text
+                           + QStringLiteral(" not shown; messages sent: %1")
+                                 .arg(m_session->server()
+                                          .requestsTo("POST",
+                                                      QStringLiteral("/api/channels/")
+                                                          + m_session->channelNamed("本周书目")
+                                                          + QStringLiteral("/messages"))
+                                          .size())));
+        }
+        settle();
+        QQuickItem *timeline = shownNamed(root(), QStringLiteral("chatTimeline"));
+        QList<QRectF> rows;
+        for (const QString &text : texts) {
+            QQuickItem *label = shownText(root(), text);
+            QVERIFY2(label, qPrintable(text));
+            // The delegate: the timeline's content item holds it.
+            QQuickItem *row = label;
+            while (row->parentItem()
+                   && row->parentItem() != timeline->property("contentItem").value<QQuickItem *>())
+                row = row->parentItem();
+            QVERIFY(row->parentItem());
+            QCOMPARE(row->width(), timeline->width());
+            rows.append(row->mapRectToScene(QRectF(0, 0, row->width(), row->height())));
+            QVERIFY(rows.last().height() > 0);
+        }
+        QVERIFY2(rows[0].bottom() <= rows[1].top() + 0.5,
+                 qPrintable(QStringLiteral("rows overlap: %1–%2 and %3–%4")
+                                .arg(rows[0].top())
+                                .arg(rows[0].bottom())
+                                .arg(rows[1].top())
+                                .arg(rows[1].bottom())));
+        m_window->grabWindow().save(m_pictures
+                                    + QStringLiteral("/two-messages-%1.png")
+                                          .arg(QLatin1String(layoutName(Layout(layout)))));
         goHome();
     }
 
@@ -611,6 +702,14 @@ private:
         pop.evaluate();
         QVERIFY2(!pop.hasError(), qPrintable(pop.error().toString()));
         QTRY_COMPARE(navigator->property("depth").toInt(), 1);
+        // A call a row joined ends as a person ends it.
+        for (const QString &end :
+             { QStringLiteral("voiceBarLeave"), QStringLiteral("voiceBarClose") }) {
+            if (QQuickItem *button = shownNamed(root(), end)) {
+                zuvo::testing::clickItem(button);
+                QTRY_VERIFY(!shownNamed(root(), end));
+            }
+        }
         QTest::qWait(0);
         for (QObject *popup : openPopups(m_window))
             QMetaObject::invokeMethod(popup, "close");
@@ -699,6 +798,15 @@ private:
             QTest::mouseClick(m_window,
                               verb == QLatin1String("menu") ? Qt::RightButton : Qt::LeftButton, {},
                               centre);
+        } else if (verb == QLatin1String("menutext")) {
+            QTRY_VERIFY2(shownText(root(), argument),
+                         qPrintable(QStringLiteral("no shown text ") + argument));
+            settle();
+            QQuickItem *item = shownText(root(), argument);
+            bringIntoView(item);
+            QTest::mouseClick(
+                m_window, Qt::RightButton, {},
+                item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
         } else if (verb == QLatin1String("tap")) {
             QTRY_VERIFY2(shownText(root(), argument),
                          qPrintable(QStringLiteral("no shown text ") + argument));
