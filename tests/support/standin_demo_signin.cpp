@@ -33,7 +33,10 @@ struct DemoSignInState
     DemoSignInOptions options;
     QHash<QString, QElapsedTimer> tickets; // ticket -> time since creation
     QHash<QString, QString> toldStatus; // ticket -> the status last printed
-    std::optional<json::object> phoneSession; // what the demo phone hands over on confirming
+    // What the demo phone hands over on confirming a ticket: a session of its
+    // own for each, as a real server issues one per sign-in, so that signing
+    // out of one leaves the next ticket's valid.
+    QHash<QString, json::object> phoneSessions; // by ticket
 };
 
 void say(const QString &line)
@@ -42,9 +45,9 @@ void say(const QString &line)
     std::fflush(stdout);
 }
 
-// The demo account's phone signs in once, like any client, so that a
-// confirmed QR ticket can hand over a session the server knows.
-void signInThePhone(StandinServer &server, std::shared_ptr<DemoSignInState> state)
+// The demo account's phone signs in for a ticket, like any client, so that
+// the confirmed ticket can hand over a session the server knows.
+void signInThePhone(StandinServer &server, std::shared_ptr<DemoSignInState> state, QString ticket)
 {
     auto *network = new QNetworkAccessManager(&server);
     QNetworkRequest request(
@@ -56,7 +59,7 @@ void signInThePhone(StandinServer &server, std::shared_ptr<DemoSignInState> stat
                               { "friendly_name", "zuvo-demo-phone" } };
     QNetworkReply *reply = network->post(request, QByteArray::fromStdString(json::serialize(body)));
     admitPinnedCertificate(reply, StandinServer::certificateSha256());
-    QObject::connect(reply, &QNetworkReply::finished, network, [reply, network, state] {
+    QObject::connect(reply, &QNetworkReply::finished, network, [reply, network, state, ticket] {
         reply->deleteLater();
         network->deleteLater();
         boost::system::error_code error;
@@ -65,7 +68,8 @@ void signInThePhone(StandinServer &server, std::shared_ptr<DemoSignInState> stat
             say(QStringLiteral("demo phone could not sign in: QR tickets stay pending"));
             return;
         }
-        state->phoneSession = answer.as_object();
+        if (state->tickets.contains(ticket))
+            state->phoneSessions.insert(ticket, answer.as_object());
     });
 }
 
@@ -97,19 +101,21 @@ void seedDemoSignIn(StandinServer &server, const DemoSignInOptions &options)
     state->options = options;
     const DemoCredentials account = demoCredentials();
 
-    server.route("POST", QStringLiteral("/zuvo/auth/qr/create"), [state](const StandinRequest &) {
-        const QString ticket = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        QElapsedTimer created;
-        created.start();
-        state->tickets.insert(ticket, created);
-        state->toldStatus.insert(ticket, QStringLiteral("pending"));
-        say(QStringLiteral("QR ticket %1: scanned in %2 s, confirmed in %3 s")
-                .arg(ticket)
-                .arg(state->options.qrScannedAfterMs / 1000.0)
-                .arg(state->options.qrConfirmedAfterMs / 1000.0));
-        return StandinReply::json(
-            { { "ticket", utf8(ticket) }, { "expires_in", qrLifetimeSeconds } });
-    });
+    server.route("POST", QStringLiteral("/zuvo/auth/qr/create"),
+                 [state, &server](const StandinRequest &) {
+                     const QString ticket = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                     QElapsedTimer created;
+                     created.start();
+                     state->tickets.insert(ticket, created);
+                     state->toldStatus.insert(ticket, QStringLiteral("pending"));
+                     signInThePhone(server, state, ticket);
+                     say(QStringLiteral("QR ticket %1: scanned in %2 s, confirmed in %3 s")
+                             .arg(ticket)
+                             .arg(state->options.qrScannedAfterMs / 1000.0)
+                             .arg(state->options.qrConfirmedAfterMs / 1000.0));
+                     return StandinReply::json(
+                         { { "ticket", utf8(ticket) }, { "expires_in", qrLifetimeSeconds } });
+                 });
     server.route(
         "GET", QStringLiteral("/zuvo/auth/qr/status"), [state](const StandinRequest &request) {
             const QString ticket
@@ -121,7 +127,8 @@ void seedDemoSignIn(StandinServer &server, const DemoSignInOptions &options)
             const char *status = "pending";
             if (age >= qrLifetimeSeconds * 1000LL)
                 status = "expired";
-            else if (age >= state->options.qrConfirmedAfterMs && state->phoneSession)
+            else if (age >= state->options.qrConfirmedAfterMs
+                     && state->phoneSessions.contains(ticket))
                 status = "confirmed";
             else if (age >= state->options.qrScannedAfterMs)
                 status = "scanned";
@@ -133,10 +140,10 @@ void seedDemoSignIn(StandinServer &server, const DemoSignInOptions &options)
             if (qstrcmp(status, "confirmed") != 0)
                 return StandinReply::json({ { "status", status } });
             // One sign-in per ticket.
+            const json::object session = state->phoneSessions.take(ticket);
             state->tickets.remove(ticket);
             state->toldStatus.remove(ticket);
-            return StandinReply::json(
-                { { "status", "confirmed" }, { "session", *state->phoneSession } });
+            return StandinReply::json({ { "status", "confirmed" }, { "session", session } });
         });
 
     if (options.requireUpdate) {
@@ -158,8 +165,6 @@ void seedDemoSignIn(StandinServer &server, const DemoSignInOptions &options)
                              : QString();
                          say(QStringLiteral("SMS code for %1: %2").arg(number, account.smsCode));
                      });
-
-    signInThePhone(server, state);
 
     if (options.requireUpdate)
         say(QStringLiteral("version check demands %1").arg(QLatin1String(demoRequiredVersion)));

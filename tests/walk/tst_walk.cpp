@@ -1,6 +1,9 @@
 #include "core/compliance/compliance_service.h"
+#include "core/deep_link/deep_link_service.h"
+#include "core/models/stoat_channel.h"
 #include "core/storage/safe_storage.h"
 #include "core/theme/zuvo_theme.h"
+#include "core/widgets/snack_bar.h"
 #include "demo_session.h"
 #include "entry/window_setup.h"
 #include "features/chat/chat_timeline_model.h"
@@ -9,6 +12,7 @@
 #include "qml_warnings.h"
 #include "quick_test_utils.h"
 #include "standin_demo.h"
+#include "standin_demo_signin.h"
 #include "state/app_state.h"
 
 #include <QDir>
@@ -18,7 +22,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
+#include <QtCore/private/qabstractanimation_p.h>
 #include <memory>
 
 using zuvo::AppState;
@@ -40,6 +46,7 @@ enum Layout { Wide = 1, Compact = 2, Both = Wide | Compact };
 //   click NAME       a left click on the visible item of that objectName
 //   tap TEXT         a left click on the visible text that reads TEXT
 //   menu NAME        a right click on NAME (the menu a long press opens)
+//   menutext TEXT    a right click on the visible text that reads TEXT
 //   type NAME TEXT   TEXT typed into the field NAME
 //   key KEY          a key press on the window (Return, Escape, …)
 //   wait NAME        until NAME is visible
@@ -47,11 +54,14 @@ enum Layout { Wide = 1, Compact = 2, Both = Wide | Compact };
 //                    sent, and the rows from them to the newest are laid out:
 //                    shown, full width, one above the other, the newest at the
 //                    bottom
+//   filled NAME      until the field NAME holds some text
+// A NAME ending in "*" takes the last shown item whose name starts so.
 // In a NAME, {space:名称} and {channel:名称} stand for that demo space's or
-// channel's id, {dm} for the demo account's direct message; {home}, {rail},
-// {spacePanel}, {messages} and {dmRow} for what differs between the layouts
-// (see forLayout). The screen is closed again after its row (sheets, dialogs
-// and menus closed, pushed pages popped).
+// channel's id, {dm} for the demo account's direct message; {home},
+// {bookSpace}, {profile}, {rail}, {spacePanel}, {messages} and {dmRow} for
+// what differs between the layouts (see forLayout). The screen is closed
+// again after its row (sheets, dialogs and menus closed, pushed pages
+// popped). `shows` may also name a sheet or dialog.
 struct Screen
 {
     const char *name; // also the picture's file name
@@ -111,27 +121,132 @@ const Screen screens[] = {
       "{home}; click {rail}{space:ZUVO 官方社区}; click channel_{channel:闲聊}; "
       "menu voiceMessageBubble; wait contextMenuPanel; tap 复制",
       "snackBarText" },
+
+    // The compact space menu ("⚙ 设置") of a space the demo account owns,
+    // and every sheet it leads to.
+    { "space-menu", Compact, "{bookSpace}; click spaceSettingsButton", "menu_roles" },
+    { "space-invite", Compact, "{bookSpace}; click spaceSettingsButton; click menu_invite",
+      "inviteLinkText" },
+    { "space-invite-button", Compact, "{bookSpace}; click spaceInviteButton", "inviteLinkText" },
+    { "space-public-id", Compact, "{bookSpace}; click spaceSettingsButton; click menu_publicId",
+      "copyIdButton" },
+    { "space-notify", Compact, "{bookSpace}; click spaceSettingsButton; click menu_notify",
+      "level_0" },
+    { "space-create-channel", Compact,
+      "{bookSpace}; click spaceSettingsButton; click menu_createChannel", "channelNameField" },
+    { "space-create-category", Compact,
+      "{bookSpace}; click spaceSettingsButton; click menu_createCategory", "nameField" },
+    { "space-rename", Compact, "{bookSpace}; click spaceSettingsButton; click menu_rename",
+      "nameField" },
+    { "space-invites", Compact, "{bookSpace}; click spaceSettingsButton; click menu_invites",
+      "refreshInvites" },
+    { "space-roles", Compact, "{bookSpace}; click spaceSettingsButton; click menu_roles",
+      "roleHeader" },
+    { "role-permissions", Compact,
+      "{bookSpace}; click spaceSettingsButton; click menu_roles; click rolePermissions_*",
+      "rolePermissionsList" },
+    // Saving closes the permission page only: the role sheet is there again.
+    { "role-permissions-saved", Compact,
+      "{bookSpace}; click spaceSettingsButton; click menu_roles; click rolePermissions_*; "
+      "click rolePermissionsSave; wait snackBar",
+      "roleHeader" },
+    { "space-bans", Compact, "{bookSpace}; click spaceSettingsButton; click menu_bans",
+      "banHeader" },
+    { "space-audit-log", Compact, "{bookSpace}; click spaceSettingsButton; click menu_auditLog",
+      "auditLogPage" },
+    { "space-delete", Compact, "{bookSpace}; click spaceSettingsButton; click menu_delete",
+      "confirmButton" },
+    { "category-create", Compact, "{bookSpace}; click createCategoryButton", "nameField" },
+
+    // The compact channel menu (a long press or right click on a channel)
+    // and what each of its actions opens.
+    { "channel-menu", Compact, "{bookSpace}; menu channel_{channel:本周书目}", "contextMenuRow5" },
+    { "channel-notify", Compact,
+      "{bookSpace}; menu channel_{channel:本周书目}; click contextMenuRow0", "level_0" },
+    // Marking a favourite opens nothing; the row fails on its warnings.
+    { "channel-favourite", Compact,
+      "{bookSpace}; menu channel_{channel:本周书目}; click contextMenuRow1", "channelPanel" },
+    { "channel-rename", Compact,
+      "{bookSpace}; menu channel_{channel:本周书目}; click contextMenuRow2", "nameField" },
+    { "channel-describe", Compact,
+      "{bookSpace}; menu channel_{channel:本周书目}; click contextMenuRow3", "descriptionField" },
+    { "channel-permissions", Compact,
+      "{bookSpace}; menu channel_{channel:本周书目}; click contextMenuRow4",
+      "channelPermissionsPage" },
+    { "channel-delete", Compact,
+      "{bookSpace}; menu channel_{channel:本周书目}; click contextMenuRow5", "confirmButton" },
+
+    // The wide space menu (⋮ beside the space's name).
+    { "space-menu", Wide, "{bookSpace}; click spaceMenuButton", "desktopMenu_rename" },
+    { "space-invite", Wide, "{bookSpace}; click spaceMenuButton; click desktopMenu_invite",
+      "inviteDialog" },
+    { "space-public-id", Wide, "{bookSpace}; click spaceMenuButton; click desktopMenu_publicId",
+      "copyIdButton" },
+    { "space-create-channel", Wide,
+      "{bookSpace}; click spaceMenuButton; click desktopMenu_createChannel", "chipText" },
+    { "space-rename", Wide, "{bookSpace}; click spaceMenuButton; click desktopMenu_rename",
+      "nameField" },
+    { "space-delete", Wide, "{bookSpace}; click spaceMenuButton; click desktopMenu_delete",
+      "confirmButton" },
+
+    // A conversation: its header's pages and sheets, the message menu and
+    // what it leads to, the attachment picker.
+    { "chat-search", Both, "{lounge}; click chatSearchButton", "channelSearchPage" },
+    { "chat-pinned", Both, "{lounge}; click chatPinnedButton", "pinnedSheet" },
+    { "chat-members", Compact, "{lounge}; click chatMembersButton", "memberDrawer" },
+    { "chat-attach", Both, "{lounge}; click attachButton", "attachmentPicker" },
+    { "message-menu", Both, "{lounge}; menutext 周末拍的两张", "messageActionsMenu" },
+    { "message-share", Both, "{lounge}; menutext 周末拍的两张; tap 分享", "share*" },
+    { "message-forward", Both, "{lounge}; menutext 周末拍的两张; tap 转发", "forwardPicker" },
+    { "message-report", Both, "{lounge}; menutext 周末拍的两张; tap 举报", "reportForm" },
+    // 我的: the settings and the sheets and pages they open.
+    { "presence", Both, "{profile}; tap 在线状态", "choice_0" },
+    { "realname", Both, "{profile}; tap 实名认证", "realnamePage" },
+    { "custom-status", Both, "{profile}; tap 自定义状态", "statusField" },
+    { "copy-user-id", Both, "{profile}; tap 复制我的 ID", "snackBar" },
+    { "profile-edit", Both, "{profile}; tap 编辑资料; filled usernameField", "profileEditSheet" },
+    { "do-not-disturb", Both, "{profile}; tap 免打扰时段", "choice_0" },
+    { "notification-sound", Both, "{profile}; tap 通知声音", "choice_0" },
+    { "theme-mode", Both, "{profile}; tap 主题模式", "choice_0" },
+    { "font-size", Both, "{profile}; tap 字体大小", "choice_0" },
+    { "my-reports", Both, "{profile}; tap 我的举报", "myReportsPage" },
+    { "share-app", Both, "{profile}; click shareAppRow", "socialShareSheet" },
+    { "delete-account", Both, "{profile}; click deleteAccountRow", "confirmDeleteAccount" },
+    { "personal-info-list", Both, "{profile}; tap 个人信息清单", "personalInfoListPage" },
+    { "permission-list", Both, "{profile}; tap 权限调用清单", "permissionListPage" },
+    { "wallet", Both, "{profile}; click walletEntryCard", "walletPage" },
 };
 
-// The names that differ between the layouts.
+// The steps and names that differ between the layouts:
+//   {home}       the space list: the wide rail is always there, the
+//                compact one on the first tab
+//   {bookSpace}  周末读书会 (owned by the demo account) opened from that list
+//   {lounge}     the conversation 闲聊 opened from that list
+//   {profile}    我的
+//   {rail}       the prefix of a space's icon in that list
+//   {spacePanel} the channel panel of the open space
+//   {messages}   the direct messages: the rail's entry or the third tab
+//   {dmRow}      the prefix of a direct message's row there
 QString forLayout(QString text, Layout layout)
 {
-    // The space list: the wide rail is always there, the compact one on the
-    // first tab.
+    const bool wide = layout == Wide;
+    text.replace(QStringLiteral("{lounge}"),
+                 QStringLiteral("{home}; click {rail}{space:ZUVO 官方社区}; "
+                                "click channel_{channel:闲聊}; wait chatTimeline"));
+    text.replace(QStringLiteral("{bookSpace}"),
+                 QStringLiteral("{home}; click {rail}{space:周末读书会}"));
     text.replace(QStringLiteral("{home}"),
-                 layout == Wide ? QStringLiteral("wait desktopRail")
-                                : QStringLiteral("click tab_0"));
+                 wide ? QStringLiteral("wait desktopRail") : QStringLiteral("click tab_0"));
+    text.replace(QStringLiteral("{profile}"),
+                 wide ? QStringLiteral("click railAvatar") : QStringLiteral("click tab_3"));
     text.replace(QStringLiteral("{rail}"),
-                 layout == Wide ? QStringLiteral("railServer_") : QStringLiteral("serverIcon_"));
+                 wide ? QStringLiteral("railServer_") : QStringLiteral("serverIcon_"));
     text.replace(QStringLiteral("{spacePanel}"),
-                 layout == Wide ? QStringLiteral("desktopChannelPanel")
-                                : QStringLiteral("channelPanel"));
-    // The direct messages: the rail's entry or the third tab.
+                 wide ? QStringLiteral("desktopChannelPanel") : QStringLiteral("channelPanel"));
     text.replace(QStringLiteral("{messages}"),
-                 layout == Wide ? QStringLiteral("click railMessages")
-                                : QStringLiteral("click tab_2"));
+                 wide ? QStringLiteral("click railMessages") : QStringLiteral("click tab_2"));
     text.replace(QStringLiteral("{dmRow}"),
-                 layout == Wide ? QStringLiteral("dm_") : QStringLiteral("dmRow_"));
+                 wide ? QStringLiteral("dm_") : QStringLiteral("dmRow_"));
     return text;
 }
 
@@ -142,13 +257,20 @@ const char *layoutName(Layout layout)
 
 // The topmost shown item of that name (popups and later siblings draw on
 // top, so the last one in tree order).
+// A name ending in "*" takes any name that starts with the rest.
+bool nameMatches(const QString &objectName, const QString &name)
+{
+    return name.endsWith(QLatin1Char('*')) ? objectName.startsWith(name.chopped(1))
+                                           : objectName == name;
+}
+
 QQuickItem *shownNamed(QQuickItem *root, const QString &name)
 {
     QQuickItem *found = nullptr;
     const auto visit = [&](auto &&self, QQuickItem *item) -> void {
         if (!item->isVisible() || item->opacity() <= 0)
             return;
-        if (item->objectName() == name && item->width() > 0 && item->height() > 0)
+        if (nameMatches(item->objectName(), name) && item->width() > 0 && item->height() > 0)
             found = item;
         for (QQuickItem *child : item->childItems())
             self(self, child);
@@ -215,11 +337,13 @@ QString describe(const QList<QObject *> &objects)
     return names.join(QStringLiteral(", "));
 }
 
+// Open sheets, dialogs and menus; the notice is no screen of its own.
 QList<QObject *> openPopups(QObject *root)
 {
     QList<QObject *> open;
     for (QObject *object : root->findChildren<QObject *>()) {
-        if (object->inherits("QQuickPopup") && object->property("visible").toBool())
+        if (object->inherits("QQuickPopup") && object->property("visible").toBool()
+            && object->objectName() != QLatin1String("snackBarPopup"))
             open.append(object);
     }
     return open;
@@ -234,7 +358,17 @@ class TestWalk : public QObject
 private slots:
     void initTestCase()
     {
+        // Transitions run ten times faster: the walk waits for every sheet
+        // and page to finish opening, and there are hundreds.
+        QUnifiedTimer::instance()->setSlowModeEnabled(true);
+        QUnifiedTimer::instance()->setSlowdownFactor(0.1);
+        // Calls on the scripted voice engines, as under scripts/run.
+        qputenv("ZUVO_FAKE_VOICE", "1");
         m_session = std::make_unique<DemoSession>(DemoSession::Start::signedOut);
+        // The QR code stays unconfirmed until a test wants it.
+        zuvo::testing::DemoSignInOptions slowQr;
+        slowQr.qrScannedAfterMs = slowQr.qrConfirmedAfterMs = 600000;
+        zuvo::testing::seedDemoSignIn(m_session->server(), slowQr);
         AppState::setInstance(&m_session->state());
         m_compliance = std::make_unique<ComplianceService>(m_storage);
         ComplianceService::setShared(m_compliance.get());
@@ -307,6 +441,16 @@ private slots:
         QFETCH(QString, steps);
         QFETCH(QString, shows);
 
+        const QString folder = m_pictures
+            + QStringLiteral("/%1-%2").arg(QLatin1String(layoutName(Layout(layout))),
+                                           dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        QDir().mkpath(folder);
+        // What the window showed when the row failed, for a person to see.
+        const auto onFailure = qScopeGuard([&] {
+            if (QTest::currentTestFailed())
+                m_window->grabWindow().save(folder + QLatin1Char('/') + name
+                                            + QStringLiteral("-failed.png"));
+        });
         prepare(Layout(layout), dark);
         if (QTest::currentTestFailed())
             return;
@@ -316,22 +460,191 @@ private slots:
                 return;
         }
         const QString target = substitute(shows);
-        QTRY_VERIFY2(shownNamed(root(), target), qPrintable(target + QStringLiteral(" not shown")));
+        QTRY_VERIFY2(shownScreen(target), qPrintable(target + QStringLiteral(" not shown")));
         settle();
         const QStringList empty = zeroSized(root());
         QVERIFY2(empty.isEmpty(), qPrintable(empty.join(QStringLiteral(", "))));
 
-        const QString folder = m_pictures
-            + QStringLiteral("/%1-%2").arg(QLatin1String(layoutName(Layout(layout))),
-                                           dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        QDir().mkpath(folder);
         QVERIFY(
             m_window->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
         goHome();
     }
 
+    // A notice raised from a sheet shows above it, sharp, not blurred and
+    // dimmed behind it.
+    void noticesShowAboveSheets_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("space id, compact")
+            << int(Compact)
+            << QStringLiteral("{bookSpace}; click spaceSettingsButton; click menu_publicId; "
+                              "click copyIdButton")
+            << QStringLiteral("空间ID已复制");
+        QTest::newRow("space id, wide")
+            << int(Wide)
+            << QStringLiteral("{bookSpace}; click spaceMenuButton; click desktopMenu_publicId; "
+                              "click copyIdButton")
+            << QStringLiteral("空间ID已复制");
+    }
+
+    void noticesShowAboveSheets()
+    {
+        QFETCH(int, layout);
+        QFETCH(QString, steps);
+        QFETCH(QString, notice);
+        prepare(Layout(layout), false);
+        for (const QString &step :
+             forLayout(steps, Layout(layout)).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            run(step.trimmed());
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QTRY_COMPARE(
+            findItem(m_window, QStringLiteral("snackBarText"))->property("text").toString(),
+            notice);
+        QQuickItem *bar = findItem(m_window, QStringLiteral("snackBar"));
+        QTRY_COMPARE(bar->opacity(), 1.0);
+        QVERIFY(shownNamed(root(), QStringLiteral("copyIdButton"))); // the sheet is still open
+        // Left of the text the bar shows its own colour.
+        const QPoint inside = bar->mapToScene(QPointF(8, bar->height() / 2)).toPoint();
+        const QColor drawn = m_window->grabWindow().pixelColor(inside);
+        const QColor expected = ZuvoTheme::instance()->inverseSurface();
+        QVERIFY2(qAbs(drawn.red() - expected.red()) < 8
+                     && qAbs(drawn.green() - expected.green()) < 8
+                     && qAbs(drawn.blue() - expected.blue()) < 8,
+                 qPrintable(drawn.name() + QStringLiteral(" instead of ") + expected.name()));
+        goHome();
+    }
+
+    // After 退出登录 each way of signing in works again, and the form shows
+    // no error before anything was sent. Runs last: it signs out.
+    void zzSignInWaysWorkAfterSignOut_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("password") << QStringLiteral(
+            "click smsModeButton; click passwordModeButton; "
+            "type login-account {email}; type login-password {password}; "
+            "click loginSubmit");
+        QTest::newRow("SMS code") << QStringLiteral(
+            "click smsModeButton; type login-phone {phone}; click sendCodeButton; "
+            "type login-code {code}; click loginSubmit");
+        // Scanned and confirmed by the demo phone; twice, so that the second
+        // follows a sign-out of a QR sign-in.
+        QTest::newRow("QR code") << QString();
+        QTest::newRow("QR code again") << QString();
+    }
+
+    void zzSignInWaysWorkAfterSignOut()
+    {
+        QFETCH(QString, steps);
+        const auto demo = zuvo::testing::demoCredentials();
+        if (steps.isEmpty() && !m_quickQr) {
+            zuvo::testing::DemoSignInOptions quick;
+            quick.qrScannedAfterMs = 100;
+            quick.qrConfirmedAfterMs = 200;
+            zuvo::testing::seedDemoSignIn(m_session->server(), quick);
+            m_quickQr = true;
+        }
+
+        prepare(Wide, false);
+        run(QStringLiteral("click railAvatar"));
+        run(QStringLiteral("click logoutRow"));
+        QTRY_VERIFY(shownNamed(root(), QStringLiteral("loginPage")));
+        const auto errorShown = [this] {
+            return shownNamed(root(), QStringLiteral("authError"));
+        };
+        QVERIFY2(!errorShown(), "an error shows before anything was sent");
+        steps.replace(QStringLiteral("{email}"), demo.email)
+            .replace(QStringLiteral("{password}"), demo.password)
+            .replace(QStringLiteral("{phone}"), demo.phone)
+            .replace(QStringLiteral("{code}"), demo.smsCode);
+        for (const QString &step : steps.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            if (step.trimmed().startsWith(QLatin1String("type")))
+                QVERIFY2(!errorShown(), "an error shows before anything was sent");
+            run(step.trimmed());
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(root(), QStringLiteral("desktopScaffold")), 10000);
+    }
+
+    // A launch link to a channel opens it once the home screen is there,
+    // though the channels arrive after the home screen's first frame.
+    void zzzLaunchLinkOpensItsChannel_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::newRow("wide") << int(Wide);
+        QTest::newRow("compact") << int(Compact);
+    }
+
+    void zzzLaunchLinkOpensItsChannel()
+    {
+        QFETCH(int, layout);
+        const QString channelId = m_session->channelNamed("闲聊");
+        zuvo::DeepLinkService::instance()->setInitialLink(
+            QUrl(QStringLiteral("zuvo://chat?roomId=") + channelId));
+        const auto forget
+            = qScopeGuard([] { zuvo::DeepLinkService::instance()->setInitialLink(std::nullopt); });
+        prepare(Layout(layout), false);
+        run(forLayout(QStringLiteral("{profile}"), Layout(layout)));
+        run(QStringLiteral("click logoutRow"));
+        QTRY_VERIFY(shownNamed(root(), QStringLiteral("loginPage")));
+        for (const QString &step :
+             { QStringLiteral("click smsModeButton"), QStringLiteral("click passwordModeButton"),
+               QStringLiteral("type login-account ") + zuvo::testing::demoCredentials().email,
+               QStringLiteral("type login-password ") + zuvo::testing::demoCredentials().password,
+               QStringLiteral("click loginSubmit") })
+            run(step);
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(root(), QStringLiteral("chatPage")), 10000);
+        QQuickItem *chat = shownNamed(root(), QStringLiteral("chatPage"));
+        QCOMPARE(chat->property("channel").value<zuvo::StoatChannel>().id(), channelId);
+        m_window->grabWindow().save(
+            m_pictures
+            + QStringLiteral("/launch-link-%1.png").arg(QLatin1String(layoutName(Layout(layout)))));
+    }
+
 private:
     QQuickItem *root() const { return m_window->contentItem(); }
+
+    // The shown item of that name, or the content of the open popup (sheet,
+    // dialog) of that name.
+    QQuickItem *shownScreen(const QString &name) const
+    {
+        if (QQuickItem *item = shownNamed(root(), name))
+            return item;
+        for (QObject *popup : openPopups(m_window)) {
+            auto *content = popup->property("contentItem").value<QQuickItem *>();
+            if (nameMatches(popup->objectName(), name) && popup->property("opened").toBool()
+                && content && content->width() > 0 && content->height() > 0)
+                return content;
+        }
+        return nullptr;
+    }
+
+    // Scrolls the views that hold item until all of it is in view, as a
+    // person scrolls to what they want to tap.
+    void bringIntoView(QQuickItem *item)
+    {
+        for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
+            if (!view->inherits("QQuickFlickable"))
+                continue;
+            const QRectF box
+                = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+            if (box.top() >= 0 && box.bottom() <= view->height())
+                continue;
+            const qreal contentY = view->property("contentY").toReal();
+            const qreal origin = view->property("originY").toReal();
+            const qreal most = origin + view->property("contentHeight").toReal() - view->height();
+            view->setProperty("contentY",
+                              qBound<qreal>(origin,
+                                            contentY + box.center().y() - view->height() / 2,
+                                            qMax(origin, most)));
+            // A view still moving takes the next click to stop.
+            QTRY_VERIFY(!view->property("moving").toBool());
+        }
+    }
 
     // The window at the layout's width in the theme, on the home screen.
     void prepare(Layout layout, bool dark)
@@ -354,9 +667,8 @@ private:
     // Sheets, dialogs and menus closed, pushed pages popped.
     void goHome()
     {
-        for (QObject *popup : openPopups(m_window))
-            QMetaObject::invokeMethod(popup, "close");
-        QTRY_VERIFY2(openPopups(m_window).isEmpty(), qPrintable(describe(openPopups(m_window))));
+        zuvo::SnackBar::of(root())->clear();
+        // Pages first: a page may bring back the sheet it was opened from.
         QQuickItem *navigator = findItem(m_window, QStringLiteral("navigator"));
         QVERIFY(navigator);
         QQmlExpression pop(qmlContext(navigator), navigator,
@@ -364,6 +676,18 @@ private:
         pop.evaluate();
         QVERIFY2(!pop.hasError(), qPrintable(pop.error().toString()));
         QTRY_COMPARE(navigator->property("depth").toInt(), 1);
+        // A call a row joined ends as a person ends it.
+        for (const QString &end :
+             { QStringLiteral("voiceBarLeave"), QStringLiteral("voiceBarClose") }) {
+            if (QQuickItem *button = shownNamed(root(), end)) {
+                zuvo::testing::clickItem(button);
+                QTRY_VERIFY(!shownNamed(root(), end));
+            }
+        }
+        QTest::qWait(0);
+        for (QObject *popup : openPopups(m_window))
+            QMetaObject::invokeMethod(popup, "close");
+        QTRY_VERIFY2(openPopups(m_window).isEmpty(), qPrintable(describe(openPopups(m_window))));
     }
 
     // Transitions of what just opened finish: popups fully open, no page
@@ -496,17 +820,28 @@ private:
             settle();
             QQuickItem *item = shownNamed(root(), argument);
             QVERIFY2(item, qPrintable(argument));
+            bringIntoView(item);
             const QPoint centre
                 = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
             QTest::mouseClick(m_window,
                               verb == QLatin1String("menu") ? Qt::RightButton : Qt::LeftButton, {},
                               centre);
+        } else if (verb == QLatin1String("menutext")) {
+            QTRY_VERIFY2(shownText(root(), argument),
+                         qPrintable(QStringLiteral("no shown text ") + argument));
+            settle();
+            QQuickItem *item = shownText(root(), argument);
+            bringIntoView(item);
+            QTest::mouseClick(
+                m_window, Qt::RightButton, {},
+                item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
         } else if (verb == QLatin1String("tap")) {
             QTRY_VERIFY2(shownText(root(), argument),
                          qPrintable(QStringLiteral("no shown text ") + argument));
             settle();
             QQuickItem *item = shownText(root(), argument);
             QVERIFY2(item, qPrintable(argument));
+            bringIntoView(item);
             QVERIFY(zuvo::testing::clickItem(item));
         } else if (verb == QLatin1String("type")) {
             const qsizetype gap = argument.indexOf(QLatin1Char(' '));
@@ -516,6 +851,11 @@ private:
             QTest::keyClick(m_window, Qt::Key(key));
         } else if (verb == QLatin1String("rows")) {
             QTRY_COMPARE(rowFault(argument.toInt()), QString());
+        } else if (verb == QLatin1String("filled")) {
+            QTRY_VERIFY2(shownNamed(root(), argument),
+                         qPrintable(QStringLiteral("no shown item ") + argument));
+            QTRY_VERIFY2(!shownNamed(root(), argument)->property("text").toString().isEmpty(),
+                         qPrintable(argument + QStringLiteral(" is empty")));
         } else if (verb == QLatin1String("wait")) {
             QTRY_VERIFY2(shownNamed(root(), argument),
                          qPrintable(QStringLiteral("no shown item ") + argument));
@@ -530,6 +870,7 @@ private:
     std::unique_ptr<QmlHarness> m_harness;
     QQuickWindow *m_window = nullptr;
     QString m_pictures;
+    bool m_quickQr = false;
 };
 
 QTEST_MAIN(TestWalk)

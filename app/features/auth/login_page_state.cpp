@@ -77,7 +77,10 @@ void LoginPageState::setSession(AppState *session)
 
 void LoginPageState::setAuthState(const AuthState &state)
 {
-    const QString error = state.error().value_or(QString());
+    // Under the fields only the outcome of what they sent: a QR sign-in
+    // reports through the QR card, and a page that sent nothing yet shows
+    // no error left from before.
+    const QString error = m_formSignIn ? state.error().value_or(QString()) : QString();
     if (m_busy == state.busy() && m_authError == error)
         return;
     m_busy = state.busy();
@@ -423,6 +426,7 @@ QCoro::Task<void> LoginPageState::pollTask(QString ticket)
         const boost::json::value *session = json::field(answer, "session");
         if (session && session->is_object()) {
             const auto signIn = self->m_operations.loginByQrSession;
+            self->m_formSignIn = false;
             bool signedIn = false;
             try {
                 if (signIn)
@@ -565,6 +569,7 @@ QCoro::Task<void> LoginPageState::signInTask(bool byPhone, QString host, QString
     const auto signIn = byPhone ? m_operations.loginByPhone : m_operations.login;
     if (!signIn)
         co_return;
+    m_formSignIn = true;
     try {
         co_await signIn(std::move(host), std::move(first), std::move(second));
     } catch (...) { }

@@ -255,6 +255,9 @@ private:
     QTimer m_resendTimer;
 
     bool m_busy = false;
+    // The fields sent the sign-in under way or last ended; its error shows
+    // under them.
+    bool m_formSignIn = false;
     QString m_authError;
     bool m_canSendCode = false;
 };

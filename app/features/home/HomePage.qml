@@ -30,6 +30,15 @@ ZuvoPage {
         sheet.open()
     }
 
+    // A chat an app link opened: the wide workspace shows it as selected
+    // already, the compact layout as a page over the first tab.
+    function openLinkedChat(channelId) {
+        if (homeState.isWide(page.width))
+            return
+        homeState.tabIndex = 0
+        openChat(channelId)
+    }
+
     HomePageState {
         id: homeState
         objectName: "homePageState"

@@ -10,6 +10,7 @@ ZuvoPage {
     objectName: "profileTab"
 
     required property AppState session
+    readonly property alias profileState: profile
 
     ProfileTabState {
         id: profile
@@ -55,7 +56,7 @@ ZuvoPage {
     }
 
     function showPresenceSheet() {
-        const rows = ProfileTabState.presenceChoices().map(choice => ({
+        const rows = profile.presenceChoices().map(choice => ({
             value: choice.value, title: choice.label, explanation: choice.explanation,
             dotColor: choice.color,
             checked: choice.value === (profile.presence.length > 0 ? profile.presence : "Online")
@@ -142,7 +143,8 @@ ZuvoPage {
         id: editSheet
         ProfileEditSheet {
             session: page.session
-            profile: profile
+            // Qualified: a bare "profile" here is the sheet's own property.
+            profile: page.profileState
         }
     }
 
@@ -260,6 +262,9 @@ ZuvoPage {
             anchors.bottom: parent.bottom
             width: 360
             contentWidth: availableWidth
+            // Nothing scrolls sideways; an idle bar would take the clicks on
+            // the lowest row.
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
             ColumnLayout {
                 width: leftColumn.availableWidth
@@ -446,6 +451,9 @@ ZuvoPage {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             contentWidth: availableWidth
+            // Nothing scrolls sideways; an idle bar would take the clicks on
+            // the lowest row.
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
             ColumnLayout {
                 width: rightColumn.availableWidth

@@ -117,12 +117,20 @@ Item {
     Component {
         id: homePage
         NotificationShell {
+            id: shell
             session: root.session
             navigator: root.navigator
             HomePage {
+                id: home
                 anchors.fill: parent
                 session: root.session
                 navigator: root.navigator
+            }
+            Connections {
+                target: shell.shellState
+                function onChatRequested(channelId) {
+                    home.openLinkedChat(channelId)
+                }
             }
         }
     }

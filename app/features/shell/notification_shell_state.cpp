@@ -170,6 +170,7 @@ void NotificationShellState::openChannel(const QString &channelId)
         return;
     m_session->derived()->setSelectedChannelId(channelId);
     m_session->unread()->markRead(channelId);
+    Q_EMIT chatRequested(channelId);
 }
 
 void NotificationShellState::dispatchDeepLink(const QUrl &link)
@@ -187,8 +188,17 @@ void NotificationShellState::dispatchDeepLink(const QUrl &link)
         break;
     case DeepIntent::Kind::openChat:
     case DeepIntent::Kind::openChannel:
-        if (const QString channelId = intent->channelId(); !channelId.isEmpty())
+        if (const QString channelId = intent->channelId(); !channelId.isEmpty()) {
+            // The home screen shows before the first snapshot brings the
+            // channels: the link waits for them.
+            if (hadSession && !m_session->hasReady()) {
+                m_pendingLink = link;
+                connect(m_session, &AppState::readyChanged, this,
+                        &NotificationShellState::retryInitialLink, Qt::SingleShotConnection);
+                return;
+            }
             openChannel(channelId);
+        }
         break;
     case DeepIntent::Kind::openMiniapp:
     case DeepIntent::Kind::connectedLogin:

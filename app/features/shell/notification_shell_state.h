@@ -82,6 +82,9 @@ Q_SIGNALS:
     // App links for pages the shell pushes.
     void walletRequested();
     void addFriendRequested();
+    // An app link selected this channel; layouts that show chats as pages
+    // open it.
+    void chatRequested(const QString &channelId);
 
 private:
     void start();

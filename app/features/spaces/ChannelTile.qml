@@ -33,11 +33,12 @@ ItemDelegate {
     onClicked: tapped()
     onPressAndHold: tile.pressedLong(tile.mapToGlobal(pressX, pressY))
 
-    // A right click opens the same menu as a long press.
-    TapHandler {
+    // A right click opens the same menu as a long press, and only that: the
+    // area takes the press, so the tile does not also open the chat.
+    MouseArea {
+        anchors.fill: parent
         acceptedButtons: Qt.RightButton
-        onTapped: (eventPoint, button) => tile.pressedLong(
-                      tile.mapToGlobal(eventPoint.position.x, eventPoint.position.y))
+        onClicked: mouse => tile.pressedLong(tile.mapToGlobal(mouse.x, mouse.y))
     }
 
     contentItem: Item {

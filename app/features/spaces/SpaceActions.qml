@@ -7,7 +7,7 @@ import Zuvo
 // panel, the desktop workspace); its notices show while it exists. Spaces
 // are given as the snapshot's space value (id, name, ownerId, discoverable).
 Item {
-    id: actions
+    id: spaceActions
 
     required property AppState session
     // Where pages (the audit log) are pushed.
@@ -18,7 +18,7 @@ Item {
     // Opens a popup made from component (a dialog or sheet with finished())
     // and ends it once finished, after onFinished(result).
     function openPopup(component, properties, onFinished) {
-        const popup = component.createObject(actions, properties)
+        const popup = component.createObject(spaceActions, properties)
         popup.finished.connect(result => {
             if (onFinished)
                 onFinished(result)
@@ -37,22 +37,22 @@ Item {
     SpaceOperation {
         id: spaceRequests
         objectName: "spaceRequests"
-        session: actions.session
-        onFinished: (ok, notice) => actions._notice(ok, notice)
+        session: spaceActions.session
+        onFinished: (ok, notice) => spaceActions._notice(ok, notice)
     }
     CategoryOperation {
         id: categoryRequests
-        session: actions.session
-        onFinished: (ok, notice) => actions._notice(ok, notice)
+        session: spaceActions.session
+        onFinished: (ok, notice) => spaceActions._notice(ok, notice)
     }
     ChannelOperation {
         id: channelRequests
-        session: actions.session
-        onFinished: (ok, notice) => actions._notice(ok, notice)
+        session: spaceActions.session
+        onFinished: (ok, notice) => spaceActions._notice(ok, notice)
     }
     InviteLink {
         id: inviteChannels
-        session: actions.session
+        session: spaceActions.session
     }
 
     // ---- The space menu and its actions ----
@@ -146,9 +146,13 @@ Item {
     function showRoleManagementSheet(space) {
         const sheet = openPopup(roleSheet, { session: session, serverId: space.id, heightRatio: 0.7 })
         sheet.permissionsRequested.connect(roleId => {
-            if (navigator)
-                navigator.push(rolePermissionsPage,
-                               { session: session, serverId: space.id, roleId: roleId })
+            if (!navigator)
+                return
+            const page = navigator.push(rolePermissionsPage,
+                                        { session: session, serverId: space.id, roleId: roleId })
+            // The sheet lies beneath the page: once the page closes (saved
+            // or not) the roles show again.
+            page.StackView.removed.connect(() => spaceActions.showRoleManagementSheet(space))
         })
     }
 
@@ -206,7 +210,7 @@ Item {
     // The context menu of a channel at a global point, from the panel's
     // menu values (ChannelMenu).
     function showChannelMenu(menu, globalPoint) {
-        const popup = channelMenu.createObject(actions, { menu: menu })
+        const popup = channelMenu.createObject(spaceActions, { menu: menu })
         popup.closed.connect(() => popup.destroy())
         popup.openAt(globalPoint)
     }
@@ -238,9 +242,9 @@ Item {
 
     // ---- Components ----
 
-    Component { id: spaceOperation; SpaceOperation { session: actions.session } }
-    Component { id: categoryOperation; CategoryOperation { session: actions.session } }
-    Component { id: channelOperation; ChannelOperation { session: actions.session } }
+    Component { id: spaceOperation; SpaceOperation { session: spaceActions.session } }
+    Component { id: categoryOperation; CategoryOperation { session: spaceActions.session } }
+    Component { id: channelOperation; ChannelOperation { session: spaceActions.session } }
     Component { id: spaceMenu; SpaceMenuSheet {} }
     Component { id: nameDialog; NameDialog {} }
     Component { id: confirmDialog; ConfirmDialog {} }
@@ -270,25 +274,25 @@ Item {
                 id: notifyAction
                 label: contextMenu.menu.levelTitle
                 icon: contextMenu.menu.silenced ? "notifications_off" : "notifications"
-                onTap: actions.showNotifySheet(contextMenu.menu.channelId)
+                onTap: spaceActions.showNotifySheet(contextMenu.menu.channelId)
             }
             IosContextAction {
                 id: favouriteAction
                 label: contextMenu.menu.favourite ? "取消收藏" : "收藏频道"
                 icon: contextMenu.menu.favourite ? "star" : "star_border"
-                onTap: actions.session.favorites.toggleFavorite(contextMenu.menu.channelId)
+                onTap: spaceActions.session.favorites.toggleFavorite(contextMenu.menu.channelId)
             }
             IosContextAction {
                 id: renameAction
                 label: "修改频道名称"
                 icon: "edit"
-                onTap: actions.renameChannel(contextMenu.menu.channelId, contextMenu.menu.name)
+                onTap: spaceActions.renameChannel(contextMenu.menu.channelId, contextMenu.menu.name)
             }
             IosContextAction {
                 id: describeAction
                 label: "修改频道描述"
                 icon: "description"
-                onTap: actions.editChannelDescription(contextMenu.menu.channelId,
+                onTap: spaceActions.editChannelDescription(contextMenu.menu.channelId,
                                                       contextMenu.menu.description)
             }
             IosContextAction {
@@ -296,9 +300,9 @@ Item {
                 label: "频道权限"
                 icon: "shield"
                 onTap: {
-                    if (actions.navigator)
-                        actions.navigator.push(channelPermissionsPage, {
-                            session: actions.session, channelId: contextMenu.menu.channelId
+                    if (spaceActions.navigator)
+                        spaceActions.navigator.push(channelPermissionsPage, {
+                            session: spaceActions.session, channelId: contextMenu.menu.channelId
                         })
                 }
             }
@@ -307,7 +311,7 @@ Item {
                 label: "删除频道"
                 icon: "delete_outline"
                 destructive: true
-                onTap: actions.confirmDeleteChannel(contextMenu.menu.channelId, contextMenu.menu.name)
+                onTap: spaceActions.confirmDeleteChannel(contextMenu.menu.channelId, contextMenu.menu.name)
             }
         }
     }

@@ -46,8 +46,9 @@ private slots:
     {
         QmlHarness harness;
         QQmlComponent component(&harness.engine());
-        component.setData("import QtQuick\nimport Zuvo\nItem { width: 600; height: 400; "
-                          "SnackBarHost { anchors.fill: parent } }",
+        // The notice floats in the window's overlay.
+        component.setData("import QtQuick\nimport Zuvo\nWindow { width: 600; height: 400; "
+                          "visible: true; SnackBarHost { anchors.fill: parent } }",
                           QUrl());
         std::unique_ptr<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));

@@ -552,16 +552,37 @@ private slots:
         QCOMPARE(call.second, sentSecond);
     }
 
+    // The error under the fields is the session's outcome of what the
+    // fields sent; an error left from before or from a QR sign-in stays off
+    // them (the QR card has its own).
     void signInErrorsComeFromTheSession()
     {
-        LoginPageState &state = started();
+        const QString wrong = QStringLiteral("账号或密码错误，请检查后重试");
+        LoginPageState &state = withTicket();
+        state.setAuthState(AuthState({}, {}, false, wrong)); // nothing sent yet
+        QCOMPARE(state.authError(), QString());
+
+        state.pollTick(); // a QR sign-in that fails
+        m_script->statuses.last().resolve(json::object {
+            { "status", "confirmed" },
+            { "session", json::object { { "user_id", "u1" }, { "token", "tok" } } } });
+        QTRY_COMPARE(m_script->signInCalls.size(), 1);
+        state.setAuthState(AuthState({}, {}, true));
+        state.setAuthState(AuthState({}, {}, false, wrong));
+        m_script->signIns.last().resolve(false);
+        QTRY_COMPARE(state.qrState(), LoginPageState::QrState::Error);
+        QCOMPARE(state.authError(), QString());
+
         QSignalSpy changed(&state, &LoginPageState::authChanged);
+        state.setPasswordMode(true);
+        state.setAccount(QStringLiteral("demo@zuvo.cn"));
+        state.setPassword(QStringLiteral("pass word"));
+        state.submit();
         state.setAuthState(AuthState({}, {}, true));
         QVERIFY(state.busy());
-        state.setAuthState(
-            AuthState({}, {}, false, QStringLiteral("账号或密码错误，请检查后重试")));
+        state.setAuthState(AuthState({}, {}, false, wrong));
         QVERIFY(!state.busy());
-        QCOMPARE(state.authError(), QStringLiteral("账号或密码错误，请检查后重试"));
+        QCOMPARE(state.authError(), wrong);
         QCOMPARE(changed.count(), 2);
     }
 
