@@ -64,6 +64,25 @@ inline QList<QQuickItem *> findVisibleItems(QQuickItem *root, const QString &nam
 }
 
 // A real left click at the centre of a visible item.
+// The row that shows a message among a timeline's delegates.
+inline QQuickItem *messageRowOf(QQuickItem *root, const QString &messageId)
+{
+    if (!root)
+        return nullptr;
+    if (root->property("messageId").toString() == messageId && root->property("grouped").isValid())
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = messageRowOf(child, messageId))
+            return found;
+    }
+    return nullptr;
+}
+
+inline QRectF sceneRect(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
 inline bool clickItem(QQuickItem *item)
 {
     if (!item || !item->window() || !item->isVisible())

@@ -88,7 +88,7 @@ Item {
             return
         }
         openPopup(inviteDialog, { session: session, spaceName: space.name, channelId: channelId,
-                                  shareContext: actions })
+                                  shareContext: spaceActions })
     }
 
     function showSpacePublicIdSheet(space) {

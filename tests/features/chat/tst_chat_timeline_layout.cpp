@@ -21,25 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The delegate that shows a message.
-QQuickItem *rowOf(QQuickItem *root, const QString &messageId)
-{
-    if (!root)
-        return nullptr;
-    if (root->property("messageId").toString() == messageId && root->property("grouped").isValid())
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = rowOf(child, messageId))
-            return found;
-    }
-    return nullptr;
-}
-
-QRectF sceneRect(const QQuickItem *item)
-{
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
-
 // The first channel of the demo world of that type.
 QString channelOfType(DemoSession &demo, const char *type)
 {
@@ -163,7 +144,7 @@ public:
         QList<QQuickItem *> rows;
         const QList<StoatMessage> &messages = state->timeline()->messages();
         for (int i = 0; i < std::min<int>(count, int(messages.size())); ++i)
-            rows.append(rowOf(timeline, messages.at(i).id()));
+            rows.append(messageRowOf(timeline, messages.at(i).id()));
         return rows;
     }
 
@@ -205,7 +186,10 @@ public:
         return {};
     }
 
-    QQuickItem *row(const QString &name) const { return rowOf(timeline, seeded.value(name)); }
+    QQuickItem *row(const QString &name) const
+    {
+        return messageRowOf(timeline, seeded.value(name));
+    }
 
     void saveIfAsked(const QString &name)
     {
@@ -366,8 +350,8 @@ private slots:
         QTest::keyClick(chat.window.get(), Qt::Key_Return);
         QTRY_VERIFY(chat.state->timeline()->messages().constFirst().pending());
         QQuickItem *pending = nullptr;
-        QTRY_VERIFY(
-            (pending = rowOf(chat.timeline, chat.state->timeline()->messages().constFirst().id())));
+        QTRY_VERIFY((pending = messageRowOf(chat.timeline,
+                                            chat.state->timeline()->messages().constFirst().id())));
         QTRY_VERIFY(shown(pending, u"pendingRing"_s));
         QTRY_COMPARE(chat.layoutFault(6), QString());
         chat.saveIfAsked((channel.startsWith(u"type:"_s) ? u"chat_dm_"_s : u"chat_channel_"_s)
@@ -417,8 +401,8 @@ private slots:
         QTest::keyClick(chat.window.get(), Qt::Key_Return);
         QTRY_VERIFY(chat.state->timeline()->messages().constFirst().failed());
         QQuickItem *failed = nullptr;
-        QTRY_VERIFY(
-            (failed = rowOf(chat.timeline, chat.state->timeline()->messages().constFirst().id())));
+        QTRY_VERIFY((failed = messageRowOf(chat.timeline,
+                                           chat.state->timeline()->messages().constFirst().id())));
         QTRY_VERIFY(shown(failed, u"retryButton"_s));
         QVERIFY(!shown(failed, u"pendingRing"_s));
         QCOMPARE(findVisualItem(failed, u"messageContent"_s)->property("textColor").value<QColor>(),

@@ -23,20 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The row of a message among the timeline's delegates.
-QQuickItem *rowOf(QQuickItem *root, const QString &messageId)
-{
-    if (!root)
-        return nullptr;
-    if (root->property("messageId").toString() == messageId && root->property("grouped").isValid())
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = rowOf(child, messageId))
-            return found;
-    }
-    return nullptr;
-}
-
 // The viewer popup that shows an item.
 QObject *viewerOf(QQuickItem *item)
 {
@@ -137,7 +123,7 @@ public:
     }
     QQuickItem *row(const QString &content) const
     {
-        return rowOf(window->contentItem(), idOf(content));
+        return messageRowOf(window->contentItem(), idOf(content));
     }
     // The row, brought to the middle of the view first.
     QQuickItem *show(const QString &content)
@@ -245,7 +231,7 @@ private slots:
                                   Q_ARG(int, 1)); // ListView.Center
         QMetaObject::invokeMethod(timeline, "noteScrolled");
         QQuickItem *row = nullptr;
-        QTRY_VERIFY((row = rowOf(lounge.window->contentItem(), systemId)) != nullptr);
+        QTRY_VERIFY((row = messageRowOf(lounge.window->contentItem(), systemId)) != nullptr);
 
         const QList<QQuickItem *> rules = findVisibleItems(row, u"systemRule"_s);
         QQuickItem *icon = findVisualItem(row, u"systemIcon"_s);
