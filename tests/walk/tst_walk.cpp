@@ -196,7 +196,7 @@ const Screen screens[] = {
     { "chat-members", Compact, "{lounge}; click chatMembersButton", "memberDrawer" },
     { "chat-attach", Both, "{lounge}; click attachButton", "attachmentPicker" },
     { "message-menu", Both, "{lounge}; menutext 周末拍的两张", "messageActionsMenu" },
-    { "message-share", Both, "{lounge}; menutext 周末拍的两张; tap 分享", "share*" },
+    { "message-share", Both, "{lounge}; menutext 周末拍的两张; tap 分享到其他应用", "share*" },
     { "message-forward", Both, "{lounge}; menutext 周末拍的两张; tap 转发", "forwardPicker" },
     { "message-report", Both, "{lounge}; menutext 周末拍的两张; tap 举报", "reportForm" },
     // 我的: the settings and the sheets and pages they open.
