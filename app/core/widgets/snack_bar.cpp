@@ -1,5 +1,7 @@
 #include "core/widgets/snack_bar.h"
 
+#include <algorithm>
+
 namespace zuvo {
 
 SnackBar::SnackBar(QObject *parent) : QObject(parent)
@@ -49,6 +51,34 @@ void SnackBar::showNext()
     m_showing = true;
     m_timer.start(m_current.durationMs);
     emit currentChanged();
+}
+
+void SnackBar::keepClear(QObject *owner, qreal height)
+{
+    if (!owner)
+        return;
+    if (height > 0) {
+        if (!m_clearances.contains(owner))
+            connect(owner, &QObject::destroyed, this, [this, owner] {
+                m_clearances.remove(owner);
+                updateClearance();
+            });
+        m_clearances.insert(owner, height);
+    } else if (m_clearances.remove(owner)) {
+        disconnect(owner, &QObject::destroyed, this, nullptr);
+    }
+    updateClearance();
+}
+
+void SnackBar::updateClearance()
+{
+    qreal largest = 0;
+    for (const qreal height : std::as_const(m_clearances))
+        largest = std::max(largest, height);
+    if (qFuzzyCompare(largest + 1, m_bottomClearance + 1))
+        return;
+    m_bottomClearance = largest;
+    emit bottomClearanceChanged();
 }
 
 } // namespace zuvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QQmlEngine>
 #include <QQueue>
@@ -17,6 +18,9 @@ class SnackBar : public QObject
     QML_SINGLETON
     Q_PROPERTY(QString text READ text NOTIFY currentChanged)
     Q_PROPERTY(bool showing READ isShowing NOTIFY currentChanged)
+    // Room at the bottom of the window the notice keeps clear of, so that it
+    // floats above the composer of the chat on screen instead of over it.
+    Q_PROPERTY(qreal bottomClearance READ bottomClearance NOTIFY bottomClearanceChanged)
 
 public:
     static constexpr int defaultDurationMs = 4000;
@@ -34,13 +38,19 @@ public:
     // Ends the notice on screen and drops the queued ones.
     Q_INVOKABLE void clear();
 
+    // Asks that height of the window's bottom stays free while owner lives;
+    // 0 withdraws the ask. The largest ask wins.
+    Q_INVOKABLE void keepClear(QObject *owner, qreal height);
+
     QString text() const { return m_current.text; }
+    qreal bottomClearance() const { return m_bottomClearance; }
     bool isShowing() const { return m_showing; }
     int currentDurationMs() const { return m_current.durationMs; }
     qsizetype queuedCount() const { return m_queue.size(); }
 
 signals:
     void currentChanged();
+    void bottomClearanceChanged();
 
 private:
     struct Notice
@@ -50,11 +60,14 @@ private:
     };
 
     void showNext();
+    void updateClearance();
 
     QQueue<Notice> m_queue;
     Notice m_current;
     bool m_showing = false;
     QTimer m_timer;
+    QHash<QObject *, qreal> m_clearances;
+    qreal m_bottomClearance = 0;
 };
 
 } // namespace zuvo

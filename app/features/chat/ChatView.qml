@@ -12,6 +12,17 @@ Item {
     required property AppState session
     required property string channelId
     readonly property alias state: chat
+    // The window's bottom down from the composer's top while this chat is
+    // on screen: notices float above the composer, not over what is typed.
+    readonly property real noticeClearance: {
+        if (!view.visible || !inputBar.visible || Window.height <= 0 || view.height <= 0
+                || inputBar.height <= 0)
+            return 0;
+        return Math.max(0, Window.height - inputBar.mapToItem(null, 0, 0).y);
+    }
+    onNoticeClearanceChanged: SnackBar.keepClear(view, noticeClearance)
+    Component.onCompleted: SnackBar.keepClear(view, noticeClearance)
+    Component.onDestruction: SnackBar.keepClear(view, 0)
 
     function jumpToMessage(messageId) {
         chat.jumpTo(messageId);
@@ -240,6 +251,7 @@ Item {
 
         ChatInputBar {
             id: inputBar
+            objectName: "chatInputBar"
             Layout.fillWidth: true
             composer: chat.composer
             attachments: chat.attachments

@@ -256,17 +256,21 @@ ZuvoPage {
 
         ScrollView {
             id: leftColumn
+            objectName: "profileCardsScroller"
             anchors.top: heading.bottom
             anchors.topMargin: 20
             anchors.left: parent.left
             anchors.bottom: parent.bottom
             width: 360
+            // The scroll bar runs beside the cards, not over their edge.
+            rightPadding: ScrollBar.vertical.width
             contentWidth: availableWidth
             // Nothing scrolls sideways; an idle bar would take the clicks on
             // the lowest row.
             ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
             ColumnLayout {
+                objectName: "profileCards"
                 width: leftColumn.availableWidth
                 spacing: 12
 
@@ -445,17 +449,20 @@ ZuvoPage {
 
         ScrollView {
             id: rightColumn
+            objectName: "profileSettingsScroller"
             anchors.top: leftColumn.top
             anchors.left: leftColumn.right
             anchors.leftMargin: 24
             anchors.right: parent.right
             anchors.bottom: parent.bottom
+            rightPadding: ScrollBar.vertical.width
             contentWidth: availableWidth
             // Nothing scrolls sideways; an idle bar would take the clicks on
             // the lowest row.
             ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
             ColumnLayout {
+                objectName: "profileSettings"
                 width: rightColumn.availableWidth
                 spacing: 12
 

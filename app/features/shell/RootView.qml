@@ -45,6 +45,8 @@ Item {
         }
         SnackBarHost {
             anchors.fill: parent
+            // Above the composer of the chat on screen.
+            anchors.bottomMargin: SnackBar.bottomClearance
         }
         Item {
             id: dialogLayer

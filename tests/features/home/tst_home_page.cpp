@@ -68,10 +68,30 @@ ApplicationWindow {
 }
 )";
 
-std::unique_ptr<QQuickWindow> loadHome(QmlHarness &harness)
+// The home screen with the notices as the root view lays them over it.
+const QByteArray homeWithNoticesWindow = R"(
+import QtQuick
+import QtQuick.Controls
+import Zuvo
+ApplicationWindow {
+    width: 999; height: 684; visible: true
+    StackView {
+        id: navigator
+        objectName: "navigator"
+        anchors.fill: parent
+        initialItem: HomePage { session: AppState; navigator: navigator }
+    }
+    SnackBarHost {
+        anchors.fill: parent
+        anchors.bottomMargin: SnackBar.bottomClearance
+    }
+}
+)";
+
+std::unique_ptr<QQuickWindow> loadHome(QmlHarness &harness, const QByteArray &source = homeWindow)
 {
     QQmlComponent component(&harness.engine());
-    component.setData(homeWindow, QUrl(QStringLiteral("qrc:/test/HomeWindow.qml")));
+    component.setData(source, QUrl(QStringLiteral("qrc:/test/HomeWindow.qml")));
     std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
     if (!window)
         qWarning().noquote() << component.errorString();
@@ -431,6 +451,79 @@ private slots:
         QCOMPARE(appState.derived()->selectedServerId(), std::nullopt);
         QCOMPARE(appState.derived()->selectedChannelId(), std::nullopt);
         QTRY_VERIFY(findItem(window.get(), QStringLiteral("discoverySlot"))->isVisible());
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+        window.reset();
+        AppState::setInstance(nullptr);
+    }
+
+    // The "too long" notice floats above the composer of the open chat, in
+    // the compact layout and the desktop workspace alike.
+    void theNoticeKeepsClearOfTheComposer_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("spaceIcon");
+        QTest::newRow("compact") << 960 << QStringLiteral("serverIcon_");
+        QTest::newRow("wide") << 1000 << QStringLiteral("railServer_");
+    }
+    void theNoticeKeepsClearOfTheComposer()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, spaceIcon);
+        DemoSession demoSession;
+        AppState &appState = demoSession.state();
+        AppState::setInstance(&appState);
+        QmlHarness harness;
+        std::unique_ptr<QQuickWindow> window = loadHome(harness, homeWithNoticesWindow);
+        QVERIFY(window);
+        window->setWidth(width);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        const QString official
+            = zuvo::testing::spaceNamed(appState, QStringLiteral("ZUVO 官方社区"));
+        const QString lounge = demoSession.channelNamed("闲聊");
+        QTRY_VERIFY(findItem(window.get(), spaceIcon + official));
+        QVERIFY(zuvo::testing::clickItem(findItem(window.get(), spaceIcon + official)));
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = findItem(window.get(), QStringLiteral("channel_") + lounge))
+                    && row->isVisible());
+        QVERIFY(zuvo::testing::clickItem(row));
+        zuvo::ChatViewState *chat = nullptr;
+        QTRY_VERIFY(
+            (chat = window->findChild<zuvo::ChatViewState *>(QStringLiteral("chatViewState"))));
+        QTRY_VERIFY(
+            !findItem(window.get(), QStringLiteral("navigator"))->property("busy").toBool());
+        QQuickItem *field = findItem(window.get(), QStringLiteral("composerField"));
+        QVERIFY(field);
+        field->forceActiveFocus();
+        field->setProperty("text", QString(2001, QLatin1Char('x')));
+        QTest::keyClick(window.get(), Qt::Key_Return);
+
+        QQuickItem *notice = nullptr;
+        QTRY_VERIFY((notice = findItem(window.get(), QStringLiteral("snackBar")))
+                    && notice->isVisible() && notice->opacity() == 1);
+        QCOMPARE(findItem(window.get(), QStringLiteral("snackBarText"))->property("text"),
+                 QStringLiteral("消息最多 2000 字，请分段发送"));
+        QQuickItem *composer = findItem(window.get(), QStringLiteral("chatInputBar"));
+        QVERIFY(composer && composer->isVisible());
+        const QRectF noticeRect
+            = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));
+        const QRectF composerRect
+            = composer->mapRectToScene(QRectF(0, 0, composer->width(), composer->height()));
+        if (const QString folder = qEnvironmentVariable("ZUVO_PNG_DIR"); !folder.isEmpty())
+            window->grabWindow().save(folder + QStringLiteral("/notice_over_chat_")
+                                      + QString::number(width) + QStringLiteral(".png"));
+        QVERIFY2(!noticeRect.intersects(composerRect),
+                 qPrintable(QStringLiteral("notice %1,%2 %3x%4 over composer %5,%6 %7x%8")
+                                .arg(noticeRect.x())
+                                .arg(noticeRect.y())
+                                .arg(noticeRect.width())
+                                .arg(noticeRect.height())
+                                .arg(composerRect.x())
+                                .arg(composerRect.y())
+                                .arg(composerRect.width())
+                                .arg(composerRect.height())));
+        QVERIFY(noticeRect.bottom() <= composerRect.top());
+        zuvo::SnackBar::of(notice)->clear();
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
         window.reset();
         AppState::setInstance(nullptr);

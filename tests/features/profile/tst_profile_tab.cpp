@@ -15,6 +15,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -276,6 +278,57 @@ private slots:
         QVERIFY(!findNamed(window, u"missingUserCard"_s)->property("visible").toBool());
         QTRY_COMPARE(findNamed(window, u"versionFooter"_s)->property("text").toString(),
                      u"ZUVONelu v1.1.18"_s);
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+        AppState::setInstance(nullptr);
+    }
+
+    // In a window too short for either column, each column's scroll bar runs
+    // beside its cards, not over their right edge.
+    void theScrollBarsRunBesideTheCards()
+    {
+        ProfileFixture fixture;
+        AppState::setInstance(&fixture.session);
+        QmlHarness harness;
+        QFile file(u"%1/profile_tab_short.qml"_s.arg(QDir::tempPath()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("import QtQuick\nimport QtQuick.Controls\nimport Zuvo\n"
+                   "ApplicationWindow { width: 1100; height: 420; visible: true\n"
+                   "  StackView { anchors.fill: parent\n"
+                   "    initialItem: ProfileTab { session: AppState } } }\n");
+        file.close();
+        auto *window
+            = qobject_cast<QQuickWindow *>(harness.load(QUrl::fromLocalFile(file.fileName())));
+        QVERIFY2(window, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        for (const auto &[scrollerName, columnName] :
+             { std::pair(u"profileCardsScroller"_s, u"profileCards"_s),
+               std::pair(u"profileSettingsScroller"_s, u"profileSettings"_s) }) {
+            QQuickItem *scroller = findItem(window, scrollerName);
+            QQuickItem *column = findItem(window, columnName);
+            QVERIFY(scroller && column);
+            QQuickItem *bar = nullptr;
+            for (QQuickItem *child : scroller->childItems()) {
+                if (child->inherits("QQuickScrollBar")
+                    && child->property("orientation").toInt() == Qt::Vertical)
+                    bar = child;
+            }
+            QVERIFY2(bar, qPrintable(scrollerName));
+            QTRY_VERIFY2(bar->isVisible(), qPrintable(scrollerName)); // the column scrolls
+            const qreal barLeft = bar->mapToScene(QPointF(0, 0)).x();
+            const qreal cardsRight = column->mapToScene(QPointF(column->width(), 0)).x();
+            QVERIFY2(cardsRight <= barLeft,
+                     qPrintable(u"%1: cards end at %2, the bar starts at %3"_s.arg(scrollerName)
+                                    .arg(cardsRight)
+                                    .arg(barLeft)));
+        }
+        if (const QString folder = qEnvironmentVariable("ZUVO_PNG_DIR"); !folder.isEmpty()) {
+            for (QQuickItem *item : window->contentItem()->findChildren<QQuickItem *>()) {
+                if (item->inherits("QQuickScrollBar"))
+                    item->setProperty("active", true);
+            }
+            QTest::qWait(300);
+            window->grabWindow().save(folder + u"/profile_short.png"_s);
+        }
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
         AppState::setInstance(nullptr);
     }
