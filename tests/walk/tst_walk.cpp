@@ -122,6 +122,16 @@ const Screen screens[] = {
       "menu voiceMessageBubble; wait contextMenuPanel; tap 复制",
       "snackBarText" },
 
+    // A conversation: its header's pages and sheets, the message menu and
+    // what it leads to, the attachment picker.
+    { "chat-search", Both, "{lounge}; click chatSearchButton", "channelSearchPage" },
+    { "chat-pinned", Both, "{lounge}; click chatPinnedButton", "pinnedSheet" },
+    { "chat-members", Compact, "{lounge}; click chatMembersButton", "memberDrawer" },
+    { "chat-attach", Both, "{lounge}; click attachButton", "attachmentPicker" },
+    { "message-menu", Both, "{lounge}; menutext 周末拍的两张", "messageActionsMenu" },
+    { "message-share", Both, "{lounge}; menutext 周末拍的两张; tap 分享到其他应用", "share*" },
+    { "message-forward", Both, "{lounge}; menutext 周末拍的两张; tap 转发", "forwardPicker" },
+    { "message-report", Both, "{lounge}; menutext 周末拍的两张; tap 举报", "reportForm" },
     // The compact space menu ("⚙ 设置") of a space the demo account owns,
     // and every sheet it leads to.
     { "space-menu", Compact, "{bookSpace}; click spaceSettingsButton", "menu_roles" },
@@ -189,16 +199,6 @@ const Screen screens[] = {
     { "space-delete", Wide, "{bookSpace}; click spaceMenuButton; click desktopMenu_delete",
       "confirmButton" },
 
-    // A conversation: its header's pages and sheets, the message menu and
-    // what it leads to, the attachment picker.
-    { "chat-search", Both, "{lounge}; click chatSearchButton", "channelSearchPage" },
-    { "chat-pinned", Both, "{lounge}; click chatPinnedButton", "pinnedSheet" },
-    { "chat-members", Compact, "{lounge}; click chatMembersButton", "memberDrawer" },
-    { "chat-attach", Both, "{lounge}; click attachButton", "attachmentPicker" },
-    { "message-menu", Both, "{lounge}; menutext 周末拍的两张", "messageActionsMenu" },
-    { "message-share", Both, "{lounge}; menutext 周末拍的两张; tap 分享到其他应用", "share*" },
-    { "message-forward", Both, "{lounge}; menutext 周末拍的两张; tap 转发", "forwardPicker" },
-    { "message-report", Both, "{lounge}; menutext 周末拍的两张; tap 举报", "reportForm" },
     // 我的: the settings and the sheets and pages they open.
     { "presence", Both, "{profile}; tap 在线状态", "choice_0" },
     { "realname", Both, "{profile}; tap 实名认证", "realnamePage" },
