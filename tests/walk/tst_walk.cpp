@@ -128,6 +128,7 @@ const Screen screens[] = {
     { "chat-pinned", Both, "{lounge}; click chatPinnedButton", "pinnedSheet" },
     { "chat-members", Compact, "{lounge}; click chatMembersButton", "memberDrawer" },
     { "chat-attach", Both, "{lounge}; click attachButton", "attachmentPicker" },
+    { "emoji-picker", Both, "{lounge}; click emojiButton", "emojiSearch" },
     { "message-menu", Both, "{lounge}; menutext 周末拍的两张", "messageActionsMenu" },
     { "message-share", Both, "{lounge}; menutext 周末拍的两张; tap 分享到其他应用", "share*" },
     { "message-forward", Both, "{lounge}; menutext 周末拍的两张; tap 转发", "forwardPicker" },
