@@ -123,8 +123,7 @@ void checkMarkup(const QString &text)
         QStringLiteral("<br/>"),
     };
     for (const MarkupBlock &block : buildMarkupBlocks(text, context)) {
-        const QString html = MarkupHtml::spansHtml(block.spans, QColor(Qt::blue),
-                                                   QColor(Qt::yellow), QColor(Qt::gray));
+        const QString html = MarkupHtml::spansHtml(block.spans, QColor(Qt::blue), QColor(Qt::gray));
         for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
             const QStringView rest = QStringView(html).mid(at);
             require(std::any_of(ownTags.cbegin(), ownTags.cend(),
