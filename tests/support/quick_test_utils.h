@@ -83,6 +83,17 @@ inline QRectF sceneRect(const QQuickItem *item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
+// Saves the window as NAME.png when ZUVO_PNG_DIR names a folder, for a
+// person to look at, once running transitions have had `settleMs`.
+inline void saveWindowIfAsked(QQuickWindow *window, const QString &name, int settleMs)
+{
+    const QString folder = qEnvironmentVariable("ZUVO_PNG_DIR");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(settleMs);
+    window->grabWindow().save(folder + QLatin1Char('/') + name + QLatin1String(".png"));
+}
+
 inline bool clickItem(QQuickItem *item)
 {
     if (!item || !item->window() || !item->isVisible())

@@ -191,13 +191,7 @@ public:
         return messageRowOf(timeline, seeded.value(name));
     }
 
-    void saveIfAsked(const QString &name)
-    {
-        if (const QString folder = qEnvironmentVariable("ZUVO_PNG_DIR"); !folder.isEmpty()) {
-            QTest::qWait(150);
-            window->grabWindow().save(folder + u"/"_s + name + u".png"_s);
-        }
-    }
+    void saveIfAsked(const QString &name) { saveWindowIfAsked(window.get(), name, 150); }
 
     DemoSession demo;
     QmlHarness harness;

@@ -140,13 +140,7 @@ public:
         return row(content);
     }
 
-    void saveIfAsked(const QString &name)
-    {
-        if (const QString folder = qEnvironmentVariable("ZUVO_PNG_DIR"); !folder.isEmpty()) {
-            QTest::qWait(100);
-            window->grabWindow().save(folder + u"/"_s + name + u".png"_s);
-        }
-    }
+    void saveIfAsked(const QString &name) { saveWindowIfAsked(window.get(), name, 100); }
 
     DemoSession demo;
     QmlHarness harness;
