@@ -15,6 +15,11 @@ Item {
     property bool squareBottom: false
     default property alias content: body.data
 
+    // Without the blur a translucent tint would leave the page behind
+    // sharply readable through the panel, so it is drawn opaque then.
+    readonly property bool blurDrawn: blurSource !== null && GraphicsInfo.api !== GraphicsInfo.Software
+    readonly property color drawnTint: blurDrawn ? tint : Qt.rgba(tint.r, tint.g, tint.b, 1)
+
     // The blurred backdrop and the panel's shape, drawn only through the
     // mask below.
     Item {
@@ -55,7 +60,7 @@ Item {
     }
     OpacityMask {
         anchors.fill: parent
-        visible: panel.blurSource !== null && panel.GraphicsInfo.api !== GraphicsInfo.Software
+        visible: panel.blurDrawn
         source: blurred
         maskSource: shape
     }
@@ -71,14 +76,14 @@ Item {
             width: parent.width
             height: panel.radius * 2
             radius: panel.radius
-            color: panel.tint
+            color: panel.drawnTint
         }
     }
     Rectangle {
         y: panel.radius
         width: parent.width
         height: parent.height - panel.radius * (panel.squareBottom ? 1 : 2)
-        color: panel.tint
+        color: panel.drawnTint
     }
     Item {
         visible: !panel.squareBottom
@@ -92,7 +97,7 @@ Item {
             width: parent.width
             height: panel.radius * 2
             radius: panel.radius
-            color: panel.tint
+            color: panel.drawnTint
         }
     }
 
