@@ -170,6 +170,7 @@ QQuickWindow *rootWindow()
 // Stopped on every way out.
 class Devserver;
 Devserver *runningServer = nullptr;
+QTemporaryDir *runningHome = nullptr; // the application's profile
 
 [[noreturn]] void fail(const char *why);
 
@@ -205,6 +206,7 @@ public:
     {
         m_process.terminate();
         m_process.waitForFinished(5000);
+        m_folder.remove();
     }
     QString host() const { return m_host; }
     QByteArray sha256() const { return m_sha256; }
@@ -221,6 +223,8 @@ private:
     std::fprintf(stderr, "app_memory: %s\n", why);
     if (runningServer)
         runningServer->stop();
+    if (runningHome)
+        runningHome->remove();
     std::_Exit(1);
 }
 
@@ -316,6 +320,7 @@ int main(int argc, char **argv)
         largeAccount);
     runningServer = &server;
     QTemporaryDir home;
+    runningHome = &home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
@@ -389,5 +394,6 @@ int main(int argc, char **argv)
 
     delete engine; // what the end of the event loop does in the application
     server.stop();
+    home.remove();
     std::_Exit(0); // the session's sockets close with the process
 }

@@ -132,15 +132,17 @@ public:
             return std::nullopt;
         MemberId id { QString(length, Qt::Uninitialized),
                       QString(total - length, Qt::Uninitialized) };
+        char16_t *server = reinterpret_cast<char16_t *>(id.serverId.data());
+        char16_t *user = reinterpret_cast<char16_t *>(id.userId.data());
+        const char16_t *pairs = reinterpret_cast<const char16_t *>(key.constData()) + 2;
         for (qsizetype n = 0; n < total; ++n) {
-            const char16_t pair = key.at(2 + n / 2).unicode();
-            const char16_t unit = n % 2 == 0 ? pair >> 8 : pair & 0xFFu;
+            const char16_t unit = n % 2 == 0 ? pairs[n / 2] >> 8 : pairs[n / 2] & 0xFFu;
             if (unit >= 0x80)
                 return std::nullopt;
             if (n < length)
-                id.serverId[n] = QChar(unit);
+                server[n] = unit;
             else
-                id.userId[n - length] = QChar(unit);
+                user[n - length] = unit;
         }
         return id;
     }
