@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 namespace zuvo {
@@ -23,6 +24,7 @@ QString formatTimeout(const QDateTime &end);
 class MemberTarget
 {
     Q_GADGET
+    QML_VALUE_TYPE(memberTarget)
     Q_PROPERTY(QString userId READ userId CONSTANT)
     Q_PROPERTY(QString username READ username CONSTANT)
     Q_PROPERTY(QString avatarId READ avatarId CONSTANT)

@@ -52,7 +52,7 @@ IosSheet {
             model: bans
             delegate: ItemDelegate {
                 background: Rectangle {
-                    color: parent.down || parent.hovered ? Qt.alpha(ZuvoTheme.onSurface, 0.06) : "transparent"
+                    color: row.down || row.hovered ? Qt.alpha(ZuvoTheme.onSurface, 0.06) : "transparent"
                 }
                 id: row
                 required property string userId
@@ -68,7 +68,8 @@ IosSheet {
                     UserAvatar {
                         id: avatar
                         anchors.verticalCenter: parent.verticalCenter
-                        session: sheet.session
+                        // The list's model: a row reaches nothing of the sheet.
+                        session: row.ListView.view.model.session
                         userId: row.userId
                         username: row.name
                         avatarId: row.avatarId
@@ -103,7 +104,7 @@ IosSheet {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: "解封"
-                        onClicked: bans.unban(row.userId)
+                        onClicked: row.ListView.view.model.unban(row.userId)
                     }
                 }
             }

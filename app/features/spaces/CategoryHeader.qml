@@ -6,7 +6,7 @@ import Zuvo
 // a channel in it and a long press opens its actions.
 ItemDelegate {
     background: Rectangle {
-        color: parent.down || parent.hovered ? Qt.alpha(ZuvoTheme.onSurface, 0.06) : "transparent"
+        color: header.down || header.hovered ? Qt.alpha(ZuvoTheme.onSurface, 0.06) : "transparent"
     }
     id: header
 

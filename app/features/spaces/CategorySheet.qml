@@ -23,8 +23,9 @@ IosSheet {
         }
         ZuvoDivider { width: parent.width }
         ItemDelegate {
+            id: renameRow
             background: Rectangle {
-                color: parent.down || parent.hovered ? Qt.alpha(ZuvoTheme.onSurface, 0.06) : "transparent"
+                color: renameRow.down || renameRow.hovered ? Qt.alpha(ZuvoTheme.onSurface, 0.06) : "transparent"
             }
             objectName: "renameCategory"
             width: parent.width
@@ -33,8 +34,9 @@ IosSheet {
             onClicked: sheet.done("rename")
         }
         ItemDelegate {
+            id: deleteRow
             background: Rectangle {
-                color: parent.down || parent.hovered ? Qt.alpha(ZuvoTheme.onSurface, 0.06) : "transparent"
+                color: deleteRow.down || deleteRow.hovered ? Qt.alpha(ZuvoTheme.onSurface, 0.06) : "transparent"
             }
             objectName: "deleteCategory"
             width: parent.width

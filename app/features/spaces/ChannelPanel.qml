@@ -61,7 +61,7 @@ Rectangle {
                 }
                 onClicked: {
                     if (panel.navigator)
-                        panel.navigator.push(globalSearch)
+                        panel.navigator.push(globalSearch, { session: panel.session })
                 }
             }
         }
@@ -176,7 +176,7 @@ Rectangle {
                                 break
                             case ChannelPanelModel.JoinVoice:
                                 if (panel.session.voice.openOrJoin(rowLoader.channelId) && panel.navigator)
-                                    panel.navigator.push(voicePage)
+                                    panel.navigator.push(voicePage, { session: panel.session })
                                 break
                             }
                         }
@@ -186,13 +186,17 @@ Rectangle {
                 }
             }
             footer: Column {
+                id: footerColumn
+                // The list's model, read here: the footer reaches nothing of
+                // the panel.
+                readonly property var model: ListView.view.model
                 width: ListView.view.width
                 topPadding: 12
                 spacing: 12
                 ZuvoOutlinedButton {
                     objectName: "createCategoryButton"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    visible: channels.showCreateCategory
+                    visible: footerColumn.model.showCreateCategory
                     text: "创建分组"
                     iconName: "create_new_folder"
                     onClicked: spaceActions.showCreateCategoryDialog(panel.serverId)
@@ -200,7 +204,7 @@ Rectangle {
                 Label {
                     objectName: "noChannels"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    visible: channels.noChannels
+                    visible: footerColumn.model.noChannels
                     text: "该空间暂无频道"
                     color: ZuvoTheme.onSurfaceVariant
                 }
@@ -210,14 +214,10 @@ Rectangle {
 
     Component {
         id: globalSearch
-        GlobalSearchPage {
-            session: panel.session
-        }
+        GlobalSearchPage {}
     }
     Component {
         id: voicePage
-        VoicePage {
-            session: panel.session
-        }
+        VoicePage {}
     }
 }

@@ -7,7 +7,7 @@ import Zuvo
 // muted mark or the room's head count.
 ItemDelegate {
     background: Rectangle {
-        color: parent.down || parent.hovered ? Qt.alpha(ZuvoTheme.onSurface, 0.06) : "transparent"
+        color: tile.down || tile.hovered ? Qt.alpha(ZuvoTheme.onSurface, 0.06) : "transparent"
     }
     id: tile
 

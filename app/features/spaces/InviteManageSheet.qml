@@ -71,7 +71,7 @@ IosSheet {
             model: invites
             delegate: ItemDelegate {
                 background: Rectangle {
-                    color: parent.down || parent.hovered ? Qt.alpha(ZuvoTheme.onSurface, 0.06) : "transparent"
+                    color: row.down || row.hovered ? Qt.alpha(ZuvoTheme.onSurface, 0.06) : "transparent"
                 }
                 id: row
                 required property string code

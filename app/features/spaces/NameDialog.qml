@@ -6,13 +6,16 @@ import Zuvo
 // `operation`: while busy both buttons are off and the main one reads its
 // verb + "中…"; it closes on success and keeps the input on failure.
 // `operationComponent` makes the dialog's own operation (it ends with the
-// dialog); `submit(operation, text)` starts the request.
+// dialog), with `operationProperties`; `submit(operation, text)` starts the
+// request.
 ZuvoDialog {
     id: dialog
 
     required property Component operationComponent
     required property var submit
-    readonly property BusyOperation operation: operationComponent.createObject(dialog)
+    property var operationProperties: ({})
+    readonly property BusyOperation operation:
+        operationComponent.createObject(dialog, operationProperties) as BusyOperation
     property string text: ""
     property string hint: ""
     property string verb: "保存"
@@ -22,8 +25,11 @@ ZuvoDialog {
     property string failureNotice: ""
 
     function send() {
+        // submit is the caller's function, handed in as a value when the
+        // dialog is made: a call through a var property, which the lint
+        // cannot type.
         if (!operation.busy)
-            submit(operation, field.text)
+            submit(operation, field.text) // qmllint disable type
     }
 
     Connections {

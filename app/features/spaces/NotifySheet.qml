@@ -36,9 +36,15 @@ IosSheet {
         }
         Repeater {
             model: levels
+            // A row reaches nothing of the sheet; its tap comes back here.
+            onItemAdded: (index, item) => item.clicked.connect(() => {
+                levels.choose(item.index)
+                sheet.done(true)
+            })
             ItemDelegate {
+                id: row
                 background: Rectangle {
-                    color: parent.down || parent.hovered ? Qt.alpha(ZuvoTheme.onSurface, 0.06) : "transparent"
+                    color: row.down || row.hovered ? Qt.alpha(ZuvoTheme.onSurface, 0.06) : "transparent"
                 }
                 required property int index
                 required property string title
@@ -48,29 +54,25 @@ IosSheet {
                 width: parent.width
                 leftPadding: 20
                 rightPadding: 20
-                onClicked: {
-                    levels.choose(index)
-                    sheet.done(true)
-                }
                 contentItem: Item {
                     implicitHeight: texts.implicitHeight
                     Column {
                         id: texts
                         Label {
                             textFormat: Text.PlainText
-                            text: title
+                            text: row.title
                             font.pixelSize: 15 * ZuvoTheme.fontScale
                             color: ZuvoTheme.onSurface
                         }
                         Label {
                             textFormat: Text.PlainText
-                            text: subtitle
+                            text: row.subtitle
                             font.pixelSize: 12 * ZuvoTheme.fontScale
                             color: ZuvoTheme.onSurfaceVariant
                         }
                     }
                     ZuvoIcon {
-                        visible: current
+                        visible: row.current
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         width: 20

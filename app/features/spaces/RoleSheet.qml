@@ -26,18 +26,16 @@ IosSheet {
     }
 
     function openDialog(properties) {
-        const dialog = roleDialog.createObject(sheet.contentItem, properties)
+        const dialog = roleDialog.createObject(sheet.contentItem, Object.assign(
+            { session: sheet.session, serverId: sheet.serverId }, properties))
+        dialog.changed.connect(roles.reload)
         dialog.finished.connect(() => dialog.destroy())
         dialog.open()
     }
 
     Component {
         id: roleDialog
-        RoleDialog {
-            session: sheet.session
-            serverId: sheet.serverId
-            onChanged: roles.reload()
-        }
+        RoleDialog {}
     }
     Component {
         id: confirmDialog
@@ -89,7 +87,7 @@ IosSheet {
             model: roles
             delegate: ItemDelegate {
                 background: Rectangle {
-                    color: parent.down || parent.hovered ? Qt.alpha(ZuvoTheme.onSurface, 0.06) : "transparent"
+                    color: row.down || row.hovered ? Qt.alpha(ZuvoTheme.onSurface, 0.06) : "transparent"
                 }
                 id: row
                 required property string roleId

@@ -111,7 +111,7 @@ Item {
     function createCategory(space) {
         openPopup(nameDialog, {
             title: "创建分组", hint: "分组名称", verb: "创建",
-            operationComponent: categoryOperation,
+            operationComponent: categoryOperation, operationProperties: { session: session },
             submit: (operation, text) => operation.createCategory(space.id, text)
         })
     }
@@ -119,7 +119,7 @@ Item {
     function renameServer(space) {
         openPopup(nameDialog, {
             title: "空间设置", hint: "空间名称", text: space.name,
-            operationComponent: spaceOperation,
+            operationComponent: spaceOperation, operationProperties: { session: session },
             submit: (operation, text) => operation.renameSpace(space.id, text)
         })
     }
@@ -182,7 +182,7 @@ Item {
     function renameCategory(serverId, categoryId, title) {
         openPopup(nameDialog, {
             title: "重命名分组", text: title,
-            operationComponent: categoryOperation,
+            operationComponent: categoryOperation, operationProperties: { session: session },
             submit: (operation, text) => operation.renameCategory(serverId, categoryId, text)
         })
     }
@@ -202,7 +202,7 @@ Item {
         openPopup(nameDialog, {
             title: voice ? "创建语音频道" : "创建文字频道", hint: "频道名称", verb: "创建",
             showCounter: false, enterSubmits: true,
-            operationComponent: categoryOperation,
+            operationComponent: categoryOperation, operationProperties: { session: session },
             submit: (operation, text) => operation.createChannelIn(serverId, categoryId, text, voice)
         })
     }
@@ -211,6 +211,20 @@ Item {
     // menu values (ChannelMenu).
     function showChannelMenu(menu, globalPoint) {
         const popup = channelMenu.createObject(spaceActions, { menu: menu })
+        popup.chosen.connect(action => {
+            switch (action) {
+            case "notify": showNotifySheet(menu.channelId); break
+            case "favourite": session.favorites.toggleFavorite(menu.channelId); break
+            case "rename": renameChannel(menu.channelId, menu.name); break
+            case "describe": editChannelDescription(menu.channelId, menu.description); break
+            case "permissions":
+                if (navigator)
+                    navigator.push(channelPermissionsPage,
+                                   { session: session, channelId: menu.channelId })
+                break
+            case "delete": confirmDeleteChannel(menu.channelId, menu.name); break
+            }
+        })
         popup.closed.connect(() => popup.destroy())
         popup.openAt(globalPoint)
     }
@@ -218,7 +232,7 @@ Item {
     function renameChannel(channelId, name) {
         openPopup(nameDialog, {
             title: "修改频道名称", hint: "名称", text: name, showCounter: false, enterSubmits: true,
-            operationComponent: channelOperation,
+            operationComponent: channelOperation, operationProperties: { session: session },
             submit: (operation, text) => operation.renameChannel(channelId, text)
         })
     }
@@ -242,13 +256,14 @@ Item {
 
     // ---- Components ----
 
-    Component { id: spaceOperation; SpaceOperation { session: spaceActions.session } }
-    Component { id: categoryOperation; CategoryOperation { session: spaceActions.session } }
-    Component { id: channelOperation; ChannelOperation { session: spaceActions.session } }
+    // The name dialog makes its operation from these, with the session.
+    Component { id: spaceOperation; SpaceOperation {} }
+    Component { id: categoryOperation; CategoryOperation {} }
+    Component { id: channelOperation; ChannelOperation {} }
     Component { id: spaceMenu; SpaceMenuSheet {} }
     Component { id: nameDialog; NameDialog {} }
     Component { id: confirmDialog; ConfirmDialog {} }
-    Component { id: inviteDialog; InviteDialog {} }
+    Component { id: inviteDialog; SpaceInviteDialog {} }
     Component { id: publicIdSheet; PublicIdSheet {} }
     Component { id: notifySheet; NotifySheet {} }
     Component { id: createChannel; CreateChannelSheet {} }
@@ -265,6 +280,8 @@ Item {
         IosContextMenu {
             id: contextMenu
             required property var menu
+            // The action tapped; the menu's owner carries it out.
+            signal chosen(string action)
             header: menu.header
             actions: menu.canManage ? [notifyAction, favouriteAction, renameAction, describeAction,
                                        permissionsAction, deleteAction]
@@ -274,44 +291,38 @@ Item {
                 id: notifyAction
                 label: contextMenu.menu.levelTitle
                 icon: contextMenu.menu.silenced ? "notifications_off" : "notifications"
-                onTap: spaceActions.showNotifySheet(contextMenu.menu.channelId)
+                onTap: contextMenu.chosen("notify")
             }
             IosContextAction {
                 id: favouriteAction
                 label: contextMenu.menu.favourite ? "取消收藏" : "收藏频道"
                 icon: contextMenu.menu.favourite ? "star" : "star_border"
-                onTap: spaceActions.session.favorites.toggleFavorite(contextMenu.menu.channelId)
+                onTap: contextMenu.chosen("favourite")
             }
             IosContextAction {
                 id: renameAction
                 label: "修改频道名称"
                 icon: "edit"
-                onTap: spaceActions.renameChannel(contextMenu.menu.channelId, contextMenu.menu.name)
+                onTap: contextMenu.chosen("rename")
             }
             IosContextAction {
                 id: describeAction
                 label: "修改频道描述"
                 icon: "description"
-                onTap: spaceActions.editChannelDescription(contextMenu.menu.channelId,
-                                                      contextMenu.menu.description)
+                onTap: contextMenu.chosen("describe")
             }
             IosContextAction {
                 id: permissionsAction
                 label: "频道权限"
                 icon: "shield"
-                onTap: {
-                    if (spaceActions.navigator)
-                        spaceActions.navigator.push(channelPermissionsPage, {
-                            session: spaceActions.session, channelId: contextMenu.menu.channelId
-                        })
-                }
+                onTap: contextMenu.chosen("permissions")
             }
             IosContextAction {
                 id: deleteAction
                 label: "删除频道"
                 icon: "delete_outline"
                 destructive: true
-                onTap: spaceActions.confirmDeleteChannel(contextMenu.menu.channelId, contextMenu.menu.name)
+                onTap: contextMenu.chosen("delete")
             }
         }
     }

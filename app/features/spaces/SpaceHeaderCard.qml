@@ -27,7 +27,8 @@ Rectangle {
         anchors.fill: parent
         visible: card.bannerUrl.length > 0
         url: card.bannerUrl
-        sourceSize: Qt.size(1280, 640)
+        sourceSize.width: 1280
+        sourceSize.height: 640
         fillMode: Image.PreserveAspectCrop
         // Clipping keeps square corners; the mask rounds them.
         layer.enabled: visible

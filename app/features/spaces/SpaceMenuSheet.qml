@@ -60,9 +60,12 @@ IosSheet {
 
             Repeater {
                 model: menu
+                // A row reaches nothing of the sheet; its tap comes back here.
+                onItemAdded: (index, item) => item.clicked.connect(() => sheet.done(item.actionKey))
                 ItemDelegate {
+                    id: row
                     background: Rectangle {
-                        color: parent.down || parent.hovered ? Qt.alpha(ZuvoTheme.onSurface, 0.06) : "transparent"
+                        color: row.down || row.hovered ? Qt.alpha(ZuvoTheme.onSurface, 0.06) : "transparent"
                     }
                     required property string actionKey
                     required property string title
@@ -70,30 +73,29 @@ IosSheet {
                     required property bool destructive
                     required property string iconName
                     objectName: "menu_" + actionKey
-                    width: column.width
+                    width: parent.width
                     leftPadding: 20
-                    onClicked: sheet.done(actionKey)
                     contentItem: Row {
                         spacing: 14
                         ZuvoIcon {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 20
                             height: 20
-                            name: iconName
-                            color: destructive ? ZuvoTheme.error : ZuvoTheme.onSurfaceVariant
+                            name: row.iconName
+                            color: row.destructive ? ZuvoTheme.error : ZuvoTheme.onSurfaceVariant
                         }
                         Column {
                             anchors.verticalCenter: parent.verticalCenter
                             Label {
                                 textFormat: Text.PlainText
-                                text: title
+                                text: row.title
                                 font.pixelSize: 15 * ZuvoTheme.fontScale
-                                color: destructive ? ZuvoTheme.error : ZuvoTheme.onSurface
+                                color: row.destructive ? ZuvoTheme.error : ZuvoTheme.onSurface
                             }
                             Label {
                                 textFormat: Text.PlainText
-                                visible: subtitle.length > 0
-                                text: subtitle
+                                visible: row.subtitle.length > 0
+                                text: row.subtitle
                                 font.pixelSize: 12 * ZuvoTheme.fontScale
                                 color: ZuvoTheme.onSurfaceVariant
                             }

@@ -25,7 +25,14 @@ struct BanRow
 // The bans of a space, in the order received: fetched when the space is
 // set and again after each lifted ban; the last list stays while a fetch
 // runs. A failed fetch keeps what was there (nothing before the first list).
-class BanListModel : public RowListModel<BanRow>
+// The QML tooling cannot see through a template base; the template adds
+// no meta-object of its own, so moc is shown the Qt base it derives from.
+class BanListModel
+#ifdef Q_MOC_RUN
+    : public QAbstractListModel
+#else
+    : public RowListModel<BanRow>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT

@@ -13,7 +13,7 @@ namespace zuvo {
 // (one write per space at a time, each from the newest list), and a new
 // channel placed in a category. Each start answers false when nothing was
 // started (an empty name, no session, or a request still running).
-class CategoryOperation : public BusyOperation
+class CategoryOperation : public zuvo::BusyOperation
 {
     Q_OBJECT
     QML_ELEMENT

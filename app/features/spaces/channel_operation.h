@@ -9,7 +9,7 @@ namespace zuvo {
 // Changes to one channel of a space: its name, its description, its
 // deletion. Each start answers false when nothing was started (an empty
 // name, no session, or a request still running).
-class ChannelOperation : public BusyOperation
+class ChannelOperation : public zuvo::BusyOperation
 {
     Q_OBJECT
     QML_ELEMENT

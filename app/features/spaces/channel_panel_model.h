@@ -48,7 +48,14 @@ struct ChannelPanelRow
 // permissions, and the unread counts, previews and permissions of its own
 // channels; favourites, muted channels and user names for all. Changes come
 // as row-level inserts, removals, moves and dataChanged.
-class ChannelPanelModel : public RowListModel<ChannelPanelRow>
+// The QML tooling cannot see through a template base; the template adds
+// no meta-object of its own, so moc is shown the Qt base it derives from.
+class ChannelPanelModel
+#ifdef Q_MOC_RUN
+    : public QAbstractListModel
+#else
+    : public RowListModel<ChannelPanelRow>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT

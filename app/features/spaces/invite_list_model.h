@@ -24,7 +24,14 @@ struct InviteRow
 // The invites of a space, in the order received, fetched when the space is
 // set and on refresh(); only the latest fetch counts. The subtitles follow
 // the user and channel names while the list is shown.
-class InviteListModel : public RowListModel<InviteRow>
+// The QML tooling cannot see through a template base; the template adds
+// no meta-object of its own, so moc is shown the Qt base it derives from.
+class InviteListModel
+#ifdef Q_MOC_RUN
+    : public QAbstractListModel
+#else
+    : public RowListModel<InviteRow>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT

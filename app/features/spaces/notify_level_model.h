@@ -26,7 +26,14 @@ struct NotifyLevelRow
 // or of a space channel or a direct message (given channelId). The row of
 // the stored level is checked; with none stored, the "default" row, which
 // a direct message does not have.
-class NotifyLevelModel : public RowListModel<NotifyLevelRow>
+// The QML tooling cannot see through a template base; the template adds
+// no meta-object of its own, so moc is shown the Qt base it derives from.
+class NotifyLevelModel
+#ifdef Q_MOC_RUN
+    : public QAbstractListModel
+#else
+    : public RowListModel<NotifyLevelRow>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT

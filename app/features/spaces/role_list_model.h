@@ -28,7 +28,14 @@ struct RoleRow
 // owns the space and the rank of the user's highest role are taken once,
 // when the space is set: the owner edits every role, anyone else only roles
 // below their own highest one. The list follows the snapshot on reload().
-class RoleListModel : public RowListModel<RoleRow>
+// The QML tooling cannot see through a template base; the template adds
+// no meta-object of its own, so moc is shown the Qt base it derives from.
+class RoleListModel
+#ifdef Q_MOC_RUN
+    : public QAbstractListModel
+#else
+    : public RowListModel<RoleRow>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT

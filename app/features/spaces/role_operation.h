@@ -10,7 +10,7 @@ namespace zuvo {
 // Creating, editing and deleting a space's roles. Each start answers false
 // when nothing was started (an empty name, no session, or a request still
 // running). A rank text that does not read as an integer sends no rank.
-class RoleOperation : public BusyOperation
+class RoleOperation : public zuvo::BusyOperation
 {
     Q_OBJECT
     QML_ELEMENT

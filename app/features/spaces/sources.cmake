@@ -40,7 +40,6 @@ list(APPEND ZUVO_QML_FILES
     features/spaces/ConfirmDialog.qml
     features/spaces/CreateChannelSheet.qml
     features/spaces/DescriptionDialog.qml
-    features/spaces/InviteDialog.qml
     features/spaces/InviteManageSheet.qml
     features/spaces/NameDialog.qml
     features/spaces/NotifySheet.qml
@@ -49,6 +48,7 @@ list(APPEND ZUVO_QML_FILES
     features/spaces/RoleSheet.qml
     features/spaces/SpaceActions.qml
     features/spaces/SpaceHeaderCard.qml
+    features/spaces/SpaceInviteDialog.qml
     features/spaces/SpaceMenuSheet.qml
     features/spaces/TypeChip.qml
 )

@@ -25,7 +25,14 @@ struct SpaceMenuRow
 // The items of a space's menu: invite, public id and notifications for
 // everyone; the owner's management items (or "离开空间" for others); roles,
 // bans and the audit log for those with the right (the owner has all).
-class SpaceMenuModel : public RowListModel<SpaceMenuRow>
+// The QML tooling cannot see through a template base; the template adds
+// no meta-object of its own, so moc is shown the Qt base it derives from.
+class SpaceMenuModel
+#ifdef Q_MOC_RUN
+    : public QAbstractListModel
+#else
+    : public RowListModel<SpaceMenuRow>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT
