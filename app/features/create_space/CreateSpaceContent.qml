@@ -21,6 +21,7 @@ Column {
         Repeater {
             model: ["💬", "🎵", "🎮"]
             delegate: Rectangle {
+                id: tile
                 required property string modelData
                 required property int index
                 anchors.verticalCenter: parent.verticalCenter
@@ -31,8 +32,8 @@ Column {
                 Label {
                     textFormat: Text.PlainText
                     anchors.centerIn: parent
-                    text: modelData
-                    font.pixelSize: 20 + index * 4
+                    text: tile.modelData
+                    font.pixelSize: 20 + tile.index * 4
                 }
             }
         }
@@ -68,15 +69,16 @@ Column {
     }
     Repeater {
         model: content.templates
+        // A card reaches nothing of the page; its tap comes back here.
+        onItemAdded: (index, item) => item.clicked.connect(() => content.templateRequested(item.index))
         delegate: ItemDelegate {
             id: card
             required property var modelData
             required property int index
             objectName: "templateCard_" + index
-            width: content.width
+            width: parent.width
             height: 68
             padding: 12
-            onClicked: content.templateRequested(index)
             background: Rectangle {
                 radius: 12
                 color: card.pressed ? Qt.alpha(ZuvoTheme.onSurface, 0.08) : ZuvoTheme.surfaceContainer

@@ -11,7 +11,8 @@ Popup {
     required property var session
     required property var stackView
 
-    parent: Overlays.dialogParent ? Overlays.dialogParent : Overlay.overlay
+    // Both are items; the cast gives the two branches one type for the lint.
+    parent: Overlays.dialogParent ? Overlays.dialogParent : Overlay.overlay as Item
     anchors.centerIn: parent
     width: Math.min(440, parent ? parent.width - 32 : 440)
     height: Math.min(640, parent ? parent.height - 32 : 640)

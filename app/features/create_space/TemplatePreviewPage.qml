@@ -97,7 +97,7 @@ ZuvoPage {
                 delegate: Column {
                     id: group
                     required property var modelData
-                    width: column.width
+                    width: parent.width
                     spacing: 4
                     Row {
                         spacing: 4
@@ -115,9 +115,12 @@ ZuvoPage {
                         }
                     }
                     Repeater {
-                        model: group.modelData.names
+                        // Each name with its group's icon: a line reads only
+                        // its own entry.
+                        model: group.modelData.names.map(name => ({ name: name, icon: group.modelData.icon }))
                         delegate: Row {
-                            required property string modelData
+                            id: line
+                            required property var modelData
                             leftPadding: 8
                             spacing: 8
                             height: 32
@@ -125,13 +128,13 @@ ZuvoPage {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: 18
                                 height: 18
-                                name: group.modelData.icon
+                                name: line.modelData.icon
                                 color: ZuvoTheme.onSurfaceVariant
                             }
                             Label {
                                 textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: modelData
+                                text: line.modelData.name
                                 font.pixelSize: 14 * ZuvoTheme.fontScale
                                 color: ZuvoTheme.onSurface
                             }
@@ -151,7 +154,7 @@ ZuvoPage {
                 delegate: Item {
                     id: role
                     required property var modelData
-                    width: column.width
+                    width: parent.width
                     height: 52
                     Rectangle {
                         id: roleIcon

@@ -133,6 +133,8 @@ Item {
     // names a space.
     component CommunityRow: RowLayout {
         id: listRow
+        // "进入" was tapped.
+        signal openRequested(string spaceId)
         required property string name
         required property string description
         required property string spaceId
@@ -187,7 +189,7 @@ Item {
             objectName: "enter_" + listRow.spaceId
             visible: listRow.spaceId.length > 0
             text: "进入"
-            onClicked: discoveryState.openSpace(listRow.spaceId)
+            onClicked: listRow.openRequested(listRow.spaceId)
         }
     }
 
@@ -236,7 +238,7 @@ Item {
                     ToolTip.text: "全局搜索"
                     onClicked: {
                         if (discovery.navigator)
-                            discovery.navigator.push(searchPage)
+                            discovery.navigator.push(searchPage, { session: discovery.session })
                     }
                     background: Rectangle {
                         radius: width / 2
@@ -356,6 +358,7 @@ Item {
                         Repeater {
                             id: creators
                             model: discoveryState.creatorCards
+                            onItemAdded: (index, item) => item.openRequested.connect(spaceId => discoveryState.openSpace(spaceId))
                             delegate: CommunityRow {
                                 Layout.fillWidth: true
                             }
@@ -376,6 +379,7 @@ Item {
             Repeater {
                 id: others
                 model: discovery.popular ? null : discoveryState.otherCards
+                onItemAdded: (index, item) => item.openRequested.connect(spaceId => discoveryState.openSpace(spaceId))
                 delegate: CommunityRow {
                     Layout.fillWidth: true
                 }
@@ -388,8 +392,6 @@ Item {
 
     Component {
         id: searchPage
-        GlobalSearchPage {
-            session: discovery.session
-        }
+        GlobalSearchPage {}
     }
 }

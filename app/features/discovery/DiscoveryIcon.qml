@@ -20,7 +20,8 @@ Rectangle {
         anchors.fill: parent
         url: icon.url
         visible: icon.url.length > 0 && status === Image.Ready
-        sourceSize: Qt.size(icon.size * 2, icon.size * 2)
+        sourceSize.width: icon.size * 2
+        sourceSize.height: icon.size * 2
         fillMode: Image.PreserveAspectCrop
     }
     ZuvoIcon {

@@ -99,7 +99,8 @@ Rectangle {
                     id: tileItem
                     visible: !row.header
                     width: parent.width
-                    session: drawer.session
+                    // The list's model: a row reaches nothing of the drawer.
+                    session: row.ListView.view.model.session
                     title: row.title
                     subtitle: row.subtitle
                     userId: row.userId
@@ -117,13 +118,15 @@ Rectangle {
             // The label sits in an item: a label sizing itself from its own
             // visibility loops on its height.
             footer: Item {
+                id: footerItem
+                readonly property bool empty: ListView.view.model.memberCount === 0
                 width: ListView.view.width
-                height: memberList.memberCount === 0 ? emptyLabel.implicitHeight : 0
+                height: empty ? emptyLabel.implicitHeight : 0
 
                 Label {
                     id: emptyLabel
                     objectName: "memberListEmpty"
-                    visible: memberList.memberCount === 0
+                    visible: footerItem.empty
                     width: parent.width
                     padding: 16
                     horizontalAlignment: Text.AlignHCenter

@@ -35,17 +35,18 @@ IosSheet {
                 { label: "1 天", seconds: 86400 },
                 { label: "7 天", seconds: 604800 }
             ]
+            // A row reaches nothing of the sheet; its tap comes back here.
+            onItemAdded: (index, item) => item.clicked.connect(() => sheet.done(item.modelData.seconds))
 
             ItemDelegate {
                 required property var modelData
 
                 objectName: "timeout_" + modelData.seconds
-                width: column.width
+                width: parent.width
                 height: 44
                 leftPadding: 20
                 text: modelData.label
                 font.pixelSize: 15 * ZuvoTheme.fontScale
-                onClicked: sheet.done(modelData.seconds)
             }
         }
     }

@@ -12,13 +12,15 @@ ZuvoDialog {
 
     Repeater {
         model: dialog.rows
+        // A row reaches nothing of the dialog; its tap comes back here.
+        onItemAdded: (index, item) => item.clicked.connect(() => dialog.done(item.modelData.action))
 
         ItemDelegate {
+            id: row
             required property var modelData
             objectName: "shareChoice-" + modelData.action
             width: parent ? parent.width : 0
             leftPadding: 8
-            onClicked: dialog.done(modelData.action)
 
             contentItem: Row {
                 spacing: 16
@@ -27,13 +29,13 @@ ZuvoDialog {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 22
                     height: 22
-                    name: modelData.icon
+                    name: row.modelData.icon
                     color: ZuvoTheme.onSurfaceVariant
                 }
                 Label {
                     textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
-                    text: modelData.text
+                    text: row.modelData.text
                     font.pixelSize: 15 * ZuvoTheme.fontScale
                     color: ZuvoTheme.onSurface
                 }

@@ -21,18 +21,23 @@ ZuvoDialog {
 
         Repeater {
             model: dialog.choices
+            // A segment reaches nothing of the dialog: the selection is
+            // bound in and its taps come back here.
+            onItemAdded: (index, item) => {
+                item.chosen = Qt.binding(() => item.index === dialog.selected)
+                item.clicked.connect(() => dialog.selected = item.index)
+            }
 
             AbstractButton {
                 id: segment
                 required property var modelData
                 required property int index
-                readonly property bool chosen: index === dialog.selected
+                property bool chosen: false
                 objectName: "shareScene-" + modelData.value
                 width: 112
                 height: 36
                 checkable: true
                 checked: chosen
-                onClicked: dialog.selected = index
 
                 background: Rectangle {
                     radius: 8

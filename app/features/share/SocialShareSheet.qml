@@ -73,9 +73,13 @@ IosSheet {
 
                     Repeater {
                         model: sheet.channels
+                        // A target reaches nothing of the sheet; its tap
+                        // comes back here.
+                        onItemAdded: (index, item) => item.chosen.connect(action => sheet.done(action))
 
                         Item {
                             id: channel
+                            signal chosen(string action)
                             required property string action
                             required property string label
                             required property string icon
@@ -93,7 +97,7 @@ IosSheet {
                                 circleColor: channel.circleColor
                                 iconColor: "white"
                                 status: channel.status
-                                onClicked: sheet.done(actionName)
+                                onClicked: channel.chosen(actionName)
                             }
                         }
                     }
@@ -123,12 +127,15 @@ IosSheet {
                             { action: "system", label: "更多分享", icon: "share" }
                         ]
 
+                        // A target reaches nothing of the sheet; its tap comes
+                        // back here.
+                        onItemAdded: (index, item) => item.clicked.connect(() => sheet.done(item.actionName))
+
                         ShareTarget {
                             required property var modelData
                             actionName: modelData.action
                             label: modelData.label
                             iconName: modelData.icon
-                            onClicked: sheet.done(actionName)
                         }
                     }
                 }
