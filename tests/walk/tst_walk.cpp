@@ -66,6 +66,7 @@ enum Layout { Wide = 1, Compact = 2, Both = Wide | Compact };
 //   filled NAME      until the field NAME holds some text
 //   sees TEXT        until the text TEXT is visible
 //   answered         until someone else answered in the shown chat
+//   absent NAME      once all is still, NAME is not shown
 //   scrollup TEXT    the shown chat scrolled back until the text TEXT shows
 //   opened TEXT      a link holding TEXT went to the system (the walk keeps
 //                    it from reaching a browser)
@@ -122,8 +123,9 @@ const Screen screens[] = {
     { "global-search", Both, "{search}", "globalSearchField" },
     { "global-search-hit", Both,
       "{search}; type globalSearchField 周末; key Return; tap 周末拍的两张", "chatBack" },
-    // The menu of a direct message in the list, and its notification sheet.
-    { "dm-menu", Compact, "click tab_2; menu dmRow_{dm}", "contextMenuPanel" },
+    // The menu of a direct message in the list (and not the conversation
+    // too), and its notification sheet.
+    { "dm-menu", Compact, "click tab_2; menu dmRow_{dm}; absent chatPage", "contextMenuPanel" },
     { "dm-menu-notify", Compact, "click tab_2; menu dmRow_{dm}; click contextMenuRow0", "level_0" },
     // Qt Quick's file dialog, from the attachment picker.
     { "file-dialog", Both, "{lounge}; click attachButton; click attach_images", "fileDialog" },
@@ -1049,6 +1051,10 @@ private:
             }
             QVERIFY2(shownText(root(), argument),
                      qPrintable(QStringLiteral("no shown text ") + argument));
+        } else if (verb == QLatin1String("absent")) {
+            settle();
+            QVERIFY2(!shownNamed(root(), argument),
+                     qPrintable(argument + QStringLiteral(" shown")));
         } else if (verb == QLatin1String("answered")) {
             QTRY_VERIFY_WITH_TIMEOUT(newestFromOthers(), 10000);
         } else if (verb == QLatin1String("sees")) {
