@@ -6,6 +6,7 @@
 #include "core/theme/zuvo_theme.h"
 #include "core/widgets/snack_bar.h"
 #include "demo_session.h"
+#include "entry/qt_translations.h"
 #include "entry/window_setup.h"
 #include "features/chat/chat_timeline_model.h"
 #include "home_test_utils.h"
@@ -24,6 +25,7 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -442,6 +444,10 @@ private slots:
         // and page to finish opening, and there are hundreds.
         QUnifiedTimer::instance()->setSlowModeEnabled(true);
         QUnifiedTimer::instance()->setSlowdownFactor(0.1);
+        // The style and Qt's own texts of the application, as it sets them
+        // at start: the built-in dialogs look as a person sees them.
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        QVERIFY(zuvo::installQtTranslations(QLocale::system(), zuvo::qtTranslationFolders()));
         // Calls on the scripted voice engines with the stand-in's voice
         // project, as under scripts/run.
         qputenv("ZUVO_FAKE_VOICE", "1");
@@ -948,6 +954,8 @@ private:
 
     void typeInto(const QString &name, const QString &text)
     {
+        QTRY_VERIFY2(shownNamed(root(), name), qPrintable(QStringLiteral("no shown item ") + name));
+        settle();
         QQuickItem *field = shownNamed(root(), name);
         QVERIFY2(field, qPrintable(name));
         QVERIFY(zuvo::testing::clickItem(field));
