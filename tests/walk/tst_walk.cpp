@@ -116,6 +116,8 @@ const Screen screens[] = {
     // the table) and adding a friend face to face.
     { "friend-requests", Compact, "click tab_1; wait requestRow_*", "friendsList" },
     { "face-to-face", Compact, "click tab_1; click f2fButton", "f2fAddPage" },
+    { "face-to-face-code", Compact, "click tab_1; click f2fButton; click qrTabButton",
+      "f2fQrCode" },
     // Creating or joining a space, and the screens it leads to.
     { "create-space", Both, "{createSpace}", "createFree" },
     { "create-space-name", Both, "{createSpace}; click createFree", "spaceNameField" },
@@ -279,6 +281,9 @@ const Screen screens[] = {
       "alipayQrDialog" },
     { "wallet-withdraw", Both, "{profile}; click walletEntryCard; click walletWithdraw",
       "withdrawalPage" },
+    { "wallet-withdraw-account", Both,
+      "{profile}; click walletEntryCard; click walletWithdraw; click withdrawalAccountRow",
+      "alipayAccountField" },
     { "wallet-terms-opened", Both,
       "{profile}; click walletEntryCard; click walletTermsLink; opened /recharge/", "walletPage" },
 };
