@@ -1,10 +1,12 @@
 #include "core/compliance/compliance_service.h"
 #include "core/deep_link/deep_link_service.h"
 #include "core/models/stoat_channel.h"
+#include "core/platform/quick_file_dialogs.h"
 #include "core/storage/safe_storage.h"
 #include "core/theme/zuvo_theme.h"
 #include "core/widgets/snack_bar.h"
 #include "demo_session.h"
+#include "entry/qt_translations.h"
 #include "entry/window_setup.h"
 #include "features/chat/chat_timeline_model.h"
 #include "home_test_utils.h"
@@ -13,18 +15,25 @@
 #include "quick_test_utils.h"
 #include "standin_demo.h"
 #include "standin_demo_signin.h"
+#include "standin_zuvo.h"
 #include "state/app_state.h"
 
+#include <QDesktopServices>
 #include <QDir>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStyleHints>
 #include <QTest>
+#include <QWheelEvent>
 #include <QtCore/private/qabstractanimation_p.h>
+#include <algorithm>
 #include <memory>
 
 using zuvo::AppState;
@@ -34,6 +43,7 @@ using zuvo::ZuvoTheme;
 using zuvo::testing::DemoSession;
 using zuvo::testing::findItem;
 using zuvo::testing::QmlHarness;
+using zuvo::testing::StandinZuvo;
 
 namespace {
 
@@ -47,6 +57,7 @@ enum Layout { Wide = 1, Compact = 2, Both = Wide | Compact };
 //   tap TEXT         a left click on the visible text that reads TEXT
 //   menu NAME        a right click on NAME (the menu a long press opens)
 //   menutext TEXT    a right click on the visible text that reads TEXT
+//   hold NAME        a long press on NAME
 //   type NAME TEXT   TEXT typed into the field NAME
 //   key KEY          a key press on the window (Return, Escape, …)
 //   wait NAME        until NAME is visible
@@ -55,13 +66,20 @@ enum Layout { Wide = 1, Compact = 2, Both = Wide | Compact };
 //                    shown, full width, one above the other, the newest at the
 //                    bottom
 //   filled NAME      until the field NAME holds some text
+//   sees TEXT        until the text TEXT is visible
+//   answered         until someone else answered in the shown chat
+//   absent NAME      once all is still, NAME is not shown
+//   scrollup TEXT    the shown chat scrolled back until the text TEXT shows
+//   opened TEXT      a link holding TEXT went to the system (the walk keeps
+//                    it from reaching a browser)
 // A NAME ending in "*" takes the last shown item whose name starts so.
 // In a NAME, {space:名称} and {channel:名称} stand for that demo space's or
 // channel's id, {dm} for the demo account's direct message; {home},
 // {bookSpace}, {profile}, {rail}, {spacePanel}, {messages} and {dmRow} for
 // what differs between the layouts (see forLayout). The screen is closed
 // again after its row (sheets, dialogs and menus closed, pushed pages
-// popped). `shows` may also name a sheet or dialog.
+// popped). `shows` may also name a sheet or dialog, or "fileDialog" for
+// Qt Quick's file dialog.
 struct Screen
 {
     const char *name; // also the picture's file name
@@ -85,6 +103,44 @@ const Screen screens[] = {
     // A space's voice channel row in either channel panel.
     { "home-voice-channel", Both, "{home}; click {rail}{space:周末读书会}",
       "channel_{channel:线上分享}" },
+    // A voice channel joined from a space: once the call is up, the bar
+    // opens the voice page, and there the participant menu, the tip sheet
+    // and its confirmation.
+    { "voice-page", Both, "{voice}", "participantGrid" },
+    { "voice-participant-menu", Both, "{voice}; hold tileArea_*", "contextMenuPanel" },
+    { "voice-tip", Both, "{voice}; click tipButton", "voiceTipAmount" },
+    { "voice-tip-confirm", Both,
+      "{voice}; click tipButton; click voiceTipChip_*; type voiceTipAmount 10; click voiceTipSend",
+      "voiceTipConfirm" },
+    // Friends: the requests received (accepting one is walked once, after
+    // the table) and adding a friend face to face.
+    { "friend-requests", Compact, "click tab_1; wait requestRow_*", "friendsList" },
+    { "face-to-face", Compact, "click tab_1; click f2fButton", "f2fAddPage" },
+    { "face-to-face-code", Compact, "click tab_1; click f2fButton; click qrTabButton",
+      "f2fQrCode" },
+    // Creating or joining a space, and the screens it leads to.
+    { "create-space", Both, "{createSpace}", "createFree" },
+    { "create-space-name", Both, "{createSpace}; click createFree", "spaceNameField" },
+    { "create-space-template", Both, "{createSpace}; click templateCard_0", "templateSummary" },
+    { "join-space", Both, "{createSpace}; click joinSpaceButton", "joinSpaceField" },
+    // The search over every conversation, and a hit opened.
+    { "global-search", Both, "{search}", "globalSearchField" },
+    { "global-search-hit", Both,
+      "{search}; type globalSearchField 周末; key Return; tap 周末拍的两张", "chatBack" },
+    // The menu of a direct message in the list (and not the conversation
+    // too), and its notification sheet.
+    { "dm-menu", Compact, "click tab_2; menu dmRow_{dm}; absent chatPage", "contextMenuPanel" },
+    { "dm-menu-notify", Compact, "click tab_2; menu dmRow_{dm}; click contextMenuRow0", "level_0" },
+    // Qt Quick's file dialog, from the attachment picker.
+    { "file-dialog", Both, "{lounge}; click attachButton; click attach_images", "fileDialog" },
+    // Links open outside the client.
+    { "link-preview-opened", Both,
+      "{lounge}; scrollup 本周书目：余华《活着》; tap 本周书目：余华《活着》; "
+      "opened https://zuvo.test/reading-club",
+      "chatPage" },
+    { "terms-opened", Both, "{profile}; tap 用户协议; opened /terms/", "profileTab" },
+    { "privacy-opened", Both, "{profile}; tap 隐私政策; opened /privacy/", "profileTab" },
+    { "feedback-opened", Both, "{profile}; tap 意见反馈; opened mailto:", "profileTab" },
     // An invitation handed to the share sheet.
     { "share-invite", Compact,
       "{home}; click serverIcon_{space:周末读书会}; click spaceInviteButton; "
@@ -109,9 +165,11 @@ const Screen screens[] = {
       "wait composerField; type composerField 第一条消息; key Return; "
       "type composerField 紧接着第二条; key Return; rows 2",
       "chatPage" },
+    // The peer answers a moment later; the row waits for it, or the answer's
+    // notice would show during a later row and take its clicks.
     { "dm-sent", Both,
       "{messages}; click {dmRow}{dm}; wait composerField; type composerField 在吗？; key Return; "
-      "type composerField 周末一起去爬山吧; key Return; rows 2",
+      "type composerField 周末一起去爬山吧; key Return; rows 2; answered",
       "chatPage" },
     // An author's avatar opens the author's profile.
     { "chat-avatar-profile", Both,
@@ -122,17 +180,6 @@ const Screen screens[] = {
       "menu voiceMessageBubble; wait contextMenuPanel; tap 复制",
       "snackBarText" },
 
-    // A conversation: its header's pages and sheets, the message menu and
-    // what it leads to, the attachment picker.
-    { "chat-search", Both, "{lounge}; click chatSearchButton", "channelSearchPage" },
-    { "chat-pinned", Both, "{lounge}; click chatPinnedButton", "pinnedSheet" },
-    { "chat-members", Compact, "{lounge}; click chatMembersButton", "memberDrawer" },
-    { "chat-attach", Both, "{lounge}; click attachButton", "attachmentPicker" },
-    { "emoji-picker", Both, "{lounge}; click emojiButton", "emojiSearch" },
-    { "message-menu", Both, "{lounge}; menutext 周末拍的两张", "messageActionsMenu" },
-    { "message-share", Both, "{lounge}; menutext 周末拍的两张; tap 分享到其他应用", "share*" },
-    { "message-forward", Both, "{lounge}; menutext 周末拍的两张; tap 转发", "forwardPicker" },
-    { "message-report", Both, "{lounge}; menutext 周末拍的两张; tap 举报", "reportForm" },
     // The compact space menu ("⚙ 设置") of a space the demo account owns,
     // and every sheet it leads to.
     { "space-menu", Compact, "{bookSpace}; click spaceSettingsButton", "menu_roles" },
@@ -200,6 +247,17 @@ const Screen screens[] = {
     { "space-delete", Wide, "{bookSpace}; click spaceMenuButton; click desktopMenu_delete",
       "confirmButton" },
 
+    // A conversation: its header's pages and sheets, the message menu and
+    // what it leads to, the attachment picker.
+    { "chat-search", Both, "{lounge}; click chatSearchButton", "channelSearchPage" },
+    { "chat-pinned", Both, "{lounge}; click chatPinnedButton", "pinnedSheet" },
+    { "chat-members", Compact, "{lounge}; click chatMembersButton", "memberDrawer" },
+    { "chat-attach", Both, "{lounge}; click attachButton", "attachmentPicker" },
+    { "emoji-picker", Both, "{lounge}; click emojiButton", "emojiSearch" },
+    { "message-menu", Both, "{lounge}; menutext 周末拍的两张", "messageActionsMenu" },
+    { "message-share", Both, "{lounge}; menutext 周末拍的两张; tap 分享到其他应用", "share*" },
+    { "message-forward", Both, "{lounge}; menutext 周末拍的两张; tap 转发", "forwardPicker" },
+    { "message-report", Both, "{lounge}; menutext 周末拍的两张; tap 举报", "reportForm" },
     // 我的: the settings and the sheets and pages they open.
     { "presence", Both, "{profile}; tap 在线状态", "choice_0" },
     { "realname", Both, "{profile}; tap 实名认证", "realnamePage" },
@@ -216,6 +274,18 @@ const Screen screens[] = {
     { "personal-info-list", Both, "{profile}; tap 个人信息清单", "personalInfoListPage" },
     { "permission-list", Both, "{profile}; tap 权限调用清单", "permissionListPage" },
     { "wallet", Both, "{profile}; click walletEntryCard", "walletPage" },
+    { "wallet-recharge", Both, "{profile}; click walletEntryCard; click walletRecharge",
+      "rechargeConfirm" },
+    { "wallet-recharge-pay", Both,
+      "{profile}; click walletEntryCard; click walletRecharge; click rechargeConfirm",
+      "alipayQrDialog" },
+    { "wallet-withdraw", Both, "{profile}; click walletEntryCard; click walletWithdraw",
+      "withdrawalPage" },
+    { "wallet-withdraw-account", Both,
+      "{profile}; click walletEntryCard; click walletWithdraw; click withdrawalAccountRow",
+      "alipayAccountField" },
+    { "wallet-terms-opened", Both,
+      "{profile}; click walletEntryCard; click walletTermsLink; opened /recharge/", "walletPage" },
 };
 
 // The steps and names that differ between the layouts:
@@ -223,6 +293,11 @@ const Screen screens[] = {
 //                compact one on the first tab
 //   {bookSpace}  周末读书会 (owned by the demo account) opened from that list
 //   {lounge}     the conversation 闲聊 opened from that list
+//   {voice}      the call of 线上分享 (周末读书会) joined there, its voice
+//                page opened from the bar
+//   {createSpace} "创建或加入空间" from that list
+//   {search}     the search over every conversation, from the side panel or
+//                the direct messages
 //   {profile}    我的
 //   {rail}       the prefix of a space's icon in that list
 //   {spacePanel} the channel panel of the open space
@@ -234,6 +309,13 @@ QString forLayout(QString text, Layout layout)
     text.replace(QStringLiteral("{lounge}"),
                  QStringLiteral("{home}; click {rail}{space:ZUVO 官方社区}; "
                                 "click channel_{channel:闲聊}; wait chatTimeline"));
+    text.replace(QStringLiteral("{voice}"),
+                 QStringLiteral("{bookSpace}; click channel_{channel:线上分享}; "
+                                "tap 点击查看通话面板"));
+    text.replace(QStringLiteral("{createSpace}"), QStringLiteral("{home}; click railCreateSpace"));
+    text.replace(QStringLiteral("{search}"),
+                 wide ? QStringLiteral("click railMessages; click panelSearchBox")
+                      : QStringLiteral("click tab_2; click dmSearchButton"));
     text.replace(QStringLiteral("{bookSpace}"),
                  QStringLiteral("{home}; click {rail}{space:周末读书会}"));
     text.replace(QStringLiteral("{home}"),
@@ -356,6 +438,10 @@ class TestWalk : public QObject
 {
     Q_OBJECT
 
+public slots:
+    // What QDesktopServices would have handed to the system.
+    void openUrl(const QUrl &url) { m_opened.append(url); }
+
 private slots:
     void initTestCase()
     {
@@ -363,8 +449,18 @@ private slots:
         // and page to finish opening, and there are hundreds.
         QUnifiedTimer::instance()->setSlowModeEnabled(true);
         QUnifiedTimer::instance()->setSlowdownFactor(0.1);
-        // Calls on the scripted voice engines, as under scripts/run.
+        // The style and Qt's own texts of the application, as it sets them
+        // at start: the built-in dialogs look as a person sees them.
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        QVERIFY(zuvo::installQtTranslations(QLocale::system(), zuvo::qtTranslationFolders()));
+        // Calls on the scripted voice engines with the stand-in's voice
+        // project, as under scripts/run.
         qputenv("ZUVO_FAKE_VOICE", "1");
+        qputenv("ZUVO_AGORA_APP_ID", StandinZuvo::agoraAppId().toLatin1());
+        // Links stay here instead of starting a browser, a mail program or
+        // a phone.
+        for (const char *scheme : { "http", "https", "mailto", "tel" })
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "openUrl");
         m_session = std::make_unique<DemoSession>(DemoSession::Start::signedOut);
         // The QR code stays unconfirmed until a test wants it.
         zuvo::testing::DemoSignInOptions slowQr;
@@ -402,6 +498,8 @@ private slots:
 
     void cleanupTestCase()
     {
+        for (const char *scheme : { "http", "https", "mailto", "tel" })
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         ZuvoTheme::instance()->setMode(ZuvoTheme::Mode::Dark);
         m_harness.reset();
         AppState::setInstance(nullptr);
@@ -519,6 +617,42 @@ private slots:
         goHome();
     }
 
+    // A received friend request accepted from the friends list: the row
+    // turns into a friend's. Once, as the request is gone afterwards; its
+    // picture in both themes.
+    void zFriendRequestAccepted()
+    {
+        prepare(Compact, false);
+        const QString wang = [this] {
+            for (const boost::json::object &user : m_session->demo().world().users) {
+                if (user.at("relationship").as_string() == "Incoming")
+                    return QString::fromUtf8(user.at("_id").as_string().c_str());
+            }
+            return QString();
+        }();
+        QVERIFY(!wang.isEmpty());
+        for (const QString &step :
+             { QStringLiteral("click tab_1"), QStringLiteral("wait requestRow_") + wang,
+               QStringLiteral("click acceptButton"), QStringLiteral("sees 已添加为好友"),
+               QStringLiteral("wait friendRow_") + wang }) {
+            run(step);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(!shownNamed(root(), QStringLiteral("requestRow_") + wang));
+        settle();
+        for (const bool dark : { false, true }) {
+            ZuvoTheme::instance()->setMode(dark ? ZuvoTheme::Mode::Dark : ZuvoTheme::Mode::Light);
+            QTest::qWait(ZuvoTheme::transitionMs + 50);
+            const QString folder = m_pictures
+                + (dark ? QStringLiteral("/compact-dark") : QStringLiteral("/compact-light"));
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(m_window->grabWindow().save(folder
+                                                + QStringLiteral("/friend-request-accepted.png")));
+        }
+        goHome();
+    }
+
     // After 退出登录 each way of signing in works again, and the form shows
     // no error before anything was sent. Runs last: it signs out.
     void zzSignInWaysWorkAfterSignOut_data()
@@ -613,6 +747,9 @@ private:
     // dialog) of that name.
     QQuickItem *shownScreen(const QString &name) const
     {
+        // Its items lie in the window's overlay, which the checks walk.
+        if (name == QLatin1String("fileDialog"))
+            return fileDialog() ? root() : nullptr;
         if (QQuickItem *item = shownNamed(root(), name))
             return item;
         for (QObject *popup : openPopups(m_window)) {
@@ -622,6 +759,16 @@ private:
                 return content;
         }
         return nullptr;
+    }
+
+    // The file dialog on screen; Qt Quick's dialog belongs to an engine of
+    // its own, so it is no child of the window.
+    static QObject *fileDialog()
+    {
+        auto dialogs
+            = std::dynamic_pointer_cast<zuvo::QuickFileDialogs>(zuvo::FileDialogs::platform());
+        QObject *dialog = dialogs ? dialogs->activeDialog() : nullptr;
+        return dialog && dialog->property("visible").toBool() ? dialog : nullptr;
     }
 
     // Scrolls the views that hold item until all of it is in view, as a
@@ -669,6 +816,7 @@ private:
     void goHome()
     {
         zuvo::SnackBar::of(root())->clear();
+        m_opened.clear();
         // Pages first: a page may bring back the sheet it was opened from.
         QQuickItem *navigator = findItem(m_window, QStringLiteral("navigator"));
         QVERIFY(navigator);
@@ -677,7 +825,26 @@ private:
         pop.evaluate();
         QVERIFY2(!pop.hasError(), qPrintable(pop.error().toString()));
         QTRY_COMPARE(navigator->property("depth").toInt(), 1);
-        // A call a row joined ends as a person ends it.
+        QTest::qWait(0);
+        const auto closePopups = [this] {
+            for (QObject *popup : openPopups(m_window))
+                QMetaObject::invokeMethod(popup, "close");
+            QTRY_VERIFY2(openPopups(m_window).isEmpty(),
+                         qPrintable(describe(openPopups(m_window))));
+        };
+        closePopups();
+        // A notice of a message elsewhere lies over the top right corner
+        // for a few seconds; a person closes it.
+        if (QQuickItem *close = shownNamed(root(), QStringLiteral("bannerClose"))) {
+            zuvo::testing::clickItem(close);
+            QTRY_VERIFY(!shownNamed(root(), QStringLiteral("bannerClose")));
+        }
+        if (QObject *dialog = fileDialog()) {
+            QMetaObject::invokeMethod(dialog, "reject");
+            QTRY_VERIFY(!fileDialog());
+        }
+        // A call a row joined ends as a person ends it, once no sheet
+        // covers the bar.
         for (const QString &end :
              { QStringLiteral("voiceBarLeave"), QStringLiteral("voiceBarClose") }) {
             if (QQuickItem *button = shownNamed(root(), end)) {
@@ -685,10 +852,7 @@ private:
                 QTRY_VERIFY(!shownNamed(root(), end));
             }
         }
-        QTest::qWait(0);
-        for (QObject *popup : openPopups(m_window))
-            QMetaObject::invokeMethod(popup, "close");
-        QTRY_VERIFY2(openPopups(m_window).isEmpty(), qPrintable(describe(openPopups(m_window))));
+        closePopups();
     }
 
     // Transitions of what just opened finish: popups fully open, no page
@@ -782,8 +946,21 @@ private:
         return {};
     }
 
+    // Whether the newest message of the shown chat is someone else's.
+    bool newestFromOthers() const
+    {
+        QQuickItem *timeline = shownNamed(root(), QStringLiteral("chatTimeline"));
+        auto *model = timeline ? qobject_cast<zuvo::ChatTimelineModel *>(
+                          timeline->property("model").value<QObject *>())
+                               : nullptr;
+        return model && model->rowCount() > 0
+            && model->messages().at(0).authorId() != m_session->demo().world().selfId;
+    }
+
     void typeInto(const QString &name, const QString &text)
     {
+        QTRY_VERIFY2(shownNamed(root(), name), qPrintable(QStringLiteral("no shown item ") + name));
+        settle();
         QQuickItem *field = shownNamed(root(), name);
         QVERIFY2(field, qPrintable(name));
         QVERIFY(zuvo::testing::clickItem(field));
@@ -857,6 +1034,52 @@ private:
                          qPrintable(QStringLiteral("no shown item ") + argument));
             QTRY_VERIFY2(!shownNamed(root(), argument)->property("text").toString().isEmpty(),
                          qPrintable(argument + QStringLiteral(" is empty")));
+        } else if (verb == QLatin1String("hold")) {
+            QTRY_VERIFY2(shownNamed(root(), argument),
+                         qPrintable(QStringLiteral("no shown item ") + argument));
+            settle();
+            QQuickItem *item = shownNamed(root(), argument);
+            bringIntoView(item);
+            const QPoint centre
+                = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+            QTest::mousePress(m_window, Qt::LeftButton, {}, centre);
+            QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 100);
+            QTest::mouseRelease(m_window, Qt::LeftButton, {}, centre);
+        } else if (verb == QLatin1String("scrollup")) {
+            QQuickItem *timeline = shownNamed(root(), QStringLiteral("chatTimeline"));
+            QVERIFY2(timeline, "no chat shown");
+            // The mouse wheel, as a person scrolls.
+            const QPointF centre
+                = timeline->mapToScene(QPointF(timeline->width() / 2, timeline->height() / 2));
+            // What comes into view may still be loading (a link's preview).
+            const auto shown = [&] {
+                return QTest::qWaitFor([&] { return shownText(root(), argument) != nullptr; }, 300);
+            };
+            for (int turn = 0; !shown() && turn < 60; ++turn) {
+                QWheelEvent wheel(centre, m_window->mapToGlobal(centre), QPoint(),
+                                  QPoint(0, 3 * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(m_window, &wheel);
+                QTRY_VERIFY(!timeline->property("moving").toBool());
+            }
+            QVERIFY2(shownText(root(), argument),
+                     qPrintable(QStringLiteral("no shown text ") + argument));
+        } else if (verb == QLatin1String("absent")) {
+            settle();
+            QVERIFY2(!shownNamed(root(), argument),
+                     qPrintable(argument + QStringLiteral(" shown")));
+        } else if (verb == QLatin1String("answered")) {
+            QTRY_VERIFY_WITH_TIMEOUT(newestFromOthers(), 10000);
+        } else if (verb == QLatin1String("sees")) {
+            QTRY_VERIFY2(shownText(root(), argument),
+                         qPrintable(QStringLiteral("no shown text ") + argument));
+        } else if (verb == QLatin1String("opened")) {
+            QTRY_VERIFY2(
+                std::any_of(m_opened.cbegin(), m_opened.cend(),
+                            [&](const QUrl &url) { return url.toString().contains(argument); }),
+                qPrintable(QStringLiteral("no link with ") + argument
+                           + QStringLiteral(" opened; opened: ")
+                           + QUrl::toStringList(m_opened).join(QLatin1Char(' '))));
         } else if (verb == QLatin1String("wait")) {
             QTRY_VERIFY2(shownNamed(root(), argument),
                          qPrintable(QStringLiteral("no shown item ") + argument));
@@ -865,6 +1088,7 @@ private:
         }
     }
 
+    QList<QUrl> m_opened; // links handed to the system since the row began
     SafeStorage m_storage = SafeStorage::inMemory();
     std::unique_ptr<DemoSession> m_session;
     std::unique_ptr<ComplianceService> m_compliance;

@@ -156,9 +156,12 @@ Item {
                     }
                     onClicked: tab.openChannel(channel)
                     onPressAndHold: dmMenu.show(dmRow, dmRow.mapToGlobal(width / 2, height / 2))
-                    TapHandler {
+                    // A right click opens the menu, and only that: the area
+                    // takes the press, so the row does not also open the chat.
+                    MouseArea {
+                        anchors.fill: parent
                         acceptedButtons: Qt.RightButton
-                        onTapped: (point) => dmMenu.show(dmRow, dmRow.mapToGlobal(point.position.x, point.position.y))
+                        onClicked: mouse => dmMenu.show(dmRow, dmRow.mapToGlobal(mouse.x, mouse.y))
                     }
 
                     contentItem: RowLayout {
