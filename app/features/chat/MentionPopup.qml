@@ -31,6 +31,7 @@ Rectangle {
             required property string name
             required property bool special
 
+            objectName: "mentionOption"
             width: ListView.view.width
             height: 40
             onClicked: (ListView.view as PickList).picked(index)
