@@ -11,6 +11,7 @@ list(APPEND ZUVO_SOURCES
     core/models/stoat_category.h
     core/models/stoat_category.cpp
     core/models/stoat_channel.h
+    core/models/stoat_channel_qml.h
     core/models/stoat_channel.cpp
     core/models/stoat_channel_dm.h
     core/models/stoat_channel_dm.cpp

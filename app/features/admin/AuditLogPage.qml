@@ -106,21 +106,24 @@ ZuvoPage {
             }
 
             header: Item {
-                width: list.width
-                height: log.count === 0 ? 160 : 0
+                id: emptyHeader
+                readonly property AuditLogModel entries: ListView.view.model as AuditLogModel
+                width: ListView.view.width
+                height: entries.count === 0 ? 160 : 0
                 Label {
                     objectName: "auditEmpty"
                     anchors.bottom: parent.bottom
                     anchors.horizontalCenter: parent.horizontalCenter
-                    visible: log.count === 0
+                    visible: emptyHeader.entries.count === 0
                     text: "没有匹配的审计记录"
                     color: ZuvoTheme.onSurfaceVariant
                     font.pixelSize: 14 * ZuvoTheme.fontScale
                 }
             }
             footer: Item {
-                width: list.width
-                height: log.hasMore && log.count > 0 ? 50 : 0
+                readonly property AuditLogModel entries: ListView.view.model as AuditLogModel
+                width: ListView.view.width
+                height: entries.hasMore && entries.count > 0 ? 50 : 0
                 BusyIndicator {
                     anchors.centerIn: parent
                     width: 18
@@ -137,7 +140,7 @@ ZuvoPage {
                 required property string icon
                 required property string entryId
                 objectName: "auditRow_" + entryId
-                width: list.width
+                width: ListView.view.width
                 height: Math.max(56, text.implicitHeight + 20)
 
                 ZuvoIcon {

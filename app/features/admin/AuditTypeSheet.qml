@@ -43,13 +43,21 @@ IosSheet {
             }
         }
     }
-    ListView {
+    PickList {
         anchors.top: head.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         clip: true
         model: sheet.choices
+        chosen: sheet.chosen
+        // A tap ticks a type or takes its tick away.
+        onPicked: type => {
+            const next = sheet.chosen.filter(t => t !== type)
+            if (next.length === sheet.chosen.length)
+                next.push(type)
+            sheet.chosen = next
+        }
         delegate: CheckDelegate {
             id: choice
             required property var modelData
@@ -58,7 +66,7 @@ IosSheet {
             leftPadding: 20
             rightPadding: 16
             text: modelData.label
-            checked: sheet.chosen.indexOf(modelData.type) >= 0
+            checked: (ListView.view as PickList).chosen.indexOf(modelData.type) >= 0
             background: Rectangle {
                 color: choice.pressed ? Qt.alpha(ZuvoTheme.onSurface, 0.08) : "transparent"
             }
@@ -68,12 +76,7 @@ IosSheet {
                 font.pixelSize: 15 * ZuvoTheme.fontScale
                 color: ZuvoTheme.onSurface
             }
-            onClicked: {
-                const next = sheet.chosen.filter(t => t !== modelData.type)
-                if (checked)
-                    next.push(modelData.type)
-                sheet.chosen = next
-            }
+            onClicked: (ListView.view as PickList).picked(modelData.type)
         }
     }
 }

@@ -78,7 +78,7 @@ ZuvoPage {
             height: 60
             onClicked: ZuvoShare.show(shareRow, ZuvoShare.application(page.session.instanceConfig))
             background: Rectangle {
-                color: parent.pressed ? Qt.alpha(ZuvoTheme.onSurface, 0.08) : "transparent"
+                color: shareRow.pressed ? Qt.alpha(ZuvoTheme.onSurface, 0.08) : "transparent"
             }
             contentItem: Row {
                 leftPadding: 8
@@ -153,11 +153,12 @@ ZuvoPage {
             color: ZuvoTheme.onSurfaceVariant
             font.pixelSize: 14 * ZuvoTheme.fontScale
         }
-        ListView {
+        PickList {
             anchors.fill: parent
             visible: !invite.loading && invite.error.length === 0
             clip: true
             model: invite.contacts
+            onPicked: phone => invite.toggle(phone)
             delegate: CheckDelegate {
                 id: contact
                 required property string name
@@ -169,7 +170,7 @@ ZuvoPage {
                 leftPadding: 16
                 rightPadding: 16
                 checked: selected
-                onClicked: invite.toggle(phone)
+                onClicked: (ListView.view as PickList).picked(phone)
                 background: Rectangle {
                     color: contact.pressed ? Qt.alpha(ZuvoTheme.onSurface, 0.08) : "transparent"
                 }

@@ -20,7 +20,7 @@ IosSheet {
         font.pixelSize: 17 * ZuvoTheme.fontScale
         color: ZuvoTheme.onSurface
     }
-    ListView {
+    PickList {
         anchors.top: heading.bottom
         anchors.topMargin: 8
         anchors.left: parent.left
@@ -28,17 +28,19 @@ IosSheet {
         anchors.bottom: parent.bottom
         clip: true
         model: sheet.members
+        onPicked: userId => sheet.done(userId)
         delegate: ItemDelegate {
+            id: member
             required property string label
             required property string userId
             required property bool chosen
             objectName: "memberPick_" + userId
             width: ListView.view.width
             height: 48
-            onClicked: sheet.done(userId)
+            onClicked: (ListView.view as PickList).picked(userId)
             background: Rectangle {
                 color: ZuvoTheme.onSurface
-                opacity: parent.pressed ? 0.08 : 0
+                opacity: member.pressed ? 0.08 : 0
             }
             contentItem: Item {
                 Label {
@@ -46,7 +48,7 @@ IosSheet {
                     anchors.leftMargin: 8
                     anchors.right: tick.left
                     anchors.verticalCenter: parent.verticalCenter
-                    text: label
+                    text: member.label
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 15 * ZuvoTheme.fontScale
@@ -60,7 +62,7 @@ IosSheet {
                     width: 20
                     height: 20
                     name: "check"
-                    visible: chosen
+                    visible: member.chosen
                     color: ZuvoTheme.primary
                 }
             }

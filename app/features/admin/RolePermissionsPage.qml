@@ -44,19 +44,21 @@ ZuvoPage {
         font.pixelSize: 15 * ZuvoTheme.fontScale
     }
 
-    ListView {
+    RoleSwitchList {
         id: list
         objectName: "rolePermissionsList"
         anchors.fill: parent
         visible: editor.found
         model: editor.switches
+        locked: editor.saving
+        onSwitchSet: (bit, on) => editor.setSwitch(bit, on)
         ScrollBar.vertical: ZuvoScrollBar {}
         footer: Item { width: 1; height: 24 }
         section.property: "group"
         section.delegate: Label {
             textFormat: Text.PlainText
             required property string section
-            width: list.width
+            width: ListView.view.width
             leftPadding: 16
             topPadding: 16
             bottomPadding: 4
@@ -72,14 +74,15 @@ ZuvoPage {
             required property int bit
             required property string description
             required property bool on
+            readonly property RoleSwitchList switches: ListView.view as RoleSwitchList
             objectName: "roleSwitchRow_" + bit
-            width: list.width
+            width: switches.width
             height: description.length > 0 ? 64 : 52
-            enabled: !editor.saving
-            onClicked: editor.setSwitch(bit, !on)
+            enabled: !switches.locked
+            onClicked: switches.switchSet(bit, !on)
             background: Rectangle {
                 color: ZuvoTheme.onSurface
-                opacity: parent.pressed ? 0.08 : 0
+                opacity: row.pressed ? 0.08 : 0
             }
             contentItem: Item {
                 Column {
@@ -110,8 +113,8 @@ ZuvoPage {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     checked: row.on
-                    enabled: !editor.saving
-                    onToggled: editor.setSwitch(row.bit, checked)
+                    enabled: !row.switches.locked
+                    onToggled: row.switches.switchSet(row.bit, checked)
                     indicator: Rectangle {
                         implicitWidth: 48
                         implicitHeight: 28

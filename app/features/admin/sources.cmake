@@ -29,7 +29,10 @@ list(APPEND ZUVO_QML_FILES
     features/admin/AdminSaveButton.qml
     features/admin/MemberPickerSheet.qml
     features/admin/ChannelPermissionsPage.qml
+    features/admin/OverrideTargetList.qml
+    features/admin/OverrideTile.qml
     features/admin/RolePermissionsPage.qml
+    features/admin/RoleSwitchList.qml
     features/admin/AuditTypeSheet.qml
     features/admin/AuditLogPage.qml
     features/admin/InviteContactsPage.qml

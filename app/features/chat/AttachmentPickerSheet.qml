@@ -9,41 +9,49 @@ IosSheet {
 
     panelHeight: 160
 
+    // One row of the sheet: an icon and its label.
+    component Choice: IosPressable {
+        id: choice
+        required property string kind
+        required property string iconName
+        required property string label
+
+        objectName: "attach_" + kind
+        width: parent.width
+        height: 56
+
+        ZuvoIcon {
+            x: 24
+            anchors.verticalCenter: parent.verticalCenter
+            width: 24
+            height: 24
+            name: choice.iconName
+            color: ZuvoTheme.primary
+        }
+        Label {
+            textFormat: Text.PlainText
+            x: 64
+            anchors.verticalCenter: parent.verticalCenter
+            text: choice.label
+            font.pixelSize: 16 * ZuvoTheme.fontScale
+            color: ZuvoTheme.onSurface
+        }
+    }
+
     Column {
         width: parent.width
 
-        Repeater {
-            model: [
-                { kind: "images", icon: "image", label: "图片" },
-                { kind: "video", icon: "videocam", label: "视频" }
-            ]
-
-            IosPressable {
-                id: choice
-                required property var modelData
-
-                objectName: "attach_" + modelData.kind
-                width: parent.width
-                height: 56
-                onTapped: sheet.done(modelData.kind)
-
-                ZuvoIcon {
-                    x: 24
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 24
-                    height: 24
-                    name: choice.modelData.icon
-                    color: ZuvoTheme.primary
-                }
-                Label {
-                    textFormat: Text.PlainText
-                    x: 64
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: choice.modelData.label
-                    font.pixelSize: 16 * ZuvoTheme.fontScale
-                    color: ZuvoTheme.onSurface
-                }
-            }
+        Choice {
+            kind: "images"
+            iconName: "image"
+            label: "图片"
+            onTapped: sheet.done(kind)
+        }
+        Choice {
+            kind: "video"
+            iconName: "videocam"
+            label: "视频"
+            onTapped: sheet.done(kind)
         }
     }
 }

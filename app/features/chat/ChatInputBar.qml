@@ -82,16 +82,15 @@ Rectangle {
             }
         }
 
-        ListView {
+        AttachmentStrip {
             id: strip
             objectName: "attachmentStrip"
             Layout.fillWidth: true
             implicitHeight: 56
             visible: count > 0 || bar.attachments.uploading
-            orientation: ListView.Horizontal
             spacing: 8
             clip: true
-            model: bar.attachments.pending
+            attachments: bar.attachments
 
             delegate: Rectangle {
                 id: tile
@@ -114,7 +113,8 @@ Rectangle {
                     anchors.fill: parent
                     visible: tile.isImage && tile.localPath.length > 0
                     source: visible ? "file://" + tile.localPath : ""
-                    sourceSize: Qt.size(104, 104)
+                    sourceSize.width: 104
+                    sourceSize.height: 104
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
                 }
@@ -125,7 +125,8 @@ Rectangle {
                     url: visible && AppState ? AppState.instanceConfig.fileUrl("attachments",
                                                                                tile.attachmentId)
                                              : ""
-                    sourceSize: Qt.size(104, 104)
+                    sourceSize.width: 104
+                    sourceSize.height: 104
                     fillMode: Image.PreserveAspectCrop
                 }
                 ZuvoIcon {
@@ -156,17 +157,19 @@ Rectangle {
                         color: "white"
                     }
                     TapHandler {
-                        onTapped: bar.attachments.remove(tile.index)
+                        onTapped: (tile.ListView.view as AttachmentStrip).attachments.remove(tile.index)
                     }
                 }
             }
             footer: Item {
-                width: bar.attachments.uploading ? 60 : 0
+                id: uploadingSlot
+                readonly property bool uploading: (ListView.view as AttachmentStrip).attachments.uploading
+                width: uploading ? 60 : 0
                 height: 56
 
                 Rectangle {
                     objectName: "uploadingTile"
-                    visible: bar.attachments.uploading
+                    visible: uploadingSlot.uploading
                     x: 8
                     y: 2
                     width: 52

@@ -91,13 +91,13 @@ Item {
                 font.pixelSize: 14 * ZuvoTheme.fontScale
             }
 
-            ListView {
+            ChatTimelineList {
                 id: timeline
                 objectName: "chatTimeline"
                 anchors.fill: parent
                 visible: !chat.loading && chat.error.length === 0
                 clip: true
-                model: chat.timeline
+                chat: chat
                 verticalLayoutDirection: ListView.BottomToTop
                 boundsBehavior: Flickable.StopAtBounds
                 // Rows are built afresh: a reused row kept its old height
@@ -134,9 +134,15 @@ Item {
                         timeline.atNewest = true;
                     }
                 }
-                onContentHeightChanged: Qt.callLater(keepAtNewest)
-                onCountChanged: Qt.callLater(keepAtNewest)
-                onHeightChanged: Qt.callLater(keepAtNewest)
+                // Once per turn of the event loop, however many changes came.
+                function keepAtNewestLater() {
+                    // callLater is a method of the Qt object; qmllint 6.4 takes
+                    // it for a property that may not be one.
+                    Qt.callLater(keepAtNewest) // qmllint disable type
+                }
+                onContentHeightChanged: keepAtNewestLater()
+                onCountChanged: keepAtNewestLater()
+                onHeightChanged: keepAtNewestLater()
 
                 // Finds where the row would be placed, then glides there. Rows
                 // not built yet have estimated heights, so the glide may end
@@ -169,8 +175,8 @@ Item {
 
                 delegate: MessageRow {
                     width: ListView.view.width
-                    composer: chat.composer
-                    session: view.session
+                    composer: (ListView.view as ChatTimelineList).chat.composer
+                    session: (ListView.view as ChatTimelineList).chat.session
                     onJumpRequested: messageId => chat.jumpTo(messageId)
                     onReactRequested: (messageId, emoji) => chat.toggleReaction(messageId, emoji)
                     onCopyRequested: messageId => chat.copyMessage(messageId)
@@ -179,13 +185,15 @@ Item {
                     onActionsRequested: (messageId, point) => actionsMenu.openFor(messageId, point)
                 }
                 footer: Item {
+                    id: olderSlot
+                    readonly property bool loading: (ListView.view as ChatTimelineList).chat.loadingOlder
                     width: ListView.view.width
-                    height: chat.loadingOlder ? 48 : 0
+                    height: loading ? 48 : 0
                     BusyIndicator {
                         anchors.centerIn: parent
                         width: 28
                         height: 28
-                        visible: chat.loadingOlder
+                        visible: olderSlot.loading
                         running: visible
                     }
                 }

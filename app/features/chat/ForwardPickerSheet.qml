@@ -30,7 +30,7 @@ IosSheet {
         onTextChanged: targets.search = text
     }
 
-    ListView {
+    PickList {
         objectName: "forwardTargets"
         anchors.top: search.bottom
         anchors.topMargin: 8
@@ -38,6 +38,7 @@ IosSheet {
         width: parent.width
         clip: true
         model: targets
+        onPicked: channelId => sheet.done(channelId)
 
         delegate: IosPressable {
             id: row
@@ -50,7 +51,7 @@ IosSheet {
             objectName: "forwardTarget_" + channelId
             width: ListView.view.width
             height: inSpace ? 60 : 52
-            onTapped: sheet.done(channelId)
+            onTapped: (ListView.view as PickList).picked(channelId)
 
             ZuvoIcon {
                 x: 20

@@ -17,7 +17,7 @@ Popup {
     required property string filename
     readonly property alias viewerState: viewerState
 
-    parent: Overlays.dialogParent ? Overlays.dialogParent : Overlay.overlay
+    parent: Overlays.dialogParent ? Overlays.dialogParent : (Overlay.overlay as Item)
     x: 0
     y: 0
     width: parent ? parent.width : 0
@@ -70,7 +70,8 @@ Popup {
                     width: area.width
                     height: area.height
                     url: viewer.url
-                    sourceSize: Qt.size(2048, 0)
+                    sourceSize.width: 2048
+                    sourceSize.height: 0
                     smooth: true
                     transform: Matrix4x4 {
                         matrix: Qt.matrix4x4(viewerState.zoom, 0, 0, viewerState.pan.x,

@@ -17,33 +17,36 @@ Rectangle {
     color: ZuvoTheme.surfaceContainer
     border.color: ZuvoTheme.outlineVariant
 
-    ListView {
+    PickList {
         id: options
         anchors.fill: parent
         anchors.margins: 4
         clip: true
         model: popup.composer.mentions
+        onPicked: row => popup.composer.applyMention(row, popup.caret)
 
         delegate: ItemDelegate {
+            id: option
             required property int index
             required property string name
             required property bool special
 
+            objectName: "mentionOption"
             width: ListView.view.width
             height: 40
-            onClicked: popup.composer.applyMention(index, popup.caret)
+            onClicked: (ListView.view as PickList).picked(index)
             contentItem: RowLayout {
                 spacing: 10
 
                 ZuvoIcon {
                     implicitWidth: 22
                     implicitHeight: 22
-                    name: special ? "group" : "person"
+                    name: option.special ? "group" : "person"
                     color: ZuvoTheme.onSurfaceVariant
                 }
                 Label {
                     Layout.fillWidth: true
-                    text: "@" + name
+                    text: "@" + option.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: ZuvoTheme.onSurface

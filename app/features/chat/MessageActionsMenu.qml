@@ -15,13 +15,16 @@ Item {
 
     function openFor(messageId, globalPoint) {
         const menu = root.chat.actions.menu(messageId);
-        if (!menu.entries)
+        if (menu.entries.length === 0)
             return;
         root.messageId = messageId;
         // Entries are kept and reused: the menu's rows may still read the
         // ones of the last opening.
-        while (root.pool.length < menu.entries.length)
-            root.pool.push(entryComponent.createObject(root));
+        while (root.pool.length < menu.entries.length) {
+            const entry = entryComponent.createObject(root) as MessageMenuEntry;
+            entry.tap.connect(() => root.run(entry.action));
+            root.pool.push(entry);
+        }
         const shown = [];
         for (let i = 0; i < menu.entries.length; ++i) {
             const entry = root.pool[i];
@@ -55,7 +58,11 @@ Item {
             break;
         case "forward":
             // Made for each use: its channel list is read when it opens.
-            forwardPicker.createObject(root, { target: root.messageId }).open();
+            (forwardPicker.createObject(root, {
+                target: root.messageId,
+                session: root.chat.session,
+                openChannelId: root.chat.channelId
+            }) as ForwardPickerSheet).open();
             break;
         case "copy":
             actions.copy(root.messageId);
@@ -81,10 +88,7 @@ Item {
     Component {
         id: entryComponent
 
-        IosContextAction {
-            property string action: ""
-            onTap: root.run(action)
-        }
+        MessageMenuEntry {}
     }
 
     IosContextMenu {
@@ -107,8 +111,6 @@ Item {
 
         ForwardPickerSheet {
             property string target: ""
-            session: root.chat.session
-            openChannelId: root.chat.channelId
             onFinished: result => {
                 if (result !== undefined)
                     root.chat.actions.forwardTo(result, target);

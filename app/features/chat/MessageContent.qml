@@ -28,8 +28,11 @@ Column {
 
             required property var modelData
             readonly property int kind: modelData.kind
+            // The whole text this block is part of: ids of the file do not
+            // reach into the Repeater's delegate.
+            readonly property MessageContent owner: parent as MessageContent
 
-            width: content.width
+            width: owner.width
             implicitHeight: kind === Markup.GapBlock ? 8
                             : kind === Markup.CodeBlock ? code.implicitHeight + 12
                                                         : line.implicitHeight
@@ -50,7 +53,7 @@ Column {
                     wrapMode: Text.WrapAnywhere
                     font.family: "monospace"
                     font.pixelSize: 13 * ZuvoTheme.fontScale
-                    color: content.textColor
+                    color: block.owner.textColor
                 }
             }
 
@@ -83,15 +86,15 @@ Column {
                 text: visible ? MarkupHtml.blockHtml(block.modelData, ZuvoTheme.primary,
                                                      ZuvoTheme.surfaceContainerHigh)
                               : ""
-                color: block.kind === Markup.QuoteBlock && !content.pending && !content.failed
-                       ? ZuvoTheme.onSurfaceVariant : content.textColor
+                color: block.kind === Markup.QuoteBlock && !block.owner.pending && !block.owner.failed
+                       ? ZuvoTheme.onSurfaceVariant : block.owner.textColor
                 font.bold: block.kind === Markup.HeadingBlock
                 font.pixelSize: (block.kind !== Markup.HeadingBlock ? 15
                                  : block.modelData.level === 1 ? 20
                                  : block.modelData.level === 2 ? 17 : 15) * ZuvoTheme.fontScale
                 onLinkActivated: link => {
                     if (link.startsWith("user:"))
-                        content.userTapped(decodeURIComponent(link.substring(5)));
+                        block.owner.userTapped(decodeURIComponent(link.substring(5)));
                 }
 
                 HoverHandler {

@@ -43,7 +43,7 @@ Item {
     readonly property bool hovered: hover.hovered
     // How far the row's top is below the top edge of the list showing it;
     // the toolbar moves down into the row when there is no room above.
-    property real topInView: Number.POSITIVE_INFINITY
+    property real topInView: Infinity
 
     // A reply quote asks the view to bring its message into sight.
     signal jumpRequested(string messageId)
@@ -389,34 +389,10 @@ Item {
 
                 // Everything after the pictures in the message's order:
                 // videos, voice messages and files.
-                Repeater {
-                    model: row.system ? [] : row.attachmentChips
-
-                    Loader {
-                        id: attachment
-                        required property var modelData
-                        sourceComponent: modelData.kind === "audio" ? voiceBubble : fileChip
-
-                        Component {
-                            id: voiceBubble
-                            VoiceMessageBubble {
-                                session: row.session
-                                url: row.session ? row.session.instanceConfig.fileUrl(
-                                                       "attachments", attachment.modelData.id)
-                                                 : ""
-                                filename: attachment.modelData.filename
-                            }
-                        }
-                        Component {
-                            id: fileChip
-                            AttachmentChip {
-                                session: row.session
-                                attachmentId: attachment.modelData.id
-                                filename: attachment.modelData.filename
-                                video: attachment.modelData.kind === "video"
-                            }
-                        }
-                    }
+                MessageFiles {
+                    spacing: message.spacing
+                    session: row.session
+                    attachments: row.system ? [] : row.attachmentChips
                 }
 
                 LinkPreviewCard {
@@ -426,45 +402,15 @@ Item {
                 }
             }
 
-            Flow {
+            ReactionChips {
                 id: chips
                 objectName: "reactionChips"
                 x: message.x
                 y: message.y + message.height + 4
                 width: message.width
                 visible: row.reactions.length > 0
-                spacing: 6
-
-                Repeater {
-                    model: row.reactions
-
-                    Rectangle {
-                        required property var modelData
-
-                        objectName: "reaction_" + modelData.emoji
-                        width: chip.implicitWidth + 16
-                        height: Math.max(24, chip.implicitHeight + 6)
-                        radius: height / 2
-                        color: modelData.mine ? Qt.rgba(ZuvoTheme.primary.r, ZuvoTheme.primary.g,
-                                                        ZuvoTheme.primary.b, 0.14)
-                                              : ZuvoTheme.surfaceContainerHigh
-                        border.color: modelData.mine ? ZuvoTheme.primary : "transparent"
-
-                        Label {
-                            id: chip
-                            anchors.centerIn: parent
-                            text: parent.modelData.emoji + " " + parent.modelData.count
-                            textFormat: Text.PlainText
-                            color: parent.modelData.mine ? ZuvoTheme.primary
-                                                         : ZuvoTheme.onSurfaceVariant
-                            font.pixelSize: 12 * ZuvoTheme.fontScale
-                            font.weight: parent.modelData.mine ? Font.DemiBold : Font.Normal
-                        }
-                        TapHandler {
-                            onTapped: row.reactRequested(row.messageId, parent.modelData.emoji)
-                        }
-                    }
-                }
+                reactions: row.reactions
+                onReactionTapped: emoji => row.reactRequested(row.messageId, emoji)
             }
 
             // Floats over the top right corner, a little above the row; at the

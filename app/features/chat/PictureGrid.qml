@@ -17,6 +17,11 @@ Flow {
     visible: pictures.length > 0
     spacing: 4
 
+    function openViewer(url, filename) {
+        (viewer.createObject(grid, { session: grid.session, url: url, filename: filename })
+         as ImageViewer).open()
+    }
+
     Repeater {
         model: grid.pictures
 
@@ -25,8 +30,10 @@ Flow {
 
             required property var modelData
             required property int index
-            readonly property string remoteUrl: grid.session
-                ? grid.session.instanceConfig.fileUrl("attachments", modelData.id) : ""
+            // The grid, which ids of the file do not reach inside the delegate.
+            readonly property PictureGrid owner: parent as PictureGrid
+            readonly property string remoteUrl: owner.session
+                ? owner.session.instanceConfig.fileUrl("attachments", modelData.id) : ""
             readonly property bool local: modelData.localUrl.length > 0
             readonly property bool ready: picture.status === Image.Ready
             readonly property bool failed: picture.status === Image.Error
@@ -82,8 +89,10 @@ Flow {
                 // The software renderer runs no shader effects: square
                 // corners there rather than no picture.
                 layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+                // The effect is made in this delegate's context, where the id
+                // is known; qmllint 6.4 does not follow ids into it.
                 layer.effect: OpacityMask {
-                    maskSource: corners
+                    maskSource: corners // qmllint disable unqualified
                 }
             }
             // The rounded shape the picture is cut to.
@@ -95,11 +104,7 @@ Flow {
             }
 
             TapHandler {
-                onTapped: viewer.createObject(grid, {
-                    session: grid.session,
-                    url: cell.remoteUrl,
-                    filename: cell.modelData.filename
-                }).open()
+                onTapped: cell.owner.openViewer(cell.remoteUrl, cell.modelData.filename)
             }
             HoverHandler {
                 cursorShape: Qt.PointingHandCursor

@@ -6,7 +6,8 @@ Row {
     id: dots
 
     property color color: ZuvoTheme.primary
-    property real phase: 0
+    // Runs from 0 to 3 over a cycle.
+    property real phase
 
     spacing: 3
     height: 10
@@ -24,13 +25,15 @@ Row {
 
         Rectangle {
             required property int index
+            // The row, which ids of the file do not reach inside the delegate.
+            readonly property TypingDots owner: parent as TypingDots
             // Each dot moves during its own third of the cycle.
-            readonly property real local: Math.max(0, Math.min(1, dots.phase - index))
+            readonly property real local: Math.max(0, Math.min(1, owner.phase - index))
 
             width: 5
             height: 5
             radius: 2.5
-            color: dots.color
+            color: owner.color
             y: 4 - 4 * Math.sin(local * Math.PI)
         }
     }

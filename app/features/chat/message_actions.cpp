@@ -44,10 +44,10 @@ std::optional<StoatMessage> MessageActions::loaded(const QString &messageId) con
     return m_view.timeline()->messages().at(row);
 }
 
-QVariantMap MessageActions::menu(const QString &messageId) const
+MessageMenu MessageActions::menu(const QString &messageId) const
 {
     const std::optional<StoatMessage> message = loaded(messageId);
-    return message ? MessageMenu::of(*message, m_view.selfId()).toVariant() : QVariantMap();
+    return message ? MessageMenu::of(*message, m_view.selfId()) : MessageMenu();
 }
 
 void MessageActions::togglePin(const QString &messageId)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/stoat_message.h"
+#include "features/chat/message_menu.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -27,9 +28,9 @@ class MessageActions : public QObject
 public:
     MessageActions(ChatViewState &view, QObject *parent = nullptr);
 
-    // {header, entries: [{action, label, icon, destructive}]}; empty when
-    // the message is not loaded.
-    Q_INVOKABLE QVariantMap menu(const QString &messageId) const;
+    // The header and entries of the message's menu; no entries when the
+    // message is not loaded.
+    Q_INVOKABLE zuvo::MessageMenu menu(const QString &messageId) const;
 
     Q_INVOKABLE void togglePin(const QString &messageId);
     // After the user confirmed.

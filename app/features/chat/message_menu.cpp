@@ -54,13 +54,18 @@ MessageMenu MessageMenu::of(const StoatMessage &message, const QString &selfId)
 
 QVariantMap MessageMenu::toVariant() const
 {
+    return { { u"header"_s, header }, { u"entries"_s, entryMaps() } };
+}
+
+QVariantList MessageMenu::entryMaps() const
+{
     QVariantList rows;
     for (const MessageMenuEntry &entry : entries)
         rows.append(QVariantMap { { u"action"_s, entry.action },
                                   { u"label"_s, entry.label },
                                   { u"icon"_s, entry.icon },
                                   { u"destructive"_s, entry.destructive } });
-    return { { u"header"_s, header }, { u"entries"_s, rows } };
+    return rows;
 }
 
 } // namespace zuvo

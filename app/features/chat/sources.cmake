@@ -50,15 +50,20 @@ list(APPEND ZUVO_SOURCES
 )
 list(APPEND ZUVO_QML_FILES
     features/chat/ChatView.qml
+    features/chat/ChatTimelineList.qml
     features/chat/ChatInputBar.qml
+    features/chat/AttachmentStrip.qml
     features/chat/MentionPopup.qml
     features/chat/MessageRow.qml
     features/chat/MessageContent.qml
+    features/chat/ReactionChips.qml
     features/chat/LinkPreviewCard.qml
     features/chat/TypingDots.qml
     features/chat/MessageActionsMenu.qml
+    features/chat/MessageMenuEntry.qml
     features/chat/DeleteMessageDialog.qml
     features/chat/ForwardPickerSheet.qml
+    features/chat/PickList.qml
     features/chat/AttachmentPickerSheet.qml
     features/chat/VoiceRecordOverlay.qml
     features/chat/VoiceMessageBubble.qml
@@ -90,4 +95,5 @@ list(APPEND ZUVO_QML_FILES
     features/chat/PictureGrid.qml
     features/chat/ImageViewer.qml
     features/chat/AttachmentChip.qml
+    features/chat/MessageFiles.qml
 )

@@ -81,23 +81,23 @@ ZuvoPage {
         font.pixelSize: 14 * ZuvoTheme.fontScale
         color: ZuvoTheme.onSurfaceVariant
     }
-    ListView {
+    MessageHitList {
         id: results
         objectName: "searchResults"
         anchors.fill: parent
         visible: !search.loading && search.searched
-        clip: true
+        session: page.session
         model: search.results
-        ScrollBar.vertical: ZuvoScrollBar {}
+        onPicked: messageId => {
+            const stack = page.StackView.view
+            page.chosen(messageId)
+            stack.pop()
+        }
 
         delegate: MessageHitRow {
             width: ListView.view.width
-            session: page.session
-            onClicked: {
-                const stack = page.StackView.view
-                page.chosen(messageId)
-                stack.pop()
-            }
+            session: (ListView.view as MessageHitList).session
+            onClicked: (ListView.view as MessageHitList).picked(messageId)
         }
     }
 }

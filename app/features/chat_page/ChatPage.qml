@@ -33,7 +33,8 @@ FocusScope {
     function openSearch() {
         const stack = navigator()
         if (stack)
-            stack.push(searchPage)
+            stack.push(searchPage, { session: page.session,
+                                     channelId: Qt.binding(() => pageState.channelId) })
     }
     function showMembers() {
         if (page.embedded)
@@ -53,8 +54,6 @@ FocusScope {
     Component {
         id: searchPage
         ChannelSearchPage {
-            session: page.session
-            channelId: pageState.channelId
             onChosen: messageId => chatView.jumpToMessage(messageId)
         }
     }
@@ -191,7 +190,7 @@ FocusScope {
     Drawer {
         id: memberDrawer
         objectName: "memberDrawerPopup"
-        parent: Overlays.dialogParent ? Overlays.dialogParent : Overlay.overlay
+        parent: Overlays.dialogParent ? Overlays.dialogParent : (Overlay.overlay as Item)
         edge: Qt.RightEdge
         width: 280
         height: parent ? parent.height : 0
@@ -206,13 +205,16 @@ FocusScope {
             color: Qt.alpha(ZuvoTheme.scrim, 0.45)
         }
 
+        // The list is built while the drawer is open. It is loaded by its
+        // path, with its properties given here, as ids of the page do not
+        // reach into a component.
         Loader {
             anchors.fill: parent
             active: memberDrawer.visible
-            sourceComponent: MemberDrawer {
-                session: page.session
-                serverId: pageState.serverId
-            }
+            Component.onCompleted: setSource("../members/MemberDrawer.qml", {
+                session: Qt.binding(() => page.session),
+                serverId: Qt.binding(() => pageState.serverId)
+            })
         }
     }
 }

@@ -42,19 +42,19 @@ IosSheet {
         font.pixelSize: 14 * ZuvoTheme.fontScale
         color: ZuvoTheme.onSurfaceVariant
     }
-    ListView {
+    MessageHitList {
         objectName: "pinnedList"
         anchors.fill: parent
         visible: pinned.status === PinnedMessagesState.Loaded
-        clip: true
+        session: sheet.session
         model: pinned.messages
-        ScrollBar.vertical: ZuvoScrollBar {}
+        onPicked: messageId => sheet.done(messageId)
 
         delegate: MessageHitRow {
             width: ListView.view.width
-            session: sheet.session
+            session: (ListView.view as MessageHitList).session
             dateText: ""
-            onClicked: sheet.done(messageId)
+            onClicked: (ListView.view as MessageHitList).picked(messageId)
         }
     }
 }

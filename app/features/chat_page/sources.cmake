@@ -14,6 +14,7 @@ list(APPEND ZUVO_SOURCES
 list(APPEND ZUVO_QML_FILES
     features/chat_page/ChatPage.qml
     features/chat_page/ChatPageActions.qml
+    features/chat_page/MessageHitList.qml
     features/chat_page/MessageHitRow.qml
     features/chat_page/PinnedMessagesSheet.qml
     features/chat_page/ChannelSearchPage.qml

@@ -26,7 +26,7 @@ Item {
 
     Component {
         id: voicePage
-        VoicePage { session: bar.session }
+        VoicePage {}
     }
 
     Rectangle {
@@ -58,7 +58,7 @@ Item {
                 cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
                 onClicked: {
                     if (bar.navigator)
-                        bar.navigator.push(voicePage)
+                        bar.navigator.push(voicePage, { session: bar.session })
                 }
 
                 RowLayout {

@@ -30,7 +30,6 @@ Page {
     Component {
         id: tipSheet
         VoiceTipSheet {
-            session: page.session
             onFinished: destroy()
         }
     }
@@ -48,12 +47,14 @@ Page {
     function openParticipantMenu(identity, name, globalPoint) {
         const entries = call.participantActions(identity)
         participantMenu.header = name
-        participantMenu.actions = entries.map(entry => {
+        const actions = []
+        for (const entry of entries) {
             const action = menuAction.createObject(participantMenu, {
-                label: entry.label, icon: entry.icon, destructive: entry.destructive })
+                label: entry.label, icon: entry.icon, destructive: entry.destructive }) as IosContextAction
             action.tap.connect(() => call.runParticipantAction(page, identity, entry.action, entry.done))
-            return action
-        })
+            actions.push(action)
+        }
+        participantMenu.actions = actions
         participantMenu.openAt(globalPoint)
     }
 
@@ -115,7 +116,7 @@ Page {
             ToolTip.visible: hovered
             ToolTip.delay: 500
             ToolTip.text: "打赏Nelu币"
-            onClicked: tipSheet.createObject(page).open()
+            onClicked: (tipSheet.createObject(page, { session: page.session }) as VoiceTipSheet).open()
             contentItem: ZuvoIcon {
                 implicitWidth: 24
                 implicitHeight: 24
@@ -136,29 +137,23 @@ Page {
         font.pixelSize: 14 * ZuvoTheme.fontScale
     }
 
-    GridView {
+    VoiceParticipantGrid {
         id: grid
         objectName: "participantGrid"
         anchors.fill: parent
         anchors.margins: 20
-        // Each cell carries the 12 px gap on its right; the last column's
-        // gap lies beyond the 20 px edge.
+        // The last column's gap lies beyond the 20 px edge.
         anchors.rightMargin: 20 - 12
         anchors.bottomMargin: controls.height + 40
         clip: true
-        // Cells at most 110 px wide with 12 px across, 18 px down, as many
-        // columns as that takes to fill the width between both edges.
-        readonly property real usableWidth: width - 12
-        readonly property int columns: Math.max(1, Math.ceil(usableWidth / (110 + 12)))
-        readonly property real tileWidth: (usableWidth - 12 * (columns - 1)) / columns
-        cellWidth: tileWidth + 12
-        cellHeight: tileWidth / 0.78 + 18
+        session: page.session
         model: call.participants
         delegate: VoiceParticipantTile {
             id: participantTile
-            session: page.session
-            width: grid.cellWidth - 12
-            height: grid.cellHeight - 18
+            readonly property VoiceParticipantGrid view: GridView.view as VoiceParticipantGrid
+            session: view.session
+            width: view.cellWidth - 12
+            height: view.cellHeight - 18
             onLongPressed: point => page.openParticipantMenu(participantTile.identity,
                                                              participantTile.displayName, point)
         }

@@ -89,10 +89,11 @@ IosSheet {
             boundsBehavior: Flickable.StopAtBounds
             clip: true
 
-            Flow {
+            VoiceTipRecipientFlow {
                 id: chips
                 width: parent.width
                 spacing: 8
+                tipState: tip
 
                 Repeater {
                     model: tip.recipients
@@ -103,14 +104,15 @@ IosSheet {
                         required property string identity
                         required property string label
                         required property bool selected
+                        readonly property VoiceTipRecipientFlow flow: parent as VoiceTipRecipientFlow
 
                         objectName: "voiceTipChip_" + identity
-                        enabled: !tip.inputLocked
+                        enabled: !flow.tipState.inputLocked
                         opacity: enabled || selected ? 1 : 0.5
                         implicitWidth: chipText.implicitWidth + 28
                         implicitHeight: 34
                         hoverEnabled: true
-                        onClicked: tip.chooseRecipient(identity)
+                        onClicked: flow.tipState.chooseRecipient(identity)
 
                         background: Rectangle {
                             radius: 10

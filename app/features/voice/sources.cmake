@@ -16,7 +16,9 @@ list(APPEND ZUVO_QML_FILES
     features/voice/VoiceBar.qml
     features/voice/VoicePage.qml
     features/voice/VoiceCtrlButton.qml
+    features/voice/VoiceParticipantGrid.qml
     features/voice/VoiceParticipantTile.qml
     features/voice/VoiceTipConfirmDialog.qml
+    features/voice/VoiceTipRecipientFlow.qml
     features/voice/VoiceTipSheet.qml
 )

@@ -8,5 +8,6 @@ list(APPEND ZUVO_SOURCES
     state/voice/voice_controller.h
     state/voice/voice_controller.cpp
     state/voice/voice_state.h
+    state/voice/voice_state_qml.h
     state/voice/voice_state.cpp
 )

@@ -35,6 +35,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(page.window.get()));
         QQuickItem *header = nullptr;
         QTRY_VERIFY((header = findItem(page.window.get(), u"overrideTileHeader_default"_s)));
+
+        // A member picked in the sheet is the one the card previews.
+        QQuickItem *previewButton = findItem(page.window.get(), u"previewMemberButton"_s);
+        QTRY_COMPARE(previewButton->property("text").toString(), u"演示用户"_s);
+        QVERIFY(clickItem(previewButton));
+        QQuickItem *peer = nullptr;
+        QTRY_VERIFY((peer = findItem(page.window.get(), u"memberPick_"_s + fixture.peerId))
+                    && peer->isVisible());
+        QTest::qWait(400); // the sheet's opening
+        QVERIFY(clickItem(peer));
+        QTRY_VERIFY(previewButton->property("text").toString() != u"演示用户"_s);
+        QTRY_VERIFY(!peer->isVisible());
+        QTest::qWait(400); // the sheet's closing
+
         QVERIFY(clickItem(header));
         QQuickItem *allow = nullptr;
         QTRY_VERIFY((allow = findItem(page.window.get(), u"tri_default_22_1"_s)));
@@ -73,6 +87,13 @@ private slots:
         QTRY_VERIFY((view = findItem(page.window.get(), u"roleSwitch_20"_s)));
         QVERIFY(view->property("checked").toBool());
         page.saveIfAsked(u"role_permissions"_s);
+
+        // A tap on the row throws its switch, as a tap on the switch does.
+        QVERIFY(QTest::qWaitForWindowActive(page.window.get()));
+        QVERIFY(clickItem(findItem(page.window.get(), u"roleSwitchRow_20"_s)));
+        QTRY_VERIFY(!view->property("checked").toBool());
+        QVERIFY(clickItem(view));
+        QTRY_VERIFY(view->property("checked").toBool());
         ZUVO_VERIFY_NO_QML_WARNINGS(page.harness);
     }
 

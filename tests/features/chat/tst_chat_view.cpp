@@ -1,7 +1,9 @@
 #include "core/theme/zuvo_theme.h"
 #include "demo_session.h"
+#include "features/chat/chat_attachments.h"
 #include "features/chat/chat_composer.h"
 #include "features/chat/chat_view_state.h"
+#include "features/chat/pending_attachments_model.h"
 #include "qml_harness.h"
 #include "quick_test_utils.h"
 #include "standin_demo.h"
@@ -10,8 +12,10 @@
 #include "state/app_state.h"
 
 #include <QCoro/QCoroTask>
+#include <QImage>
 #include <QQmlComponent>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zuvo;
@@ -114,6 +118,56 @@ private slots:
         QCOMPARE(field->property("cursorPosition").toInt(), 4);
         QCOMPARE(state->composer()->input(), u"你好👍世界"_s);
         QTRY_VERIFY(findVisibleItems(window->contentItem(), u"emojiCell"_s).isEmpty());
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+        window.reset();
+        AppState::setInstance(nullptr);
+    }
+
+    // A name picked in the mention popup goes in for the "@" being typed; a
+    // file waiting to be sent leaves with a tap on its tile's cross.
+    void mentionAndPendingFile()
+    {
+        DemoSession demoSession;
+        AppState::setInstance(&demoSession.state());
+        ZuvoTheme::instance()->setMode(ZuvoTheme::Mode::Light);
+        QmlHarness harness;
+        QQmlComponent component(&harness.engine());
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Zuvo\n"
+                          "ApplicationWindow { width: 720; height: 640; visible: true\n"
+                          "  ChatView { anchors.fill: parent; session: AppState; channelId: \""
+                              + demoSession.channelNamed("闲聊").toUtf8() + "\" } }",
+                          QUrl(u"qrc:/test/ComposerWindow.qml"_s));
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *state = window->findChild<ChatViewState *>(u"chatViewState"_s);
+        QTRY_VERIFY(!state->loading());
+
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QQuickItem *field = findItem(window.get(), u"composerField"_s);
+        field->forceActiveFocus();
+        QTest::keyClick(window.get(), '@');
+        QList<QQuickItem *> options;
+        QTRY_VERIFY(
+            !(options = findVisibleItems(window->contentItem(), u"mentionOption"_s)).isEmpty());
+        const QString name = options.constFirst()->property("name").toString();
+        QVERIFY(!name.isEmpty());
+        QVERIFY(clickItem(options.constFirst()));
+        QTRY_COMPARE(field->property("text").toString(), u"@"_s + name + u" "_s);
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"a.png"_s);
+        QImage image(6, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(path));
+        QCoro::waitFor(state->attachments()->dropFilesNow({ QUrl::fromLocalFile(path) }));
+        QTRY_COMPARE(state->attachments()->pending()->rowCount(), 1);
+        QQuickItem *remove = nullptr;
+        QTRY_VERIFY((remove = findItem(window.get(), u"removeAttachment"_s))
+                    && remove->isVisible());
+        QTest::qWait(100); // the strip lays its tile out
+        QVERIFY(clickItem(remove));
+        QTRY_COMPARE(state->attachments()->pending()->rowCount(), 0);
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
         window.reset();
         AppState::setInstance(nullptr);

@@ -1,0 +1,7 @@
+import QtQuick
+import Zuvo
+
+// An entry of a message's action menu, with the action it stands for.
+IosContextAction {
+    property string action: ""
+}
