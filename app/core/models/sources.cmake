@@ -11,6 +11,7 @@ list(APPEND ZUVO_SOURCES
     core/models/stoat_category.h
     core/models/stoat_category.cpp
     core/models/stoat_channel.h
+    core/models/stoat_channel_qml.h
     core/models/stoat_channel.cpp
     core/models/stoat_channel_dm.h
     core/models/stoat_channel_dm.cpp
@@ -23,6 +24,7 @@ list(APPEND ZUVO_SOURCES
     core/models/stoat_role.h
     core/models/stoat_role.cpp
     core/models/stoat_server.h
+    core/models/stoat_server_qml.h
     core/models/stoat_server.cpp
     core/models/stoat_user.h
     core/models/stoat_user.cpp

@@ -9,7 +9,7 @@ namespace zuvo {
 // The space menu's own changes to one space: a new channel, the name, the
 // icon or banner, leaving or deleting. Each start answers false when nothing
 // was started (an empty name, no session, or a request still running).
-class SpaceOperation : public BusyOperation
+class SpaceOperation : public zuvo::BusyOperation
 {
     Q_OBJECT
     QML_ELEMENT
