@@ -22,20 +22,23 @@ Item {
         session: tab.session
     }
 
+    // The components and delegates of this file are made in its context, so
+    // this file's ids resolve in them; qmllint 6.4 flags each such read, hence
+    // "qmllint disable unqualified" on those lines.
     Component {
         id: discovery
         CommunityDiscovery {
-            session: tab.session
+            session: tab.session // qmllint disable unqualified
             popular: false
-            navigator: tab.navigator
+            navigator: tab.navigator // qmllint disable unqualified
         }
     }
     Component {
         id: popularDiscovery
         CommunityDiscovery {
-            session: tab.session
+            session: tab.session // qmllint disable unqualified
             popular: true
-            navigator: tab.navigator
+            navigator: tab.navigator // qmllint disable unqualified
         }
     }
 
@@ -72,9 +75,9 @@ Item {
             Layout.fillHeight: true
             active: spaces.shownSpaceId.length > 0
             sourceComponent: ChannelPanel {
-                session: tab.session
-                serverId: spaces.shownSpaceId
-                navigator: tab.navigator
+                session: tab.session // qmllint disable unqualified
+                serverId: spaces.shownSpaceId // qmllint disable unqualified
+                navigator: tab.navigator // qmllint disable unqualified
                 onChatOpened: channelId => tab.chatOpened(channelId)
             }
         }
@@ -83,7 +86,7 @@ Item {
     Component {
         id: createSpacePage
         CreateSpacePage {
-            session: tab.session
+            session: tab.session // qmllint disable unqualified
         }
     }
 }

@@ -89,11 +89,14 @@ ZuvoPage {
         sourceComponent: homeState.isWide(page.width) ? desktop : compact
     }
 
+    // The components and delegates of this file are made in its context, so
+    // this file's ids resolve in them; qmllint 6.4 flags each such read, hence
+    // "qmllint disable unqualified" on those lines.
     Component {
         id: desktop
         DesktopScaffold {
-            session: page.session
-            popular: homeState.popular
+            session: page.session // qmllint disable unqualified
+            popular: homeState.popular // qmllint disable unqualified
             onPopularChosen: popular => homeState.popular = popular
         }
     }
@@ -108,56 +111,56 @@ ZuvoPage {
                 objectName: "compactTabs"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                currentIndex: homeState.tabIndex
+                currentIndex: homeState.tabIndex // qmllint disable unqualified
 
                 CommunityTab {
-                    session: page.session
-                    popular: homeState.popular
-                    navigator: page.navigator
+                    session: page.session // qmllint disable unqualified
+                    popular: homeState.popular // qmllint disable unqualified
+                    navigator: page.navigator // qmllint disable unqualified
                     onDiscoveryChosen: popular => homeState.popular = popular
                     onChatOpened: channelId => page.openChat(channelId)
                 }
                 DmTab {
                     objectName: "friendsTab"
-                    session: page.session
-                    channels: homeState.directChannels
+                    session: page.session // qmllint disable unqualified
+                    channels: homeState.directChannels // qmllint disable unqualified
                     showFriends: true
                     onNotifySheetRequested: channelId => page.openNotifySheet(channelId)
                     onSearchRequested: {
-                        if (page.navigator)
+                        if (page.navigator) // qmllint disable unqualified
                             page.navigator.push(globalSearch)
                     }
                     onInviteRequested: {
-                        if (page.navigator)
+                        if (page.navigator) // qmllint disable unqualified
                             page.navigator.push(inviteContacts)
                     }
                 }
                 DmTab {
                     objectName: "dmTab"
-                    session: page.session
-                    channels: homeState.directChannels
+                    session: page.session // qmllint disable unqualified
+                    channels: homeState.directChannels // qmllint disable unqualified
                     onNotifySheetRequested: channelId => page.openNotifySheet(channelId)
                     onSearchRequested: {
-                        if (page.navigator)
+                        if (page.navigator) // qmllint disable unqualified
                             page.navigator.push(globalSearch)
                     }
                 }
                 ProfileTab {
-                    session: page.session
+                    session: page.session // qmllint disable unqualified
                 }
             }
             // Shows nothing while there is no call.
             VoiceBar {
                 objectName: "voiceBarSlot"
                 Layout.fillWidth: true
-                session: page.session
-                navigator: page.navigator
+                session: page.session // qmllint disable unqualified
+                navigator: page.navigator // qmllint disable unqualified
             }
             TextTabBar {
                 Layout.fillWidth: true
-                index: homeState.tabIndex
-                badges: homeState.badges
-                badgeTexts: homeState.badgeTexts
+                index: homeState.tabIndex // qmllint disable unqualified
+                badges: homeState.badges // qmllint disable unqualified
+                badgeTexts: homeState.badgeTexts // qmllint disable unqualified
                 onTapped: index => homeState.tabIndex = index
             }
         }
@@ -166,7 +169,7 @@ ZuvoPage {
     Component {
         id: chatPage
         ChatPage {
-            session: page.session
+            session: page.session // qmllint disable unqualified
         }
     }
 
@@ -179,13 +182,13 @@ ZuvoPage {
     Component {
         id: inviteContacts
         InviteContactsPage {
-            session: page.session
+            session: page.session // qmllint disable unqualified
         }
     }
     Component {
         id: globalSearch
         GlobalSearchPage {
-            session: page.session
+            session: page.session // qmllint disable unqualified
         }
     }
 

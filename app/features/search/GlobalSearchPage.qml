@@ -87,6 +87,9 @@ ZuvoPage {
         model: search.results
         ScrollBar.vertical: ZuvoScrollBar {}
 
+        // The components and delegates of this file are made in its context,
+        // so this file's ids resolve in them; qmllint 6.4 flags each such
+        // read, hence "qmllint disable unqualified" on those lines.
         delegate: ItemDelegate {
             id: hit
 
@@ -109,7 +112,7 @@ ZuvoPage {
                 opacity: hit.pressed ? 0.1 : (hit.hovered ? 0.05 : 0)
             }
             onClicked: {
-                if (search.openHit(index))
+                if (search.openHit(index)) // qmllint disable unqualified
                     page.StackView.view.push(chatPage, { channel: page.session.derived.channelById(hit.channelId) })
             }
 
@@ -118,7 +121,7 @@ ZuvoPage {
 
                 UserAvatar {
                     Layout.alignment: Qt.AlignTop
-                    session: page.session
+                    session: page.session // qmllint disable unqualified
                     userId: hit.authorId
                     username: hit.authorUsername
                     avatarId: hit.avatarId
@@ -184,7 +187,7 @@ ZuvoPage {
     Component {
         id: chatPage
         ChatPage {
-            session: page.session
+            session: page.session // qmllint disable unqualified
         }
     }
 }
