@@ -141,7 +141,7 @@ FocusScope {
                 onVoicePageRequested: {
                     const stack = scaffold.pageStack()
                     if (stack)
-                        stack.push(voicePage)
+                        stack.push(voicePage, { session: scaffold.session })
                 }
             }
             Rectangle {
@@ -237,10 +237,9 @@ FocusScope {
         }
     }
 
+    // Pushed with its session.
     Component {
         id: voicePage
-        VoicePage {
-            session: scaffold.session // qmllint disable unqualified
-        }
+        VoicePage {}
     }
 }

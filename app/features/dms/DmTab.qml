@@ -37,7 +37,7 @@ Item {
     }
     function openChannel(channel) {
         tabState.openChannel(channel.id)
-        push(chatPage, { channel: channel })
+        push(chatPage, { session: tab.session, channel: channel })
     }
 
     DmTabState {
@@ -46,7 +46,7 @@ Item {
         session: tab.session
         showFriends: tab.showFriends
         onNotice: text => SnackBar.show(text)
-        onChannelReady: channel => tab.push(chatPage, { channel: channel })
+        onChannelReady: channel => tab.push(chatPage, { session: tab.session, channel: channel })
     }
     DmListModel {
         id: dmModel
@@ -59,20 +59,15 @@ Item {
         session: tab.session
     }
 
-    // The components and delegates of this file are made in its context, so
-    // this file's ids resolve in them; qmllint 6.4 flags each such read, hence
-    // "qmllint disable unqualified" on those lines.
+    // Pushed with its session and channel.
     Component {
         id: chatPage
-        ChatPage {
-            session: tab.session // qmllint disable unqualified
-        }
+        ChatPage {}
     }
+    // Pushed with its session.
     Component {
         id: f2fPage
-        F2fAddPage {
-            session: tab.session // qmllint disable unqualified
-        }
+        F2fAddPage {}
     }
 
     Component.onCompleted: tabState.start()
@@ -135,6 +130,10 @@ Item {
                 model: dmModel
                 ScrollBar.vertical: ZuvoScrollBar {}
 
+                // The components and delegates of this file are made in its
+                // context, so this file's ids resolve in them; qmllint 6.4
+                // flags each such read, hence "qmllint disable unqualified"
+                // on those lines.
                 delegate: ItemDelegate {
                     id: dmRow
 
@@ -329,7 +328,7 @@ Item {
                     name: "add"
                     color: ZuvoTheme.onPrimary
                 }
-                onClicked: tab.push(f2fPage)
+                onClicked: tab.push(f2fPage, { session: tab.session })
             }
         }
 

@@ -56,7 +56,7 @@ Item {
             }
             onCreateSpaceRequested: {
                 if (tab.navigator)
-                    tab.navigator.push(createSpacePage)
+                    tab.navigator.push(createSpacePage, { session: tab.session })
             }
         }
         // The discovery page while no joined space is selected; a new one
@@ -83,10 +83,9 @@ Item {
         }
     }
 
+    // Pushed with its session.
     Component {
         id: createSpacePage
-        CreateSpacePage {
-            session: tab.session // qmllint disable unqualified
-        }
+        CreateSpacePage {}
     }
 }

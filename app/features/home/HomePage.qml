@@ -19,7 +19,8 @@ ZuvoPage {
     // Every chat the home screen opens goes through here.
     function openChat(channelId) {
         if (navigator)
-            navigator.push(chatPage, { channel: session.derived.channelById(channelId) })
+            navigator.push(chatPage, { session: page.session,
+                                      channel: session.derived.channelById(channelId) })
     }
 
     // The DM menu's "通知：…": the conversation's level sheet.
@@ -128,11 +129,11 @@ ZuvoPage {
                     onNotifySheetRequested: channelId => page.openNotifySheet(channelId)
                     onSearchRequested: {
                         if (page.navigator) // qmllint disable unqualified
-                            page.navigator.push(globalSearch)
+                            page.navigator.push(globalSearch, { session: page.session })
                     }
                     onInviteRequested: {
                         if (page.navigator) // qmllint disable unqualified
-                            page.navigator.push(inviteContacts)
+                            page.navigator.push(inviteContacts, { session: page.session })
                     }
                 }
                 DmTab {
@@ -142,7 +143,7 @@ ZuvoPage {
                     onNotifySheetRequested: channelId => page.openNotifySheet(channelId)
                     onSearchRequested: {
                         if (page.navigator) // qmllint disable unqualified
-                            page.navigator.push(globalSearch)
+                            page.navigator.push(globalSearch, { session: page.session })
                     }
                 }
                 ProfileTab {
@@ -166,11 +167,10 @@ ZuvoPage {
         }
     }
 
+    // Pushed with its session and channel.
     Component {
         id: chatPage
-        ChatPage {
-            session: page.session // qmllint disable unqualified
-        }
+        ChatPage {}
     }
 
     Component {
@@ -179,17 +179,15 @@ ZuvoPage {
             objectName: "dmNotifySheet"
         }
     }
+    // Pushed with its session.
     Component {
         id: inviteContacts
-        InviteContactsPage {
-            session: page.session // qmllint disable unqualified
-        }
+        InviteContactsPage {}
     }
+    // Pushed with its session.
     Component {
         id: globalSearch
-        GlobalSearchPage {
-            session: page.session // qmllint disable unqualified
-        }
+        GlobalSearchPage {}
     }
 
     Component.onCompleted: homeState.watchFirstFrame(page)

@@ -113,7 +113,10 @@ ZuvoPage {
             }
             onClicked: {
                 if (search.openHit(index)) // qmllint disable unqualified
-                    page.StackView.view.push(chatPage, { channel: page.session.derived.channelById(hit.channelId) })
+                    page.StackView.view.push(chatPage, {
+                        session: page.session,
+                        channel: page.session.derived.channelById(hit.channelId)
+                    })
             }
 
             contentItem: RowLayout {
@@ -184,10 +187,9 @@ ZuvoPage {
         }
     }
 
+    // Pushed with its session and channel.
     Component {
         id: chatPage
-        ChatPage {
-            session: page.session // qmllint disable unqualified
-        }
+        ChatPage {}
     }
 }
