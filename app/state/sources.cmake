@@ -6,6 +6,7 @@ list(APPEND ZUVO_SOURCES
     state/auth_controller.h
     state/auth_controller.cpp
     state/auth_state.h
+    state/auth_state_qml.h
     state/auth_state.cpp
     state/fire_and_forget.h
     state/network_factory.h

@@ -24,6 +24,7 @@ list(APPEND ZUVO_SOURCES
     core/models/stoat_role.h
     core/models/stoat_role.cpp
     core/models/stoat_server.h
+    core/models/stoat_server_qml.h
     core/models/stoat_server.cpp
     core/models/stoat_user.h
     core/models/stoat_user.cpp

@@ -76,11 +76,13 @@ ZuvoPage {
                     width: page.compact ? 56 : 72
                     height: width
                     layer.enabled: true
+                    // The effect takes the frame's size.
                     layer.effect: OpacityMask {
+                        id: logoMask
                         maskSource: Rectangle {
-                            width: logoFrame.width
-                            height: logoFrame.height
-                            radius: logoFrame.width * 0.24
+                            width: logoMask.width
+                            height: logoMask.height
+                            radius: logoMask.width * 0.24
                         }
                     }
 
@@ -88,7 +90,8 @@ ZuvoPage {
                         objectName: "loginLogo"
                         anchors.fill: parent
                         url: "qrc:/qt/qml/Zuvo/assets/images/zuvo_logo.jpg"
-                        sourceSize: Qt.size(144, 144)
+                        sourceSize.width: 144
+                        sourceSize.height: 144
                         fillMode: Image.PreserveAspectCrop
                     }
                 }

@@ -16,9 +16,12 @@ NameDialog {
     hint: "频道名称"
     verb: "创建"
     failureNotice: "创建失败"
+    // The components and delegates of this file are made in its context, so
+    // this file's ids resolve in them; qmllint 6.4 flags each such read, hence
+    // "qmllint disable unqualified" on those lines.
     operationComponent: Component {
         SpaceOperation {
-            session: dialog.session
+            session: dialog.session // qmllint disable unqualified
         }
     }
     submit: (operation, text) => operation.createChannel(dialog.serverId, text, dialog.voice)

@@ -147,6 +147,10 @@ Item {
             model: panelModel
             ScrollBar.vertical: ZuvoScrollBar {}
 
+            // The components and delegates of this file are made in its
+            // context, so this file's ids resolve in them; qmllint 6.4 flags
+            // each such read, hence "qmllint disable unqualified" on those
+            // lines.
             delegate: Item {
                 id: row
 
@@ -179,7 +183,7 @@ Item {
                     visible: row.header
                     title: row.title
                     open: row.open
-                    onTapped: panelModel.toggleCategory(row.groupKey)
+                    onTapped: panelModel.toggleCategory(row.groupKey) // qmllint disable unqualified
                 }
                 DesktopChannelTile {
                     anchors.fill: parent
@@ -198,7 +202,7 @@ Item {
                     selected: row.selected
                     voiceCount: row.voiceCount
                     inVoice: row.inVoice
-                    onTapped: panel.opened(row.channelId)
+                    onTapped: panel.opened(row.channelId) // qmllint disable unqualified
                 }
             }
         }

@@ -55,6 +55,10 @@ Item {
             model: contactsModel
             ScrollBar.vertical: ZuvoScrollBar {}
 
+            // The components and delegates of this file are made in its
+            // context, so this file's ids resolve in them; qmllint 6.4 flags
+            // each such read, hence "qmllint disable unqualified" on those
+            // lines.
             delegate: Item {
                 id: entry
 
@@ -100,7 +104,7 @@ Item {
                         anchors.left: parent.left
                         anchors.leftMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
-                        session: contacts.session
+                        session: contacts.session // qmllint disable unqualified
                         userId: entry.userId
                         username: entry.name
                         avatarId: entry.avatarId
@@ -155,7 +159,7 @@ Item {
                     enabled: entry.tappable
                     onTapped: {
                         if (entry.kind === DesktopContactsModel.Friend)
-                            contacts.contactOpened(entry.userId);
+                            contacts.contactOpened(entry.userId); // qmllint disable unqualified
                         else
                             Qt.openUrlExternally("tel:" + entry.phone);
                     }

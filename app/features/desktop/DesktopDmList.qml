@@ -40,6 +40,10 @@ Item {
             model: dmModel
             ScrollBar.vertical: ZuvoScrollBar {}
 
+            // The components and delegates of this file are made in its
+            // context, so this file's ids resolve in them; qmllint 6.4 flags
+            // each such read, hence "qmllint disable unqualified" on those
+            // lines.
             delegate: Rectangle {
                 id: dm
 
@@ -69,7 +73,7 @@ Item {
                     anchors.left: parent.left
                     anchors.leftMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    session: dms.session
+                    session: dms.session // qmllint disable unqualified
                     userId: dm.avatarKey
                     username: dm.name
                     avatarId: dm.avatarId
@@ -143,7 +147,7 @@ Item {
                     cursorShape: Qt.PointingHandCursor
                 }
                 TapHandler {
-                    onTapped: dms.opened(dm.channelId)
+                    onTapped: dms.opened(dm.channelId) // qmllint disable unqualified
                 }
             }
         }

@@ -79,11 +79,15 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             model: railModel
             ScrollBar.vertical: ZuvoScrollBar {}
+            // The components and delegates of this file are made in its
+            // context, so this file's ids resolve in them; qmllint 6.4 flags
+            // each such read, hence "qmllint disable unqualified" on those
+            // lines.
             delegate: DesktopServerIcon {
-                session: rail.session
-                selected: rail.workspace.section === DesktopScaffoldState.Spaces
+                session: rail.session // qmllint disable unqualified
+                selected: rail.workspace.section === DesktopScaffoldState.Spaces // qmllint disable unqualified
                           && rail.workspace.currentServerId === serverId
-                onTapped: rail.workspace.selectSpace(serverId)
+                onTapped: rail.workspace.selectSpace(serverId) // qmllint disable unqualified
             }
         }
         RailCircleButton {

@@ -30,7 +30,7 @@ FocusScope {
             return;
         }
         searchWatch.depth = stack.depth;
-        searchWatch.target = stack;
+        searchWatch.stack = stack;
         stack.push(scaffold.searchPage);
     }
     // The search box pushes the page without the guard.
@@ -77,10 +77,11 @@ FocusScope {
     Connections {
         id: searchWatch
         property int depth: 0
-        target: null
+        property StackView stack: null
+        target: searchWatch.stack
         function onDepthChanged() {
-            if (searchWatch.target.depth <= searchWatch.depth) {
-                searchWatch.target = null;
+            if (searchWatch.stack.depth <= searchWatch.depth) {
+                searchWatch.stack = null;
                 workspace.endSearch();
                 scaffold.forceActiveFocus();
             }
@@ -140,7 +141,7 @@ FocusScope {
                 onVoicePageRequested: {
                     const stack = scaffold.pageStack()
                     if (stack)
-                        stack.push(voicePage)
+                        stack.push(voicePage, { session: scaffold.session })
                 }
             }
             Rectangle {
@@ -163,8 +164,12 @@ FocusScope {
                 Layout.fillHeight: true
                 active: workspace.section === DesktopScaffoldState.Profile
                 visible: active
+                // The components and delegates of this file are made in its
+                // context, so this file's ids resolve in them; qmllint 6.4
+                // flags each such read, hence "qmllint disable unqualified" on
+                // those lines.
                 sourceComponent: ProfileTab {
-                    session: scaffold.session
+                    session: scaffold.session // qmllint disable unqualified
                 }
             }
             Rectangle {
@@ -200,10 +205,10 @@ FocusScope {
     Component {
         id: chatArea
         ChatPage {
-            session: scaffold.session
-            channel: workspace.selectedChannel
+            session: scaffold.session // qmllint disable unqualified
+            channel: workspace.selectedChannel // qmllint disable unqualified
             embedded: true
-            onToggleMembers: workspace.toggleMembers()
+            onToggleMembers: workspace.toggleMembers() // qmllint disable unqualified
         }
     }
     Component {
@@ -213,29 +218,28 @@ FocusScope {
     Component {
         id: discoveryPage
         CommunityDiscovery {
-            session: scaffold.session
-            navigator: scaffold.pageStack()
+            session: scaffold.session // qmllint disable unqualified
+            navigator: scaffold.pageStack() // qmllint disable unqualified
         }
     }
     Component {
         id: popularPage
         CommunityDiscovery {
-            session: scaffold.session
+            session: scaffold.session // qmllint disable unqualified
             popular: true
-            navigator: scaffold.pageStack()
+            navigator: scaffold.pageStack() // qmllint disable unqualified
         }
     }
     Component {
         id: globalSearch
         GlobalSearchPage {
-            session: scaffold.session
+            session: scaffold.session // qmllint disable unqualified
         }
     }
 
+    // Pushed with its session.
     Component {
         id: voicePage
-        VoicePage {
-            session: scaffold.session
-        }
+        VoicePage {}
     }
 }

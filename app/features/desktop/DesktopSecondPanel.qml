@@ -55,25 +55,28 @@ Rectangle {
         }
     }
 
+    // The components and delegates of this file are made in its context, so
+    // this file's ids resolve in them; qmllint 6.4 flags each such read, hence
+    // "qmllint disable unqualified" on those lines.
     Component {
         id: channelPanel
         DesktopChannelPanel {
-            session: side.session
-            serverId: side.workspace.currentServerId
+            session: side.session // qmllint disable unqualified
+            serverId: side.workspace.currentServerId // qmllint disable unqualified
             onOpened: channelId => side.open(channelId)
         }
     }
     Component {
         id: dmList
         DesktopDmList {
-            session: side.session
+            session: side.session // qmllint disable unqualified
             onOpened: channelId => side.workspace.openChannel(channelId)
         }
     }
     Component {
         id: contactsList
         DesktopContactsList {
-            session: side.session
+            session: side.session // qmllint disable unqualified
             onContactOpened: userId => side.workspace.openContact(userId)
         }
     }

@@ -59,11 +59,16 @@ Item {
             anchors.fill: parent
             visible: icon.iconId.length > 0
             url: visible ? icon.session.instanceConfig.fileUrl("icons", icon.iconId) : ""
-            sourceSize: Qt.size(128, 128)
+            sourceSize.width: 128
+            sourceSize.height: 128
             fillMode: Image.PreserveAspectCrop
             layer.enabled: visible
+            // The components and delegates of this file are made in its
+            // context, so this file's ids resolve in them; qmllint 6.4 flags
+            // each such read, hence "qmllint disable unqualified" on those
+            // lines.
             layer.effect: OpacityMask {
-                maskSource: shape
+                maskSource: shape // qmllint disable unqualified
             }
         }
         // The shape the icon is cut to.

@@ -46,7 +46,11 @@ AbstractButton {
 
         property string choice: ""
 
-        parent: Overlays.dialogParent ? Overlays.dialogParent : Overlay.overlay
+        parent: {
+            if (Overlays.dialogParent)
+                return Overlays.dialogParent
+            return Overlay.overlay
+        }
         // 1 px in from the left and 40 px down, kept inside the usual 8 px
         // margin of the area.
         x: 8
@@ -105,6 +109,10 @@ AbstractButton {
         contentItem: Column {
             id: column
 
+            // The components and delegates of this file are made in its
+            // context, so this file's ids resolve in them; qmllint 6.4 flags
+            // each such read, hence "qmllint disable unqualified" on those
+            // lines.
             Repeater {
                 id: rows
                 model: entries
@@ -118,12 +126,12 @@ AbstractButton {
                     required property bool danger
 
                     objectName: "desktopMenu_" + actionKey
-                    width: menu.availableWidth
+                    width: parent.width
                     implicitWidth: row.implicitWidth + 32
                     height: 48
                     hoverEnabled: true
                     onClicked: {
-                        menu.choice = actionKey
+                        menu.choice = actionKey // qmllint disable unqualified
                         menu.close()
                     }
 

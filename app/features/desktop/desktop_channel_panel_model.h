@@ -43,7 +43,15 @@ struct DesktopChannelRow
 // and members, and a live change of one channel (unread count, last
 // message) updates that channel's rows alone. The open flags belong to the
 // model, keyed by category id, so they carry over to other spaces.
-class DesktopChannelPanelModel : public RowListModel<DesktopChannelRow>
+//
+// moc names the Qt base: the QML tooling cannot resolve a template base,
+// and RowListModel adds no meta-object of its own.
+class DesktopChannelPanelModel
+#ifdef Q_MOC_RUN
+    : public QAbstractListModel
+#else
+    : public RowListModel<DesktopChannelRow>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT

@@ -29,7 +29,15 @@ struct DesktopContactRow
 // "Friend", not found in the address book) sorted by lower-cased user
 // name, then the address-book friends in their own order, each group under
 // a section title with its size.
-class DesktopContactsModel : public RowListModel<DesktopContactRow>
+//
+// moc names the Qt base: the QML tooling cannot resolve a template base,
+// and RowListModel adds no meta-object of its own.
+class DesktopContactsModel
+#ifdef Q_MOC_RUN
+    : public QAbstractListModel
+#else
+    : public RowListModel<DesktopContactRow>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT

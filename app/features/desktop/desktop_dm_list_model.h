@@ -29,7 +29,15 @@ struct DesktopDmRow
 // The desktop DM list: the direct messages, groups and other channels that
 // belong to no space, in snapshot order with the favourites first. A live
 // change of one channel (unread count, last message) updates its row alone.
-class DesktopDmListModel : public RowListModel<DesktopDmRow>
+//
+// moc names the Qt base: the QML tooling cannot resolve a template base,
+// and RowListModel adds no meta-object of its own.
+class DesktopDmListModel
+#ifdef Q_MOC_RUN
+    : public QAbstractListModel
+#else
+    : public RowListModel<DesktopDmRow>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT

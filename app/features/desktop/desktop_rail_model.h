@@ -26,7 +26,15 @@ struct DesktopRailRow
 // space's unread sum, and the unread sum of the channels no joined space
 // lists (the "私信" badge). A change of unread counts touches only the
 // spaces of the channels whose counts changed.
-class DesktopRailModel : public RowListModel<DesktopRailRow>
+//
+// moc names the Qt base: the QML tooling cannot resolve a template base,
+// and RowListModel adds no meta-object of its own.
+class DesktopRailModel
+#ifdef Q_MOC_RUN
+    : public QAbstractListModel
+#else
+    : public RowListModel<DesktopRailRow>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT

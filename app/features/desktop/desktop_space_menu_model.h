@@ -20,7 +20,15 @@ struct DesktopSpaceMenuRow
 // compact one: invite and the public id for everyone, then for the owner
 // creating a channel, renaming, the icon and deleting the space, and
 // leaving it for everyone else.
-class DesktopSpaceMenuModel : public RowListModel<DesktopSpaceMenuRow>
+//
+// moc names the Qt base: the QML tooling cannot resolve a template base,
+// and RowListModel adds no meta-object of its own.
+class DesktopSpaceMenuModel
+#ifdef Q_MOC_RUN
+    : public QAbstractListModel
+#else
+    : public RowListModel<DesktopSpaceMenuRow>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT

@@ -37,7 +37,7 @@ Item {
     }
     function openChannel(channel) {
         tabState.openChannel(channel.id)
-        push(chatPage, { channel: channel })
+        push(chatPage, { session: tab.session, channel: channel })
     }
 
     DmTabState {
@@ -46,7 +46,7 @@ Item {
         session: tab.session
         showFriends: tab.showFriends
         onNotice: text => SnackBar.show(text)
-        onChannelReady: channel => tab.push(chatPage, { channel: channel })
+        onChannelReady: channel => tab.push(chatPage, { session: tab.session, channel: channel })
     }
     DmListModel {
         id: dmModel
@@ -59,17 +59,15 @@ Item {
         session: tab.session
     }
 
+    // Pushed with its session and channel.
     Component {
         id: chatPage
-        ChatPage {
-            session: tab.session
-        }
+        ChatPage {}
     }
+    // Pushed with its session.
     Component {
         id: f2fPage
-        F2fAddPage {
-            session: tab.session
-        }
+        F2fAddPage {}
     }
 
     Component.onCompleted: tabState.start()
@@ -132,6 +130,10 @@ Item {
                 model: dmModel
                 ScrollBar.vertical: ZuvoScrollBar {}
 
+                // The components and delegates of this file are made in its
+                // context, so this file's ids resolve in them; qmllint 6.4
+                // flags each such read, hence "qmllint disable unqualified"
+                // on those lines.
                 delegate: ItemDelegate {
                     id: dmRow
 
@@ -154,8 +156,8 @@ Item {
                     background: Rectangle {
                         color: dmRow.down || dmRow.hovered ? ZuvoTheme.surfaceContainerHigh : "transparent"
                     }
-                    onClicked: tab.openChannel(channel)
-                    onPressAndHold: dmMenu.show(dmRow, dmRow.mapToGlobal(width / 2, height / 2))
+                    onClicked: tab.openChannel(channel) // qmllint disable unqualified
+                    onPressAndHold: dmMenu.show(dmRow, dmRow.mapToGlobal(width / 2, height / 2)) // qmllint disable unqualified
                     // A right click opens the menu, and only that: the area
                     // takes the press, so the row does not also open the chat.
                     MouseArea {
@@ -168,7 +170,7 @@ Item {
                         spacing: 12
 
                         UserAvatar {
-                            session: tab.session
+                            session: tab.session // qmllint disable unqualified
                             userId: dmRow.avatarUserId
                             username: dmRow.name
                             avatarId: dmRow.avatarId
@@ -329,7 +331,7 @@ Item {
                     name: "add"
                     color: ZuvoTheme.onPrimary
                 }
-                onClicked: tab.push(f2fPage)
+                onClicked: tab.push(f2fPage, { session: tab.session })
             }
         }
 
@@ -384,14 +386,15 @@ Item {
                     Component {
                         id: inviteRow
                         ItemDelegate {
+                            id: inviteItem
                             objectName: "inviteRow"
                             leftPadding: 16
                             rightPadding: 8
                             background: Rectangle {
-                                color: parent.down || parent.hovered ? ZuvoTheme.surfaceContainerHigh : "transparent"
+                                color: inviteItem.down || inviteItem.hovered ? ZuvoTheme.surfaceContainerHigh : "transparent"
                             }
                             height: 52
-                            onClicked: tab.inviteRequested()
+                            onClicked: tab.inviteRequested() // qmllint disable unqualified
                             contentItem: RowLayout {
                                 spacing: 12
                                 ZuvoIcon {
@@ -403,7 +406,7 @@ Item {
                                 Label {
                                     textFormat: Text.PlainText
                                     Layout.fillWidth: true
-                                    text: friendRow.text
+                                    text: friendRow.text // qmllint disable unqualified
                                     color: ZuvoTheme.primary
                                     font.pixelSize: 15 * ZuvoTheme.fontScale
                                     font.weight: Font.Medium
@@ -419,7 +422,7 @@ Item {
                             leftPadding: 16
                             topPadding: 12
                             bottomPadding: 4
-                            text: friendRow.text
+                            text: friendRow.text // qmllint disable unqualified
                             color: ZuvoTheme.onSurfaceVariant
                             font.pixelSize: 12 * ZuvoTheme.fontScale
                             font.bold: true
@@ -428,25 +431,26 @@ Item {
                     Component {
                         id: requestRow
                         ItemDelegate {
-                            objectName: "requestRow_" + friendRow.userId
+                            id: requestItem
+                            objectName: "requestRow_" + friendRow.userId // qmllint disable unqualified
                             leftPadding: 16
                             rightPadding: 8
                             background: Rectangle {
-                                color: parent.down || parent.hovered ? ZuvoTheme.surfaceContainerHigh : "transparent"
+                                color: requestItem.down || requestItem.hovered ? ZuvoTheme.surfaceContainerHigh : "transparent"
                             }
                             height: 60
                             contentItem: RowLayout {
                                 spacing: 12
                                 UserAvatar {
-                                    session: tab.session
-                                    userId: friendRow.userId
-                                    username: friendRow.text
-                                    avatarId: friendRow.avatarId
+                                    session: tab.session // qmllint disable unqualified
+                                    userId: friendRow.userId // qmllint disable unqualified
+                                    username: friendRow.text // qmllint disable unqualified
+                                    avatarId: friendRow.avatarId // qmllint disable unqualified
                                     radius: 20
                                 }
                                 Label {
                                     Layout.fillWidth: true
-                                    text: friendRow.text
+                                    text: friendRow.text // qmllint disable unqualified
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
@@ -463,7 +467,7 @@ Item {
                                         name: "check_circle"
                                         color: ZuvoTheme.primary
                                     }
-                                    onClicked: tabState.acceptRequest(friendRow.userId)
+                                    onClicked: tabState.acceptRequest(friendRow.userId) // qmllint disable unqualified
                                 }
                                 ToolButton {
                                     objectName: "declineButton"
@@ -475,7 +479,7 @@ Item {
                                         name: "cancel"
                                         color: ZuvoTheme.onSurfaceVariant
                                     }
-                                    onClicked: tabState.declineRequest(friendRow.userId)
+                                    onClicked: tabState.declineRequest(friendRow.userId) // qmllint disable unqualified
                                 }
                             }
                         }
@@ -483,27 +487,28 @@ Item {
                     Component {
                         id: personRow
                         ItemDelegate {
-                            readonly property bool contact: friendRow.kind === FriendsTabModel.ContactRow
-                            objectName: (contact ? "contactRow_" : "friendRow_") + friendRow.userId
+                            id: personItem
+                            readonly property bool contact: friendRow.kind === FriendsTabModel.ContactRow // qmllint disable unqualified
+                            objectName: (contact ? "contactRow_" : "friendRow_") + friendRow.userId // qmllint disable unqualified
                             leftPadding: 16
                             rightPadding: 8
                             background: Rectangle {
-                                color: parent.down || parent.hovered ? ZuvoTheme.surfaceContainerHigh : "transparent"
+                                color: personItem.down || personItem.hovered ? ZuvoTheme.surfaceContainerHigh : "transparent"
                             }
                             height: 60
                             onClicked: {
-                                if (!contact)
-                                    tabState.openDmWith(friendRow.userId)
+                                if (!personItem.contact)
+                                    tabState.openDmWith(friendRow.userId) // qmllint disable unqualified
                                 else if (friendRow.phone.length > 0)
                                     tabState.callPhone(friendRow.phone)
                             }
                             contentItem: RowLayout {
                                 spacing: 12
                                 UserAvatar {
-                                    session: tab.session
-                                    userId: friendRow.userId
-                                    username: friendRow.text
-                                    avatarId: friendRow.avatarId
+                                    session: tab.session // qmllint disable unqualified
+                                    userId: friendRow.userId // qmllint disable unqualified
+                                    username: friendRow.text // qmllint disable unqualified
+                                    avatarId: friendRow.avatarId // qmllint disable unqualified
                                     radius: 20
                                 }
                                 ColumnLayout {
@@ -511,23 +516,23 @@ Item {
                                     spacing: 2
                                     Label {
                                         Layout.fillWidth: true
-                                        text: friendRow.text
+                                        text: friendRow.text // qmllint disable unqualified
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
                                         maximumLineCount: 1
-                                        color: contact ? ZuvoTheme.onSurface : ZuvoTheme.primary
+                                        color: personItem.contact ? ZuvoTheme.onSurface : ZuvoTheme.primary
                                         font.pixelSize: 15 * ZuvoTheme.fontScale
-                                        font.weight: contact ? Font.Medium : Font.DemiBold
+                                        font.weight: personItem.contact ? Font.Medium : Font.DemiBold
                                     }
                                     Label {
                                         textFormat: Text.PlainText
-                                        text: friendRow.presenceText
-                                        color: friendRow.presenceColor
+                                        text: friendRow.presenceText // qmllint disable unqualified
+                                        color: friendRow.presenceColor // qmllint disable unqualified
                                         font.pixelSize: 12 * ZuvoTheme.fontScale
                                     }
                                 }
                                 ZuvoIcon {
-                                    visible: contact && friendRow.phone.length > 0
+                                    visible: personItem.contact && friendRow.phone.length > 0 // qmllint disable unqualified
                                     name: "phone"
                                     color: ZuvoTheme.primary
                                     width: 20
@@ -553,7 +558,7 @@ Item {
                             Label {
                                 textFormat: Text.PlainText
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                text: friendRow.text
+                                text: friendRow.text // qmllint disable unqualified
                                 color: ZuvoTheme.onSurfaceVariant
                                 font.pixelSize: 14 * ZuvoTheme.fontScale
                             }
@@ -564,7 +569,7 @@ Item {
                                 color: ZuvoTheme.primary
                                 font.pixelSize: 14 * ZuvoTheme.fontScale
                                 TapHandler {
-                                    onTapped: tab.session.contactsFriends.syncContacts()
+                                    onTapped: tab.session.contactsFriends.syncContacts() // qmllint disable unqualified
                                 }
                             }
                         }
@@ -574,7 +579,7 @@ Item {
                         Label {
                             topPadding: 16
                             horizontalAlignment: Text.AlignHCenter
-                            text: friendRow.text
+                            text: friendRow.text // qmllint disable unqualified
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             color: ZuvoTheme.onSurfaceVariant

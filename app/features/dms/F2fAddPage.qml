@@ -330,7 +330,10 @@ ZuvoPage {
 
                     // Any other status: the flow has ended.
                     ZuvoIcon {
-                        readonly property bool ended: ["wait_shower_loc", "awaiting_confirm", "accepted"].indexOf(f2f.status) < 0
+                        id: endedIcon
+                        readonly property bool ended: f2f.status !== "wait_shower_loc"
+                                                      && f2f.status !== "awaiting_confirm"
+                                                      && f2f.status !== "accepted"
                         Layout.alignment: Qt.AlignHCenter
                         visible: ended
                         name: "error"
@@ -340,7 +343,7 @@ ZuvoPage {
                     }
                     Label {
                         Layout.alignment: Qt.AlignHCenter
-                        visible: ["wait_shower_loc", "awaiting_confirm", "accepted"].indexOf(f2f.status) < 0
+                        visible: endedIcon.ended
                         text: "流程已结束"
                         color: ZuvoTheme.onSurfaceVariant
                     }

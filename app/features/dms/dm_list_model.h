@@ -31,7 +31,15 @@ struct DmRow
 // The DM list of the "私信" tab: the given conversations with favourites
 // first, each group in the given order, and what each row shows. Rows follow
 // the favourites, unread counts, muted channels and known users.
-class DmListModel : public RowListModel<DmRow>
+//
+// moc names the Qt base: the QML tooling cannot resolve a template base,
+// and RowListModel adds no meta-object of its own.
+class DmListModel
+#ifdef Q_MOC_RUN
+    : public QAbstractListModel
+#else
+    : public RowListModel<DmRow>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT

@@ -32,7 +32,15 @@ struct FriendsTabRow
 // requests, the face-to-face friends (friends who are not address-book
 // matches, by lower-cased name), the address-book friends, the empty
 // state, and the address-book error. Headers are rows of their own.
-class FriendsTabModel : public RowListModel<FriendsTabRow>
+//
+// moc names the Qt base: the QML tooling cannot resolve a template base,
+// and RowListModel adds no meta-object of its own.
+class FriendsTabModel
+#ifdef Q_MOC_RUN
+    : public QAbstractListModel
+#else
+    : public RowListModel<FriendsTabRow>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT

@@ -22,20 +22,23 @@ Item {
         session: tab.session
     }
 
+    // The components and delegates of this file are made in its context, so
+    // this file's ids resolve in them; qmllint 6.4 flags each such read, hence
+    // "qmllint disable unqualified" on those lines.
     Component {
         id: discovery
         CommunityDiscovery {
-            session: tab.session
+            session: tab.session // qmllint disable unqualified
             popular: false
-            navigator: tab.navigator
+            navigator: tab.navigator // qmllint disable unqualified
         }
     }
     Component {
         id: popularDiscovery
         CommunityDiscovery {
-            session: tab.session
+            session: tab.session // qmllint disable unqualified
             popular: true
-            navigator: tab.navigator
+            navigator: tab.navigator // qmllint disable unqualified
         }
     }
 
@@ -53,7 +56,7 @@ Item {
             }
             onCreateSpaceRequested: {
                 if (tab.navigator)
-                    tab.navigator.push(createSpacePage)
+                    tab.navigator.push(createSpacePage, { session: tab.session })
             }
         }
         // The discovery page while no joined space is selected; a new one
@@ -72,18 +75,17 @@ Item {
             Layout.fillHeight: true
             active: spaces.shownSpaceId.length > 0
             sourceComponent: ChannelPanel {
-                session: tab.session
-                serverId: spaces.shownSpaceId
-                navigator: tab.navigator
+                session: tab.session // qmllint disable unqualified
+                serverId: spaces.shownSpaceId // qmllint disable unqualified
+                navigator: tab.navigator // qmllint disable unqualified
                 onChatOpened: channelId => tab.chatOpened(channelId)
             }
         }
     }
 
+    // Pushed with its session.
     Component {
         id: createSpacePage
-        CreateSpacePage {
-            session: tab.session
-        }
+        CreateSpacePage {}
     }
 }

@@ -19,7 +19,8 @@ ZuvoPage {
     // Every chat the home screen opens goes through here.
     function openChat(channelId) {
         if (navigator)
-            navigator.push(chatPage, { channel: session.derived.channelById(channelId) })
+            navigator.push(chatPage, { session: page.session,
+                                      channel: session.derived.channelById(channelId) })
     }
 
     // The DM menu's "通知：…": the conversation's level sheet.
@@ -89,11 +90,14 @@ ZuvoPage {
         sourceComponent: homeState.isWide(page.width) ? desktop : compact
     }
 
+    // The components and delegates of this file are made in its context, so
+    // this file's ids resolve in them; qmllint 6.4 flags each such read, hence
+    // "qmllint disable unqualified" on those lines.
     Component {
         id: desktop
         DesktopScaffold {
-            session: page.session
-            popular: homeState.popular
+            session: page.session // qmllint disable unqualified
+            popular: homeState.popular // qmllint disable unqualified
             onPopularChosen: popular => homeState.popular = popular
         }
     }
@@ -108,66 +112,65 @@ ZuvoPage {
                 objectName: "compactTabs"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                currentIndex: homeState.tabIndex
+                currentIndex: homeState.tabIndex // qmllint disable unqualified
 
                 CommunityTab {
-                    session: page.session
-                    popular: homeState.popular
-                    navigator: page.navigator
+                    session: page.session // qmllint disable unqualified
+                    popular: homeState.popular // qmllint disable unqualified
+                    navigator: page.navigator // qmllint disable unqualified
                     onDiscoveryChosen: popular => homeState.popular = popular
                     onChatOpened: channelId => page.openChat(channelId)
                 }
                 DmTab {
                     objectName: "friendsTab"
-                    session: page.session
-                    channels: homeState.directChannels
+                    session: page.session // qmllint disable unqualified
+                    channels: homeState.directChannels // qmllint disable unqualified
                     showFriends: true
                     onNotifySheetRequested: channelId => page.openNotifySheet(channelId)
                     onSearchRequested: {
-                        if (page.navigator)
-                            page.navigator.push(globalSearch)
+                        if (page.navigator) // qmllint disable unqualified
+                            page.navigator.push(globalSearch, { session: page.session })
                     }
                     onInviteRequested: {
-                        if (page.navigator)
-                            page.navigator.push(inviteContacts)
+                        if (page.navigator) // qmllint disable unqualified
+                            page.navigator.push(inviteContacts, { session: page.session })
                     }
                 }
                 DmTab {
                     objectName: "dmTab"
-                    session: page.session
-                    channels: homeState.directChannels
+                    session: page.session // qmllint disable unqualified
+                    channels: homeState.directChannels // qmllint disable unqualified
                     onNotifySheetRequested: channelId => page.openNotifySheet(channelId)
                     onSearchRequested: {
-                        if (page.navigator)
-                            page.navigator.push(globalSearch)
+                        if (page.navigator) // qmllint disable unqualified
+                            page.navigator.push(globalSearch, { session: page.session })
                     }
                 }
                 ProfileTab {
-                    session: page.session
+                    session: page.session // qmllint disable unqualified
                 }
             }
             // Shows nothing while there is no call.
             VoiceBar {
                 objectName: "voiceBarSlot"
                 Layout.fillWidth: true
-                session: page.session
-                navigator: page.navigator
+                session: page.session // qmllint disable unqualified
+                navigator: page.navigator // qmllint disable unqualified
             }
             TextTabBar {
                 Layout.fillWidth: true
-                index: homeState.tabIndex
-                badges: homeState.badges
-                badgeTexts: homeState.badgeTexts
+                index: homeState.tabIndex // qmllint disable unqualified
+                badges: homeState.badges // qmllint disable unqualified
+                badgeTexts: homeState.badgeTexts // qmllint disable unqualified
                 onTapped: index => homeState.tabIndex = index
             }
         }
     }
 
+    // Pushed with its session and channel.
     Component {
         id: chatPage
-        ChatPage {
-            session: page.session
-        }
+        ChatPage {}
     }
 
     Component {
@@ -176,17 +179,15 @@ ZuvoPage {
             objectName: "dmNotifySheet"
         }
     }
+    // Pushed with its session.
     Component {
         id: inviteContacts
-        InviteContactsPage {
-            session: page.session
-        }
+        InviteContactsPage {}
     }
+    // Pushed with its session.
     Component {
         id: globalSearch
-        GlobalSearchPage {
-            session: page.session
-        }
+        GlobalSearchPage {}
     }
 
     Component.onCompleted: homeState.watchFirstFrame(page)

@@ -50,7 +50,8 @@ AbstractButton {
                 anchors.fill: parent
                 visible: icon.iconUrl.length > 0
                 url: icon.iconUrl
-                sourceSize: Qt.size(128, 128)
+                sourceSize.width: 128
+                sourceSize.height: 128
                 fillMode: Image.PreserveAspectCrop
             }
             Label {

@@ -22,6 +22,9 @@ Rectangle {
         y: 8
         width: parent.width
 
+        // The components and delegates of this file are made in its context,
+        // so this file's ids resolve in them; qmllint 6.4 flags each such
+        // read, hence "qmllint disable unqualified" on those lines.
         Repeater {
             model: [{ label: "发现", icon: "explore", popular: false },
                     { label: "热门", icon: "whatshot", popular: true }]
@@ -31,8 +34,8 @@ Rectangle {
                 objectName: "railEntry_" + (modelData.popular ? "popular" : "discover")
                 label: modelData.label
                 iconName: modelData.icon
-                selected: rail.model.shownSpaceId.length === 0 && rail.popular === modelData.popular
-                onTapped: rail.discoveryChosen(modelData.popular)
+                selected: rail.model.shownSpaceId.length === 0 && rail.popular === modelData.popular // qmllint disable unqualified
+                onTapped: rail.discoveryChosen(modelData.popular) // qmllint disable unqualified
             }
         }
         Item {
@@ -60,11 +63,11 @@ Rectangle {
             label: "创建或加入空间"
             iconName: "add"
             selected: false
-            onTapped: rail.createSpaceRequested()
+            onTapped: rail.createSpaceRequested() // qmllint disable unqualified
         }
         delegate: ServerIcon {
-            selected: serverId === rail.model.shownSpaceId
-            onTapped: rail.model.select(serverId)
+            selected: serverId === rail.model.shownSpaceId // qmllint disable unqualified
+            onTapped: rail.model.select(serverId) // qmllint disable unqualified
         }
     }
 }

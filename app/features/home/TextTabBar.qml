@@ -25,6 +25,9 @@ Rectangle {
     Row {
         anchors.fill: parent
 
+        // The components and delegates of this file are made in its context,
+        // so this file's ids resolve in them; qmllint 6.4 flags each such
+        // read, hence "qmllint disable unqualified" on those lines.
         Repeater {
             model: ["社区", "好友", "私信", "我的"]
 
@@ -32,13 +35,13 @@ Rectangle {
                 id: cell
                 required property string modelData
                 required property int index
-                readonly property bool selected: bar.index === index
-                readonly property int badge: bar.badges.length > index ? bar.badges[index] : 0
+                readonly property bool selected: bar.index === index // qmllint disable unqualified
+                readonly property int badge: bar.badges.length > index ? bar.badges[index] : 0 // qmllint disable unqualified
 
                 objectName: "tab_" + index
-                width: bar.width / 4
-                height: bar.height
-                onClicked: bar.tapped(index)
+                width: parent.width / 4
+                height: parent.height
+                onClicked: bar.tapped(index) // qmllint disable unqualified
 
                 contentItem: Item {
                     Row {
@@ -67,7 +70,7 @@ Rectangle {
                                 objectName: "tabBadgeText_" + cell.index
                                 textFormat: Text.PlainText
                                 anchors.centerIn: parent
-                                text: bar.badgeTexts.length > cell.index ? bar.badgeTexts[cell.index] : ""
+                                text: bar.badgeTexts.length > cell.index ? bar.badgeTexts[cell.index] : "" // qmllint disable unqualified
                                 font.pixelSize: 10 * ZuvoTheme.fontScale
                                 font.bold: true
                                 color: "white"

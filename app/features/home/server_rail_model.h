@@ -23,7 +23,15 @@ struct ServerRailRow
 
 // The joined spaces of the compact space rail, in snapshot order, each with
 // the sum of its channels' unread counts.
-class ServerRailModel : public RowListModel<ServerRailRow>
+//
+// moc names the Qt base: the QML tooling cannot resolve a template base,
+// and RowListModel adds no meta-object of its own.
+class ServerRailModel
+#ifdef Q_MOC_RUN
+    : public QAbstractListModel
+#else
+    : public RowListModel<ServerRailRow>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT

@@ -87,6 +87,9 @@ ZuvoPage {
         model: search.results
         ScrollBar.vertical: ZuvoScrollBar {}
 
+        // The components and delegates of this file are made in its context,
+        // so this file's ids resolve in them; qmllint 6.4 flags each such
+        // read, hence "qmllint disable unqualified" on those lines.
         delegate: ItemDelegate {
             id: hit
 
@@ -109,8 +112,11 @@ ZuvoPage {
                 opacity: hit.pressed ? 0.1 : (hit.hovered ? 0.05 : 0)
             }
             onClicked: {
-                if (search.openHit(index))
-                    page.StackView.view.push(chatPage, { channel: page.session.derived.channelById(hit.channelId) })
+                if (search.openHit(index)) // qmllint disable unqualified
+                    page.StackView.view.push(chatPage, {
+                        session: page.session,
+                        channel: page.session.derived.channelById(hit.channelId)
+                    })
             }
 
             contentItem: RowLayout {
@@ -118,7 +124,7 @@ ZuvoPage {
 
                 UserAvatar {
                     Layout.alignment: Qt.AlignTop
-                    session: page.session
+                    session: page.session // qmllint disable unqualified
                     userId: hit.authorId
                     username: hit.authorUsername
                     avatarId: hit.avatarId
@@ -181,10 +187,9 @@ ZuvoPage {
         }
     }
 
+    // Pushed with its session and channel.
     Component {
         id: chatPage
-        ChatPage {
-            session: page.session
-        }
+        ChatPage {}
     }
 }
