@@ -2,6 +2,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace zuvo {
 
@@ -12,6 +13,7 @@ namespace zuvo {
 class InstanceConfig
 {
     Q_GADGET
+    QML_VALUE_TYPE(instanceConfig)
     Q_PROPERTY(QString host READ host CONSTANT)
     Q_PROPERTY(QString wsUrl READ wsUrl CONSTANT)
     Q_PROPERTY(QString autumnBase READ autumnBase CONSTANT)

@@ -75,8 +75,9 @@ AbstractButton {
                 textFormat: Text.PlainText
                 width: parent.width
                 elide: Text.ElideRight
+                // The lint of Qt 6.4 knows no 64-bit integer (qint64) type.
                 text: card.wallet.hasBalance
-                      ? WalletTexts.entryBalance(card.wallet.balance.availableCents,
+                      ? WalletTexts.entryBalance(card.wallet.balance.availableCents, // qmllint disable type
                                                  card.wallet.balance.coinBalance)
                       : "余额加载中…"
                 font.pixelSize: 12 * ZuvoTheme.fontScale

@@ -98,7 +98,8 @@ ZuvoPage {
                 textFormat: Text.PlainText
                 width: column.width
                 visible: text.length > 0
-                text: WalletTexts.refundDebt(page.wallet.balance.refundDebtCoins)
+                // The lint of Qt 6.4 knows no 64-bit integer (qint64) type.
+                text: WalletTexts.refundDebt(page.wallet.balance.refundDebtCoins) // qmllint disable type
                 wrapMode: Text.Wrap
                 font.pixelSize: 13 * ZuvoTheme.fontScale
                 color: "#FF9F0A"
