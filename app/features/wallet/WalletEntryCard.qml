@@ -26,14 +26,12 @@ AbstractButton {
     onClicked: {
         const view = navigator()
         if (view)
-            view.push(walletPage)
+            view.push(walletPage, { session: card.session })
     }
 
     Component {
         id: walletPage
-        WalletPage {
-            session: card.session
-        }
+        WalletPage {}
     }
 
     background: Rectangle {

@@ -66,7 +66,7 @@ ZuvoPage {
                 visible: page.wallet.hasBalance && !page.wallet.balanceFailed
                 balance: page.wallet.balance
                 onRecharge: walletState.showRechargeSheet(page)
-                onWithdraw: page.StackView.view.push(withdrawalPage)
+                onWithdraw: page.StackView.view.push(withdrawalPage, { session: page.session })
             }
             Rectangle {
                 objectName: "walletBalanceSkeleton"
@@ -147,9 +147,7 @@ ZuvoPage {
 
     Component {
         id: withdrawalPage
-        WithdrawalPage {
-            session: page.session
-        }
+        WithdrawalPage {}
     }
 
     Component.onCompleted: page.wallet.ensureBalance()
