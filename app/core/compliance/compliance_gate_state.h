@@ -15,7 +15,7 @@ class ComplianceGateState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ComplianceService *service READ service WRITE setService NOTIFY serviceChanged)
+    Q_PROPERTY(zuvo::ComplianceService *service READ service WRITE setService NOTIFY serviceChanged)
     Q_PROPERTY(
         QString officialHost READ officialHost WRITE setOfficialHost NOTIFY officialHostChanged)
 

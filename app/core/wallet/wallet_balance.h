@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <boost/json/object.hpp>
 
 namespace zuvo {
@@ -12,6 +13,7 @@ namespace zuvo {
 struct WalletBalance
 {
     Q_GADGET
+    QML_VALUE_TYPE(walletBalance)
     Q_PROPERTY(qint64 availableCents MEMBER availableCents CONSTANT)
     Q_PROPERTY(qint64 frozenCents MEMBER frozenCents CONSTANT)
     Q_PROPERTY(qint64 coinBalance MEMBER coinBalance CONSTANT)

@@ -30,7 +30,9 @@ IosSheet {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
-        onClicked: picker.done(emoji)
+        // A cell is built in this file's context, where the id resolves; the
+        // lint of Qt 6.4 takes every component for bound and cannot see it.
+        onClicked: picker.done(cell.emoji) // qmllint disable unqualified
     }
 
     EmojiModel {
@@ -68,7 +70,7 @@ IosSheet {
                 delegate: Column {
                     id: section
                     required property string modelData
-                    width: browse.width
+                    width: ListView.view.width
 
                     Label {
                         objectName: "emojiCategoryHeader"
@@ -91,8 +93,8 @@ IosSheet {
                             category: section.modelData
                         }
                         delegate: EmojiCell {
-                            width: grid.cellWidth
-                            height: grid.cellHeight
+                            width: (GridView.view as GridView).cellWidth
+                            height: (GridView.view as GridView).cellHeight
                         }
                     }
                 }
@@ -118,8 +120,8 @@ IosSheet {
                 cellHeight: cellWidth
                 model: results
                 delegate: EmojiCell {
-                    width: found.cellWidth
-                    height: found.cellHeight
+                    width: (GridView.view as GridView).cellWidth
+                    height: (GridView.view as GridView).cellHeight
                 }
             }
         }

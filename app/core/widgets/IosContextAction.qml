@@ -8,4 +8,7 @@ QtObject {
     property string icon: ""
     property bool destructive: false
     signal tap
+    // Raised by the menu's row for this action; the menu closes, then emits
+    // tap().
+    signal chosen(QtObject action)
 }

@@ -12,7 +12,7 @@ Popup {
     id: menu
 
     property string header: ""
-    default property list<QtObject> actions
+    default property list<IosContextAction> actions
     // The anchor in the coordinates of the area the menu covers.
     property point anchor: Qt.point(0, 0)
 
@@ -22,11 +22,26 @@ Popup {
     }
 
     function trigger(action) {
+        // Another menu that once showed the same action stays out of it.
+        if (!visible)
+            return
         close()
         action.tap()
     }
 
-    parent: Overlays.dialogParent ? Overlays.dialogParent : Overlay.overlay
+    // A row cannot see the menu from inside its delegate, so it asks through
+    // its action's chosen(); the menu listens to the actions it shows.
+    property var heard: []
+    function listen() {
+        for (const action of heard)
+            action.chosen.disconnect(trigger)
+        heard = Array.from(actions)
+        for (const action of heard)
+            action.chosen.connect(trigger)
+    }
+    onActionsChanged: if (visible) listen()
+
+    parent: Overlays.dialogParent ? Overlays.dialogParent : (Overlay.overlay as Item)
     x: 0
     y: 0
     width: parent ? parent.width : 0
@@ -39,7 +54,10 @@ Popup {
 
     // Taken once when the menu opens.
     property bool dark: false
-    onAboutToShow: dark = ZuvoTheme.dark
+    onAboutToShow: {
+        dark = ZuvoTheme.dark
+        listen()
+    }
 
     enter: Transition {
         ParallelAnimation {
@@ -136,15 +154,24 @@ Popup {
 
                         Column {
                             id: entry
-                            required property QtObject modelData
+                            required property IosContextAction modelData
                             required property int index
-                            width: column.width
+                            width: parent.width
 
+                            // Between two rows: above every row but the first.
+                            Rectangle {
+                                objectName: "contextMenuDivider"
+                                visible: entry.index > 0
+                                x: 48
+                                width: parent.width - 48
+                                height: 0.5
+                                color: ZuvoTheme.outlineVariant
+                            }
                             IosPressable {
                                 objectName: "contextMenuRow" + entry.index
                                 width: parent.width
                                 height: 48
-                                onTapped: menu.trigger(entry.modelData)
+                                onTapped: entry.modelData.chosen(entry.modelData)
 
                                 Row {
                                     anchors.fill: parent
@@ -171,14 +198,6 @@ Popup {
                                         color: entry.modelData.destructive ? ZuvoTheme.error : ZuvoTheme.onSurface
                                     }
                                 }
-                            }
-                            Rectangle {
-                                objectName: "contextMenuDivider"
-                                visible: entry.index < menu.actions.length - 1
-                                x: 48
-                                width: parent.width - 48
-                                height: 0.5
-                                color: ZuvoTheme.outlineVariant
                             }
                         }
                     }

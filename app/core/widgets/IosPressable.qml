@@ -30,7 +30,9 @@ Item {
         layer.enabled: pressable.radius > 0
         layer.smooth: true
         layer.effect: OpacityMask {
-            maskSource: shape
+            // The effect is built in this file's context, so the id is in
+            // scope; the lint of Qt 6.4 does not see that.
+            maskSource: shape // qmllint disable unqualified
         }
     }
 

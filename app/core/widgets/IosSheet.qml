@@ -27,7 +27,7 @@ Popup {
         close()
     }
 
-    parent: Overlays.dialogParent ? Overlays.dialogParent : Overlay.overlay
+    parent: Overlays.dialogParent ? Overlays.dialogParent : (Overlay.overlay as Item)
     x: 0
     y: 0
     width: parent ? parent.width : 0
@@ -62,7 +62,9 @@ Popup {
     contentItem: Item {
         id: area
 
-        readonly property real keyboardInset: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
+        // The lint of Qt 6.4 knows Qt.inputMethod only as a QObject; it is the
+        // QInputMethod, which has both properties.
+        readonly property real keyboardInset: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0 // qmllint disable type
         property real dragOffset: 0
 
         IosBlurPanel {

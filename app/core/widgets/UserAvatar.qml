@@ -46,11 +46,14 @@ Item {
         visible: avatar.hasPicture
         url: avatar.hasPicture && avatar.session
              ? avatar.session.instanceConfig.fileUrl("avatars", avatar.avatarId) : ""
-        sourceSize: Qt.size(AvatarLook.decodeSize(avatar.radius), AvatarLook.decodeSize(avatar.radius))
+        sourceSize.width: AvatarLook.decodeSize(avatar.radius)
+        sourceSize.height: AvatarLook.decodeSize(avatar.radius)
         fillMode: Image.PreserveAspectCrop
         layer.enabled: true
         layer.effect: OpacityMask {
-            maskSource: circle
+            // The effect is built in this file's context, so the id is in
+            // scope; the lint of Qt 6.4 does not see that.
+            maskSource: circle // qmllint disable unqualified
         }
     }
 

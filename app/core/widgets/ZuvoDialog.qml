@@ -22,7 +22,7 @@ Popup {
         close()
     }
 
-    parent: Overlays.dialogParent ? Overlays.dialogParent : Overlay.overlay
+    parent: Overlays.dialogParent ? Overlays.dialogParent : (Overlay.overlay as Item)
     x: 0
     y: 0
     width: parent ? parent.width : 0

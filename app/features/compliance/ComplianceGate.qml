@@ -40,13 +40,16 @@ ZuvoPage {
                 width: 88
                 height: 88
                 source: "qrc:/qt/qml/Zuvo/assets/images/zuvo_logo.jpg"
-                sourceSize: Qt.size(176, 176)
+                sourceSize.width: 176
+                sourceSize.height: 176
                 fillMode: Image.PreserveAspectCrop
                 layer.enabled: true
+                // The effect takes the size of the logo.
                 layer.effect: OpacityMask {
+                    id: logoMask
                     maskSource: Rectangle {
-                        width: logo.width
-                        height: logo.height
+                        width: logoMask.width
+                        height: logoMask.height
                         radius: 20
                     }
                 }
@@ -72,11 +75,11 @@ ZuvoPage {
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
                 lineHeight: 1.35
-                text: ["· 平台对违法违规和不良信息零容忍：禁止发布色情低俗、暴力血腥、赌博诈骗、辱骂骚扰、涉未成年人等内容，一经发现将立即删除并封禁账号；",
-                       "· 您可通过消息长按菜单或用户主页的「举报」「屏蔽」入口反馈违规内容，我们将在 24 小时内核查处理；",
-                       "· 我们仅收集实现产品功能所必需的最小化个人信息；",
-                       "· 聊天内容经加密通道传输，仅用于提供即时通讯服务；",
-                       "· 您有权查询、更正、删除个人信息及注销账号。"].join("\n")
+                text: "· 平台对违法违规和不良信息零容忍：禁止发布色情低俗、暴力血腥、赌博诈骗、辱骂骚扰、涉未成年人等内容，一经发现将立即删除并封禁账号；\n"
+                      + "· 您可通过消息长按菜单或用户主页的「举报」「屏蔽」入口反馈违规内容，我们将在 24 小时内核查处理；\n"
+                      + "· 我们仅收集实现产品功能所必需的最小化个人信息；\n"
+                      + "· 聊天内容经加密通道传输，仅用于提供即时通讯服务；\n"
+                      + "· 您有权查询、更正、删除个人信息及注销账号。"
                 font.pixelSize: 13 * ZuvoTheme.fontScale
                 color: ZuvoTheme.onSurfaceVariant
             }

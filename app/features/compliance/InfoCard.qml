@@ -34,21 +34,22 @@ Rectangle {
         Repeater {
             model: card.rows
             delegate: Row {
+                id: row
                 required property var modelData
-                width: column.width
+                width: parent.width
                 spacing: 8
 
                 Label {
                     id: key
                     width: 72 * ZuvoTheme.fontScale
-                    text: modelData[0]
+                    text: row.modelData[0]
                     textFormat: Text.PlainText
                     font.pixelSize: 13 * ZuvoTheme.fontScale
                     color: ZuvoTheme.onSurfaceVariant
                 }
                 Label {
                     width: parent.width - key.width - parent.spacing
-                    text: modelData[1]
+                    text: row.modelData[1]
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: 13 * ZuvoTheme.fontScale

@@ -21,15 +21,23 @@ ZuvoPage {
         model: page.cards
         ScrollBar.vertical: ZuvoScrollBar {}
 
+        // The header is built apart from this page; its text comes from here.
+        Binding {
+            target: list.headerItem
+            property: "introduction"
+            value: page.introduction
+        }
         header: Item {
-            width: list.width
+            id: listHeader
+            property string introduction: ""
+            width: ListView.view.width
             height: intro.implicitHeight + 16
 
             Label {
                 id: intro
                 x: 16
                 width: parent.width - 32
-                text: page.introduction
+                text: listHeader.introduction
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 lineHeight: 1.4
@@ -40,7 +48,7 @@ ZuvoPage {
         delegate: InfoCard {
             required property var modelData
             x: 16
-            width: list.width - 32
+            width: ListView.view.width - 32
             title: modelData.title
             rows: modelData.rows ? modelData.rows : []
             text: modelData.text ? modelData.text : ""

@@ -50,7 +50,9 @@ IosSheet {
                 width: ListView.view.width
                 height: 56
                 hoverEnabled: true
-                onClicked: sheet.done(modelData.value)
+                // A delegate is built in this file's context, where the id
+                // resolves; the lint of Qt 6.4 takes every component for bound.
+                onClicked: sheet.done(row.modelData.value) // qmllint disable unqualified
                 background: Rectangle {
                     radius: 10
                     color: ZuvoTheme.onSurface

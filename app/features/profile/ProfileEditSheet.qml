@@ -21,7 +21,7 @@ IosSheet {
             sheet.done(true)
         }
         onNotice: text => SnackBar.show(text)
-        onPasswordRequested: passwordDialog.createObject(sheet).open()
+        onPasswordRequested: passwordDialog.createObject(sheet)
     }
 
     Component {
@@ -29,6 +29,7 @@ IosSheet {
         ZuvoDialog {
             id: dialog
             title: "验证当前密码"
+            Component.onCompleted: open()
             onFinished: result => {
                 if (result === undefined)
                     edit.cancelPassword()
@@ -77,7 +78,7 @@ IosSheet {
 
             PresenceAvatar {
                 anchors.centerIn: parent
-                visible: edit.localPicture.toString().length === 0
+                visible: String(edit.localPicture).length === 0
                 session: sheet.session
                 userId: sheet.profile.userId
                 username: sheet.profile.username
@@ -87,7 +88,7 @@ IosSheet {
             }
             Rectangle {
                 anchors.centerIn: parent
-                visible: edit.localPicture.toString().length > 0
+                visible: String(edit.localPicture).length > 0
                 width: 80
                 height: 80
                 radius: 40
@@ -97,7 +98,8 @@ IosSheet {
                 Image {
                     anchors.fill: parent
                     source: edit.localPicture
-                    sourceSize: Qt.size(160, 160)
+                    sourceSize.width: 160
+                    sourceSize.height: 160
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
                 }

@@ -39,13 +39,17 @@ ZuvoPage {
 
     // The navigator of the page that holds the tab: the tab itself is a
     // page of it, or sits inside one.
-    function push(component) {
+    function push(component, properties) {
         for (let item = page; item; item = item.parent) {
             if (item.StackView.view) {
-                item.StackView.view.push(component)
+                item.StackView.view.push(component, properties || {})
                 return
             }
         }
+    }
+
+    function openEditSheet() {
+        openSheet(editSheet, { session: page.session, profile: profile })
     }
 
     function openSheet(component, properties) {
@@ -56,7 +60,7 @@ ZuvoPage {
     }
 
     function showPresenceSheet() {
-        const rows = profile.presenceChoices().map(choice => ({
+        const rows = Array.from(profile.presenceChoices(), choice => ({
             value: choice.value, title: choice.label, explanation: choice.explanation,
             dotColor: choice.color,
             checked: choice.value === (profile.presence.length > 0 ? profile.presence : "Online")
@@ -141,25 +145,26 @@ ZuvoPage {
     }
     Component {
         id: editSheet
-        ProfileEditSheet {
-            session: page.session
-            // Qualified: a bare "profile" here is the sheet's own property.
-            profile: page.profileState
-        }
+        ProfileEditSheet {}
     }
 
-    // "自定义状态": closes when the save ends, whatever its outcome.
+    // "自定义状态": closes when the save ends, whatever its outcome. The
+    // dialog asks for the save and its own unloading through signals, and
+    // takes the current status from here.
     Loader {
         id: statusDialogLoader
         active: false
         sourceComponent: ZuvoDialog {
             id: statusDialog
             property bool saving: false
+            property string statusText: ""
+            signal saveRequested(string text)
+            signal unloadRequested
             title: "自定义状态"
             Component.onCompleted: open()
             onFinished: {
                 if (!saving)
-                    statusDialogLoader.active = false
+                    unloadRequested()
             }
             ZuvoTextField {
                 id: statusField
@@ -167,7 +172,7 @@ ZuvoPage {
                 width: parent.width
                 hint: "正在忙什么？留空则清除状态"
                 maximumLength: 128
-                text: profile.statusText
+                text: statusDialog.statusText
                 Component.onCompleted: forceActiveFocus()
             }
             Label {
@@ -189,10 +194,24 @@ ZuvoPage {
                     enabled: !statusDialog.saving
                     onClicked: {
                         statusDialog.saving = true
-                        profile.saveStatus(statusField.text)
+                        statusDialog.saveRequested(statusField.text)
                     }
                 }
             ]
+        }
+    }
+    Binding {
+        target: statusDialogLoader.item
+        property: "statusText"
+        value: profile.statusText
+    }
+    Connections {
+        target: statusDialogLoader.item
+        function onSaveRequested(text) {
+            profile.saveStatus(text)
+        }
+        function onUnloadRequested() {
+            statusDialogLoader.active = false
         }
     }
 
@@ -228,7 +247,7 @@ ZuvoPage {
     }
     Popup {
         objectName: "deletingAccountSpinner"
-        parent: Overlays.dialogParent ? Overlays.dialogParent : Overlay.overlay
+        parent: Overlays.dialogParent ? Overlays.dialogParent : (Overlay.overlay as Item)
         anchors.centerIn: parent
         visible: profile.deletingAccount
         modal: true
@@ -286,7 +305,7 @@ ZuvoPage {
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: page.openSheet(editSheet)
+                        onClicked: page.openEditSheet()
                     }
                     RowLayout {
                         id: userRow
@@ -400,7 +419,7 @@ ZuvoPage {
                         objectName: "realnameRow"
                         title: "实名认证"
                         iconName: "credit_card"
-                        onActivated: page.push(realnamePage)
+                        onActivated: page.push(realnamePage, { session: page.session })
                     }
                     SettingsTile {
                         objectName: "statusRow"
@@ -421,7 +440,7 @@ ZuvoPage {
                         iconName: "edit"
                         onActivated: {
                             if (profile.hasUser)
-                                page.openSheet(editSheet)
+                                page.openEditSheet()
                         }
                     }
                 }
@@ -495,7 +514,7 @@ ZuvoPage {
                         title: "我的举报"
                         subtitle: "查看举报进度和处理结果"
                         iconName: "outlined_flag"
-                        onActivated: page.push(myReportsPage)
+                        onActivated: page.push(myReportsPage, { session: page.session })
                     }
                     SettingsTile {
                         id: shareRow
@@ -609,15 +628,11 @@ ZuvoPage {
 
     Component {
         id: realnamePage
-        RealnamePage {
-            session: page.session
-        }
+        RealnamePage {}
     }
     Component {
         id: myReportsPage
-        MyReportsPage {
-            session: page.session
-        }
+        MyReportsPage {}
     }
     Component {
         id: personalInfoPage

@@ -33,7 +33,7 @@ ZuvoDialog {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 color: ZuvoTheme.onSurface
-                opacity: 1.0 - Math.abs(Tumbler.displacement) / (hours.visibleItemCount / 2)
+                opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler.visibleItemCount / 2)
                 font.pixelSize: 20 * ZuvoTheme.fontScale
             }
         }
@@ -56,7 +56,7 @@ ZuvoDialog {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 color: ZuvoTheme.onSurface
-                opacity: 1.0 - Math.abs(Tumbler.displacement) / (minutes.visibleItemCount / 2)
+                opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler.visibleItemCount / 2)
                 font.pixelSize: 20 * ZuvoTheme.fontScale
             }
         }

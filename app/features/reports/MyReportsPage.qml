@@ -76,16 +76,31 @@ ZuvoPage {
                     list.refreshPending = false
             }
         }
+        // The header and the footer are built apart from this page: they
+        // read the reports through the view and get the pull flag from here.
+        Binding {
+            target: list.headerItem
+            property: "refreshPending"
+            value: list.refreshPending
+        }
+        Binding {
+            target: list.footerItem
+            property: "refreshPending"
+            value: list.refreshPending
+        }
 
         header: Column {
-            width: list.width
+            id: listHeader
+            readonly property MyReportsModel source: ListView.view.model
+            property bool refreshPending: false
+            width: ListView.view.width
             padding: 16
             spacing: 12
 
             BusyIndicator {
                 objectName: "reportsPullIndicator"
                 anchors.horizontalCenter: parent.horizontalCenter
-                visible: list.refreshPending
+                visible: listHeader.refreshPending
                 running: visible
             }
             Label {
@@ -98,7 +113,8 @@ ZuvoPage {
             Label {
                 objectName: "reportsEmpty"
                 width: parent.width - 32
-                visible: !reports.loading && reports.count === 0 && reports.error.length === 0
+                visible: !listHeader.source.loading && listHeader.source.count === 0
+                         && listHeader.source.error.length === 0
                 horizontalAlignment: Text.AlignHCenter
                 topPadding: 32
                 text: "暂无举报记录"
@@ -117,7 +133,7 @@ ZuvoPage {
             required property string result
             objectName: "reportCard"
             x: 16
-            width: list.width - 32
+            width: ListView.view.width - 32
             height: cardColumn.implicitHeight + 28
             radius: 12
             color: ZuvoTheme.surfaceContainerLow
@@ -181,7 +197,10 @@ ZuvoPage {
         }
 
         footer: Column {
-            width: list.width
+            id: listFooter
+            readonly property MyReportsModel source: ListView.view.model
+            property bool refreshPending: false
+            width: ListView.view.width
             topPadding: 12
             bottomPadding: 24
             spacing: 8
@@ -190,31 +209,32 @@ ZuvoPage {
                 objectName: "reportsError"
                 textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
-                visible: reports.error.length > 0
-                text: reports.error
+                visible: listFooter.source.error.length > 0
+                text: listFooter.source.error
                 font.pixelSize: 13 * ZuvoTheme.fontScale
                 color: ZuvoTheme.error
             }
             ZuvoTextButton {
                 objectName: "reportsRetry"
                 anchors.horizontalCenter: parent.horizontalCenter
-                visible: reports.error.length > 0
-                enabled: !reports.loading
+                visible: listFooter.source.error.length > 0
+                enabled: !listFooter.source.loading
                 text: "重试"
-                onClicked: reports.retry()
+                onClicked: listFooter.source.retry()
             }
             BusyIndicator {
                 objectName: "reportsLoading"
                 anchors.horizontalCenter: parent.horizontalCenter
-                visible: reports.loading && !list.refreshPending
+                visible: listFooter.source.loading && !listFooter.refreshPending
                 running: visible
             }
             ZuvoTextButton {
                 objectName: "reportsMore"
                 anchors.horizontalCenter: parent.horizontalCenter
-                visible: reports.hasMore && !reports.loading && reports.error.length === 0
+                visible: listFooter.source.hasMore && !listFooter.source.loading
+                         && listFooter.source.error.length === 0
                 text: "加载更多"
-                onClicked: reports.loadMore()
+                onClicked: listFooter.source.loadMore()
             }
         }
     }

@@ -86,16 +86,23 @@ IosSheet {
 
                     Repeater {
                         model: report.reasonCodes
+                        // A chip is built apart from this sheet and cannot see
+                        // its ids: its label, its state and what a tap does
+                        // are handed to it here.
+                        onItemAdded: (index, chip) => {
+                            chip.label = report.reasonLabels[index]
+                            chip.selected = Qt.binding(() => report.reason === chip.modelData)
+                            chip.clicked.connect(() => report.reason = chip.modelData)
+                        }
 
                         AbstractButton {
                             id: chip
                             required property string modelData
-                            required property int index
-                            readonly property bool selected: report.reason === modelData
+                            property string label: ""
+                            property bool selected: false
                             objectName: "reasonChip_" + modelData
                             implicitHeight: 32
                             implicitWidth: chipLabel.implicitWidth + 24
-                            onClicked: report.reason = modelData
                             background: Rectangle {
                                 radius: 8
                                 color: chip.selected ? ZuvoTheme.primary : "transparent"
@@ -105,7 +112,7 @@ IosSheet {
                             contentItem: Label {
                                 id: chipLabel
                                 textFormat: Text.PlainText
-                                text: report.reasonLabels[chip.index]
+                                text: chip.label
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
                                 font.pixelSize: 13 * ZuvoTheme.fontScale

@@ -49,7 +49,7 @@ ZuvoPage {
             anchors.horizontalCenter: parent.horizontalCenter
             iconName: "download"
             text: "立即更新"
-            enabled: page.downloadUrl.toString().length > 0
+            enabled: String(page.downloadUrl).length > 0
             onClicked: Qt.openUrlExternally(page.downloadUrl)
         }
     }

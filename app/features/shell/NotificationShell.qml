@@ -32,28 +32,24 @@ Item {
     Connections {
         target: shellState
         function onWalletRequested() {
-            shell.navigator.push(walletPage)
+            shell.navigator.push(walletPage, { session: shell.session })
         }
     }
     Component {
         id: walletPage
-        WalletPage {
-            session: shell.session
-        }
+        WalletPage {}
     }
 
     // The app link "friends/add" opens the face-to-face friend page.
     Connections {
         target: shellState
         function onAddFriendRequested() {
-            shell.navigator.push(f2fAddPage)
+            shell.navigator.push(f2fAddPage, { session: shell.session })
         }
     }
     Component {
         id: f2fAddPage
-        F2fAddPage {
-            session: shell.session
-        }
+        F2fAddPage {}
     }
 
     Rectangle {

@@ -18,7 +18,7 @@ Item {
     RootViewState {
         id: viewState
         objectName: "rootViewState"
-        session: root.session
+        session: root.session // qmllint disable unqualified
     }
 
     DesktopTitleBar {
@@ -74,6 +74,10 @@ Item {
         }
     }
 
+    // The pages below are built only by the loader above, in this file's
+    // context, where root and viewState resolve; the lint of Qt 6.4 takes
+    // every component for bound and cannot see them. A loader has no other
+    // way to hand a page its required properties.
     Component {
         id: progressPage
         ZuvoPage {
@@ -99,34 +103,34 @@ Item {
     Component {
         id: forceUpdatePage
         ForceUpdatePage {
-            message: viewState.forceUpdateMessage
-            downloadUrl: viewState.downloadUrl
+            message: viewState.forceUpdateMessage // qmllint disable unqualified
+            downloadUrl: viewState.downloadUrl // qmllint disable unqualified
         }
     }
     Component {
         id: consentPage
         ComplianceGate {
             service: Compliance
-            onAccepted: viewState.acceptConsent()
+            onAccepted: viewState.acceptConsent() // qmllint disable unqualified
         }
     }
     Component {
         id: signInPage
         LoginPage {
-            session: root.session
+            session: root.session // qmllint disable unqualified
         }
     }
     Component {
         id: homePage
         NotificationShell {
             id: shell
-            session: root.session
-            navigator: root.navigator
+            session: root.session // qmllint disable unqualified
+            navigator: root.navigator // qmllint disable unqualified
             HomePage {
                 id: home
                 anchors.fill: parent
-                session: root.session
-                navigator: root.navigator
+                session: root.session // qmllint disable unqualified
+                navigator: root.navigator // qmllint disable unqualified
             }
             Connections {
                 target: shell.shellState
@@ -144,15 +148,14 @@ Item {
         objectName: "connectedLoginHandoff"
         rootState: viewState
         onOpenRequested: requestId => {
-            const page = navigator.push(connectedLoginPage, { requestId: requestId })
+            const page = navigator.push(connectedLoginPage,
+                                        { session: root.session, requestId: requestId })
             page.StackView.removed.connect(connectedLogin.pageClosed)
         }
     }
     Component {
         id: connectedLoginPage
-        ConnectedLoginPage {
-            session: root.session
-        }
+        ConnectedLoginPage {}
     }
 
     Component.onCompleted: {

@@ -39,19 +39,24 @@ IosSheet {
 
             Repeater {
                 model: sheet.amounts
+                // A tile is built apart from this sheet and cannot see its
+                // ids: its state and what a tap does are handed to it here.
+                onItemAdded: (index, tile) => {
+                    tile.selected = Qt.binding(() => sheet.selectedCents === tile.modelData)
+                    tile.clicked.connect(() => sheet.selectedCents = tile.modelData)
+                }
 
                 AbstractButton {
                     id: tile
 
                     required property var modelData
-                    readonly property bool selected: sheet.selectedCents === modelData
+                    property bool selected: false
 
                     objectName: "rechargeAmount_" + modelData
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     implicitHeight: 68
                     hoverEnabled: true
-                    onClicked: sheet.selectedCents = modelData
 
                     background: Rectangle {
                         radius: 12

@@ -37,18 +37,23 @@ Column {
                 { label: "收入", filter: WalletController.Income },
                 { label: "支出", filter: WalletController.Expense }
             ]
+            // A chip is built apart from this section and cannot see its
+            // ids: its state and what a tap does are handed to it here.
+            onItemAdded: (index, chip) => {
+                chip.selected = Qt.binding(() => section.wallet.txFilter === chip.modelData.filter)
+                chip.clicked.connect(() => section.wallet.txFilter = chip.modelData.filter)
+            }
 
             AbstractButton {
                 id: chip
 
                 required property var modelData
-                readonly property bool selected: section.wallet.txFilter === modelData.filter
+                property bool selected: false
 
                 objectName: "walletFilter_" + modelData.label
                 implicitHeight: 30
                 implicitWidth: chipLabel.implicitWidth + 28
                 hoverEnabled: true
-                onClicked: section.wallet.txFilter = modelData.filter
 
                 background: Rectangle {
                     radius: height / 2
@@ -114,7 +119,7 @@ Column {
                 model: section.showsFailure ? null : bills
 
                 WalletBillRow {
-                    width: body.width
+                    width: parent.width
                 }
             }
         }

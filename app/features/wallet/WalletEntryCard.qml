@@ -26,14 +26,12 @@ AbstractButton {
     onClicked: {
         const view = navigator()
         if (view)
-            view.push(walletPage)
+            view.push(walletPage, { session: card.session })
     }
 
     Component {
         id: walletPage
-        WalletPage {
-            session: card.session
-        }
+        WalletPage {}
     }
 
     background: Rectangle {
@@ -75,8 +73,9 @@ AbstractButton {
                 textFormat: Text.PlainText
                 width: parent.width
                 elide: Text.ElideRight
+                // The lint of Qt 6.4 knows no 64-bit integer (qint64) type.
                 text: card.wallet.hasBalance
-                      ? WalletTexts.entryBalance(card.wallet.balance.availableCents,
+                      ? WalletTexts.entryBalance(card.wallet.balance.availableCents, // qmllint disable type
                                                  card.wallet.balance.coinBalance)
                       : "余额加载中…"
                 font.pixelSize: 12 * ZuvoTheme.fontScale

@@ -66,7 +66,7 @@ ZuvoPage {
                 visible: page.wallet.hasBalance && !page.wallet.balanceFailed
                 balance: page.wallet.balance
                 onRecharge: walletState.showRechargeSheet(page)
-                onWithdraw: page.StackView.view.push(withdrawalPage)
+                onWithdraw: page.StackView.view.push(withdrawalPage, { session: page.session })
             }
             Rectangle {
                 objectName: "walletBalanceSkeleton"
@@ -98,7 +98,8 @@ ZuvoPage {
                 textFormat: Text.PlainText
                 width: column.width
                 visible: text.length > 0
-                text: WalletTexts.refundDebt(page.wallet.balance.refundDebtCoins)
+                // The lint of Qt 6.4 knows no 64-bit integer (qint64) type.
+                text: WalletTexts.refundDebt(page.wallet.balance.refundDebtCoins) // qmllint disable type
                 wrapMode: Text.Wrap
                 font.pixelSize: 13 * ZuvoTheme.fontScale
                 color: "#FF9F0A"
@@ -146,9 +147,7 @@ ZuvoPage {
 
     Component {
         id: withdrawalPage
-        WithdrawalPage {
-            session: page.session
-        }
+        WithdrawalPage {}
     }
 
     Component.onCompleted: page.wallet.ensureBalance()

@@ -32,9 +32,7 @@ ZuvoPage {
 
     Component {
         id: realnamePage
-        RealnamePage {
-            session: page.session
-        }
+        RealnamePage {}
     }
 
     AbstractButton {
@@ -176,8 +174,10 @@ ZuvoPage {
                     text: withdrawal.gateButton
                     onClicked: {
                         page.awaitingRealname = true
-                        page.StackView.view.push(realnamePage,
-                                                 { forWithdrawal: withdrawal.gateForWithdrawal })
+                        page.StackView.view.push(realnamePage, {
+                            session: page.session,
+                            forWithdrawal: withdrawal.gateForWithdrawal
+                        })
                     }
                 }
             }

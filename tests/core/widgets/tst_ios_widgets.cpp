@@ -171,6 +171,35 @@ private slots:
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
     }
 
+    // The rows reach the menu through their actions: a menu opened a second
+    // time still runs a tapped action once, and only once.
+    void contextMenuReopenedRunsActionOnce()
+    {
+        QmlHarness harness;
+        auto window = create(harness, menuWindow);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *menu = window->findChild<QObject *>(QStringLiteral("menu"));
+        QSignalSpy closed(menu, SIGNAL(closed()));
+        menu->setProperty("anchor", QPointF(100, 100));
+        for (int opening = 1; opening <= 2; ++opening) {
+            QMetaObject::invokeMethod(menu, "open");
+            QVERIFY(waitForItem(window.get(), QStringLiteral("contextMenuPanel")));
+            QTest::qWait(250);
+            QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(600, 600));
+            QTRY_COMPARE(closed.count(), opening);
+        }
+        QMetaObject::invokeMethod(menu, "open");
+        QQuickItem *panel = waitForItem(window.get(), QStringLiteral("contextMenuPanel"));
+        QVERIFY(panel);
+        QTest::qWait(250);
+        QVERIFY(clickItem(findVisibleItems(panel, QStringLiteral("contextMenuRow2")).value(0)));
+        QTRY_COMPARE(closed.count(), 3);
+        QTest::qWait(50);
+        QCOMPARE(window->property("tapped").toStringList(), QStringList { QStringLiteral("删除") });
+        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
+    }
+
     // A press released away from the row runs nothing and the row comes
     // back to full size.
     void pressReleasedOutsideDoesNotTap()
