@@ -87,6 +87,15 @@ KeyedMap<Model> unlessSame(KeyedMap<Model> fresh, const KeyedMap<Model> &before)
 // shared with `map` and that did not change is `map` itself; anything else
 // is a change. True when the map changed; the replaced one goes to
 // `replaced`.
+// The members are taken even when they read the same: they hold the new
+// snapshot's objects, and the replaced ones go with the replaced snapshot.
+bool assignMap(MemberMap &map, MemberMap fresh, MemberMap &replaced)
+{
+    const bool same = fresh.isSameVersionAs(map);
+    replaced = std::exchange(map, std::move(fresh));
+    return !same;
+}
+
 template<typename Map> bool assignMap(Map &map, Map fresh, Map &replaced)
 {
     if (fresh.isSharedWith(map))
@@ -191,13 +200,9 @@ DerivedState::Maps DerivedState::derive(const ReadySnapshot &next, const Base &b
     maps.servers = unlessSame(
         freshMap(&next.servers(), before ? &before->servers() : nullptr, base.maps.servers, pool),
         base.maps.servers);
-    if (next.members().isSharedWith(base.maps.members.objects())) {
-        maps.members = base.maps.members;
-    } else {
-        MemberMap members(next.members(), &base.maps.members);
-        maps.members
-            = members.hasSameEntries(base.maps.members) ? base.maps.members : std::move(members);
-    }
+    maps.members = next.members().isSharedWith(base.maps.members.objects())
+        ? base.maps.members
+        : MemberMap(next.members(), &base.maps.members);
     maps.userCache = base.maps.userCache;
     maps.allUsers = unlessSame(mergedUsers(maps.userCache, maps.users), base.maps.allUsers);
     return maps;

@@ -1,6 +1,7 @@
 #include "state/derived/member_map.h"
 
 #include <QSet>
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -95,11 +96,24 @@ private:
     std::size_t m_sweepAt = 256;
 };
 
+namespace {
+
+quint64 nextVersion()
+{
+    static std::atomic<quint64> last { 0 };
+    return ++last;
+}
+
+} // namespace
+
 MemberMap::MemberMap(ReadySnapshot::Objects objects, const MemberMap *before)
     : m_objects(std::move(objects)), m_values(std::make_shared<Values>())
 {
     if (before && before->m_values)
         m_values->keepFrom(*before->m_values, m_objects);
+    m_version = before && hasSameEntries(*before) ? before->m_version
+        : m_objects.isEmpty()                     ? 0
+                                                  : nextVersion();
 }
 
 const StoatMember *MemberMap::find(const QString &key) const
@@ -115,6 +129,7 @@ MemberMap MemberMap::edited(ReadySnapshot::Objects objects) const
     MemberMap map;
     map.m_objects = std::move(objects);
     map.m_values = m_values ? m_values : std::make_shared<Values>();
+    map.m_version = map.m_objects.isEmpty() ? 0 : nextVersion();
     return map;
 }
 

@@ -56,16 +56,17 @@ public:
 
     // The same objects under the same keys in the same order.
     bool hasSameEntries(const MemberMap &other) const;
-    bool isSharedWith(const MemberMap &other) const
-    {
-        return m_objects.isSharedWith(other.m_objects) && m_values == other.m_values;
-    }
+    // Whether both read the same: one is the other, or was made over an
+    // equal snapshot's members. Such a map holds its own snapshot's objects,
+    // so that the one it replaces can be freed.
+    bool isSameVersionAs(const MemberMap &other) const { return m_version == other.m_version; }
 
 private:
     class Values;
 
     ReadySnapshot::Objects m_objects;
     std::shared_ptr<Values> m_values;
+    quint64 m_version = 0; // 0: empty
 };
 
 } // namespace zuvo
