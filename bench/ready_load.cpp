@@ -62,24 +62,43 @@ double heapMb()
     return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
-std::unique_ptr<DerivedState> load(const EventClient::RawFrame &frame)
+double millisSince(std::chrono::steady_clock::time_point start)
 {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// Where a load's time and heap go: after the frame is decoded, after the
+// snapshot is indexed, after the maps are derived and published.
+struct Stages
+{
+    double ms[3] {};
+    double heapMb[3] {};
+};
+
+std::unique_ptr<DerivedState> load(const EventClient::RawFrame &frame, Stages *stages = nullptr)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const double heapBefore = stages ? heapMb() : 0;
+    const auto mark = [&](int stage) {
+        if (stages) {
+            stages->ms[stage] = millisSince(start);
+            stages->heapMb[stage] = heapMb() - heapBefore;
+        }
+    };
     EventClient::DecodedFrame decoded = EventClient::decode(frame, true);
     if (!decoded.ready) {
         std::fprintf(stderr, "not a Ready: %s\n", qPrintable(decoded.readyError));
         std::exit(1);
     }
+    mark(0);
     ReadySnapshot snapshot = ReadySnapshot::fromReadyData(std::move(*decoded.ready));
+    mark(1);
     auto state = std::make_unique<DerivedState>();
     DerivedState::Maps maps = DerivedState::derive(snapshot, state->base());
     state->setReady(std::move(snapshot), std::move(maps));
+    mark(2);
     return state;
-}
-
-double millisSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
 }
 
 } // namespace
@@ -109,7 +128,8 @@ int main(int argc, char **argv)
     const double heapBefore = heapMb();
     resetPeak();
     auto start = std::chrono::steady_clock::now();
-    std::unique_ptr<DerivedState> state = load(frame);
+    Stages stages;
+    std::unique_ptr<DerivedState> state = load(frame, &stages);
     const double first = millisSince(start);
     const double peak = statusMb("VmHWM") - rssBefore;
     const double held = statusMb("VmRSS") - rssBefore;
@@ -127,8 +147,10 @@ int main(int argc, char **argv)
     for (const double ms : later)
         laterList += (laterList.empty() ? "" : ",") + std::to_string(ms);
     std::printf("{\"side\":\"ours\",\"bytes\":%lld,\"members\":%lld,\"first_ms\":%.1f,"
-                "\"later_ms\":[%s],\"held_mb\":%.1f,\"peak_mb\":%.1f,\"heap_mb\":%.1f}\n",
+                "\"later_ms\":[%s],\"held_mb\":%.1f,\"peak_mb\":%.1f,\"heap_mb\":%.1f,"
+                "\"stage_ms\":[%.1f,%.1f,%.1f],\"stage_heap_mb\":[%.1f,%.1f,%.1f]}\n",
                 static_cast<long long>(frame.bytes.size()), static_cast<long long>(members), first,
-                laterList.c_str(), held, peak, heap);
+                laterList.c_str(), held, peak, heap, stages.ms[0], stages.ms[1], stages.ms[2],
+                stages.heapMb[0], stages.heapMb[1], stages.heapMb[2]);
     return 0;
 }

@@ -21,7 +21,7 @@ void MemberChoiceModel::load(const DerivedState &state, const QString &serverId,
     if (state.servers().find(serverId)) {
         for (const QString &key : state.members().keys()) {
             const std::optional<ReadySnapshot::MemberId> id = ReadySnapshot::memberIdOfKey(key);
-            if (id && id->serverId == serverId)
+            if (id && id->serverId == serverId && state.members().find(key))
                 rows.append({ labelOf(state, serverId, id->userId), id->userId });
         }
     }

@@ -4,6 +4,7 @@
 #include "core/models/stoat_member.h"
 #include "core/models/stoat_server.h"
 #include "core/models/stoat_user.h"
+#include "state/derived/member_map.h"
 #include "state/ready/keyed_map.h"
 
 #include <QMetaType>
@@ -14,7 +15,6 @@ namespace zuvo {
 using UserMap = KeyedMap<StoatUser>; // user id -> user
 using ChannelMap = KeyedMap<StoatChannel>; // channel id -> channel
 using SpaceMap = KeyedMap<StoatServer>; // space id -> space
-using MemberMap = KeyedMap<StoatMember>; // ReadySnapshot::memberKey(space id, user id) -> member
 
 } // namespace zuvo
 

@@ -87,8 +87,16 @@ KeyedMap<Model> unlessSame(KeyedMap<Model> fresh, const KeyedMap<Model> &before)
 // shared with `map` and that did not change is `map` itself; anything else
 // is a change. True when the map changed; the replaced one goes to
 // `replaced`.
-template<typename Model>
-bool assignMap(KeyedMap<Model> &map, KeyedMap<Model> fresh, KeyedMap<Model> &replaced)
+// The members are taken even when they read the same: they hold the new
+// snapshot's objects, and the replaced ones go with the replaced snapshot.
+bool assignMap(MemberMap &map, MemberMap fresh, MemberMap &replaced)
+{
+    const bool same = fresh.isSameVersionAs(map);
+    replaced = std::exchange(map, std::move(fresh));
+    return !same;
+}
+
+template<typename Map> bool assignMap(Map &map, Map fresh, Map &replaced)
 {
     if (fresh.isSharedWith(map))
         return false;
@@ -192,9 +200,9 @@ DerivedState::Maps DerivedState::derive(const ReadySnapshot &next, const Base &b
     maps.servers = unlessSame(
         freshMap(&next.servers(), before ? &before->servers() : nullptr, base.maps.servers, pool),
         base.maps.servers);
-    maps.members = unlessSame(
-        freshMap(&next.members(), before ? &before->members() : nullptr, base.maps.members, pool),
-        base.maps.members);
+    maps.members = next.members().isSharedWith(base.maps.members.objects())
+        ? base.maps.members
+        : MemberMap(next.members(), &base.maps.members);
     maps.userCache = base.maps.userCache;
     maps.allUsers = unlessSame(mergedUsers(maps.userCache, maps.users), base.maps.allUsers);
     return maps;
@@ -259,8 +267,10 @@ void DerivedState::update(const ReadyChange &change, Pending &pending)
         pending.channels |= updateEntry(m_channels, id, now.channels()) != EntryUpdate::none;
     for (const QString &id : change.servers)
         pending.servers |= updateEntry(m_servers, id, now.servers()) != EntryUpdate::none;
-    for (const QString &key : change.members)
-        pending.members |= updateEntry(m_members, key, now.members()) != EntryUpdate::none;
+    if (!change.members.isEmpty()) {
+        m_members = m_members.edited(now.members());
+        pending.members = true;
+    }
 }
 
 void DerivedState::rebuildAllUsers(Pending &pending)
@@ -560,7 +570,7 @@ bool DerivedState::computeMemberIds(MemberIdsEntry *entry)
 
 std::optional<StoatMember> DerivedState::selfMember(const QString &serverId) const
 {
-    if (const StoatMember *member = m_members.find(ReadySnapshot::memberKey(serverId, *m_selfId)))
+    if (const StoatMember *member = m_members.find(serverId, *m_selfId))
         return *member;
     return std::nullopt;
 }

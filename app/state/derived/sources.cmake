@@ -12,4 +12,6 @@ list(APPEND ZUVO_SOURCES
     state/derived/member_display.cpp
     state/derived/member_displays.h
     state/derived/member_displays.cpp
+    state/derived/member_map.h
+    state/derived/member_map.cpp
 )

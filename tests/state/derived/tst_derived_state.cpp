@@ -399,6 +399,24 @@ private slots:
         QCOMPARE(entrySpy.count(), 0);
     }
 
+    // An equal Ready keeps the members' value objects and reports no change,
+    // yet the state holds the new snapshot's objects only: the replaced
+    // frame is freed.
+    void equalReadyLetsTheReplacedFrameGo()
+    {
+        auto state = signedInState();
+        const QString key = ReadySnapshot::memberKey(s("s1"), s("u1"));
+        const StoatMember *member = state->members().find(key);
+        QVERIFY(member);
+        const StoatMember kept = *member;
+        const std::weak_ptr<const json::object> replaced = *state->ready()->members().find(key);
+        QSignalSpy members(state.get(), &DerivedState::membersChanged);
+        state->setReady(ReadySnapshot::fromReadyData(readyFixture()));
+        QCOMPARE(members.count(), 0);
+        QVERIFY(state->members().find(key)->isSameAs(kept));
+        QTRY_VERIFY(replaced.expired());
+    }
+
     // A member's display changes with its own nickname, roles or user only.
     void memberDisplayFollowsItsMember()
     {

@@ -1,0 +1,150 @@
+#include "state/derived/member_map.h"
+
+#include <QSet>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+namespace zuvo {
+
+// The value objects made so far, by the object they were read from. An
+// entry holds its object, so no other object can take its address while it
+// is there; an entry whose object only the entry holds is out of every map
+// and is dropped when the table has grown.
+class MemberMap::Values
+{
+public:
+    const StoatMember *find(const QString &key, const JsonObjectPtr &object)
+    {
+        const std::lock_guard lock(m_mutex);
+        auto it = m_entries.find(object.get());
+        if (it == m_entries.end()) {
+            sweepIfGrown();
+            it = m_entries.emplace(object.get(), Entry { object, key, read(*object) }).first;
+        }
+        return it->second.member ? &*it->second.member : nullptr;
+    }
+
+    // Takes `from`'s values whose objects are equal to `objects`' under
+    // the same key.
+    void keepFrom(Values &from, const ReadySnapshot::Objects &objects)
+    {
+        std::vector<std::pair<JsonObjectPtr, Entry>> kept;
+        {
+            const std::lock_guard lock(from.m_mutex);
+            for (const auto &[address, entry] : from.m_entries) {
+                const JsonObjectPtr *now = objects.find(entry.key);
+                if (now && (*now == entry.object || **now == *entry.object))
+                    kept.push_back({ *now, Entry { *now, entry.key, entry.member } });
+            }
+        }
+        const std::lock_guard lock(m_mutex);
+        for (auto &[object, entry] : kept)
+            m_entries.emplace(object.get(), std::move(entry));
+    }
+
+private:
+    struct Entry
+    {
+        JsonObjectPtr object;
+        QString key;
+        std::optional<StoatMember> member; // none: the object does not read
+    };
+
+    std::optional<StoatMember> read(const boost::json::object &object)
+    {
+        try {
+            StoatMember member = StoatMember::fromJson(object);
+            // Members of a space name the same space and roles: one text each.
+            StoatMember::Fields fields = member.fields();
+            fields.serverId = shared(fields.serverId);
+            for (QString &role : fields.roles)
+                role = shared(role);
+            return StoatMember(std::move(fields));
+        } catch (const std::exception &) {
+            return std::nullopt;
+        }
+    }
+
+    QString shared(const QString &text)
+    {
+        const auto it = m_texts.constFind(text);
+        if (it != m_texts.constEnd())
+            return *it;
+        m_texts.insert(text);
+        return text;
+    }
+
+    void sweepIfGrown()
+    {
+        if (m_entries.size() < m_sweepAt)
+            return;
+        for (auto it = m_entries.begin(); it != m_entries.end();) {
+            if (it->second.object.use_count() == 1)
+                it = m_entries.erase(it);
+            else
+                ++it;
+        }
+        m_sweepAt = std::max<std::size_t>(256, m_entries.size() * 2);
+    }
+
+    std::mutex m_mutex;
+    std::unordered_map<const boost::json::object *, Entry> m_entries;
+    QSet<QString> m_texts;
+    std::size_t m_sweepAt = 256;
+};
+
+namespace {
+
+quint64 nextVersion()
+{
+    static std::atomic<quint64> last { 0 };
+    return ++last;
+}
+
+} // namespace
+
+MemberMap::MemberMap(ReadySnapshot::Objects objects, const MemberMap *before)
+    : m_objects(std::move(objects)), m_values(std::make_shared<Values>())
+{
+    if (before && before->m_values)
+        m_values->keepFrom(*before->m_values, m_objects);
+    m_version = before && hasSameEntries(*before) ? before->m_version
+        : m_objects.isEmpty()                     ? 0
+                                                  : nextVersion();
+}
+
+const StoatMember *MemberMap::find(const QString &key) const
+{
+    const JsonObjectPtr *object = m_objects.find(key);
+    if (!object)
+        return nullptr;
+    return m_values->find(key, *object);
+}
+
+MemberMap MemberMap::edited(ReadySnapshot::Objects objects) const
+{
+    MemberMap map;
+    map.m_objects = std::move(objects);
+    map.m_values = m_values ? m_values : std::make_shared<Values>();
+    map.m_version = map.m_objects.isEmpty() ? 0 : nextVersion();
+    return map;
+}
+
+bool MemberMap::hasSameEntries(const MemberMap &other) const
+{
+    if (m_objects.isSharedWith(other.m_objects))
+        return true;
+    if (m_objects.size() != other.m_objects.size())
+        return false;
+    for (auto left = m_objects.begin(), right = other.m_objects.begin(); left != m_objects.end();
+         ++left, ++right) {
+        if (left.key() != right.key() || (*left != *right && **left != **right))
+            return false;
+    }
+    return true;
+}
+
+} // namespace zuvo
