@@ -563,6 +563,13 @@ private slots:
         settle();
         const QStringList empty = zeroSized(root());
         QVERIFY2(empty.isEmpty(), qPrintable(empty.join(QStringLiteral(", "))));
+        // On the wide window a sheet keeps a phone sheet's width instead of
+        // stretching across it.
+        if (layout == Wide) {
+            if (QQuickItem *sheet = shownNamed(root(), QStringLiteral("sheetPanel")))
+                QVERIFY2(sheet->width() <= 560,
+                         qPrintable(QStringLiteral("sheet %1 px wide").arg(sheet->width())));
+        }
 
         QVERIFY(
             m_window->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
