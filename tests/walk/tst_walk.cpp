@@ -411,6 +411,26 @@ QStringList zeroSized(QQuickItem *root)
     return found;
 }
 
+// Shades laid over the window behind modal popups that lighten what they
+// cover instead of dimming it.
+QStringList lightShades(QQuickWindow *window)
+{
+    QStringList found;
+    for (QQuickItem *overlay : window->contentItem()->childItems()) {
+        if (!overlay->inherits("QQuickOverlay"))
+            continue;
+        for (QQuickItem *shade : overlay->childItems()) {
+            if (!shade->isVisible() || !shade->inherits("QQuickRectangle")
+                || shade->width() < overlay->width() || shade->height() < overlay->height())
+                continue;
+            const QColor colour = shade->property("color").value<QColor>();
+            if (colour.alphaF() > 0 && colour.lightnessF() > 0.5)
+                found.append(colour.name(QColor::HexArgb));
+        }
+    }
+    return found;
+}
+
 QString describe(const QList<QObject *> &objects)
 {
     QStringList names;
@@ -563,6 +583,9 @@ private slots:
         settle();
         const QStringList empty = zeroSized(root());
         QVERIFY2(empty.isEmpty(), qPrintable(empty.join(QStringLiteral(", "))));
+        const QStringList shades = lightShades(m_window);
+        QVERIFY2(shades.isEmpty(),
+                 qPrintable(QStringLiteral("light shade behind a dialog: ") + shades.join(u' ')));
         // On the wide window a sheet keeps a phone sheet's width instead of
         // stretching across it.
         if (layout == Wide) {
