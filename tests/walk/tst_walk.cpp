@@ -109,6 +109,11 @@ const Screen screens[] = {
     { "voice-page", Both, "{voice}", "participantGrid" },
     { "voice-participant-menu", Both, "{voice}; hold tileArea_*", "contextMenuPanel" },
     { "voice-tip", Both, "{voice}; click tipButton", "voiceTipAmount" },
+    // Each control turns neutral while its state is the unusual one.
+    { "voice-controls", Both,
+      "{voice}; click micControlArea; click handControlArea; click speakerControlArea; "
+      "click ainsControlArea; sees 取消静音; sees 放下; sees 扬声器关; sees AI降噪开",
+      "participantGrid" },
     { "voice-tip-confirm", Both,
       "{voice}; click tipButton; click voiceTipChip_*; type voiceTipAmount 10; click voiceTipSend",
       "voiceTipConfirm" },
