@@ -109,6 +109,11 @@ const Screen screens[] = {
     { "voice-page", Both, "{voice}", "participantGrid" },
     { "voice-participant-menu", Both, "{voice}; hold tileArea_*", "contextMenuPanel" },
     { "voice-tip", Both, "{voice}; click tipButton", "voiceTipAmount" },
+    // Each control turns neutral while its state is the unusual one.
+    { "voice-controls", Both,
+      "{voice}; click micControlArea; click handControlArea; click speakerControlArea; "
+      "click ainsControlArea; sees 取消静音; sees 放下; sees 扬声器关; sees AI降噪开",
+      "participantGrid" },
     { "voice-tip-confirm", Both,
       "{voice}; click tipButton; click voiceTipChip_*; type voiceTipAmount 10; click voiceTipSend",
       "voiceTipConfirm" },
@@ -411,6 +416,26 @@ QStringList zeroSized(QQuickItem *root)
     return found;
 }
 
+// Shades laid over the window behind modal popups that lighten what they
+// cover instead of dimming it.
+QStringList lightShades(QQuickWindow *window)
+{
+    QStringList found;
+    for (QQuickItem *overlay : window->contentItem()->childItems()) {
+        if (!overlay->inherits("QQuickOverlay"))
+            continue;
+        for (QQuickItem *shade : overlay->childItems()) {
+            if (!shade->isVisible() || !shade->inherits("QQuickRectangle")
+                || shade->width() < overlay->width() || shade->height() < overlay->height())
+                continue;
+            const QColor colour = shade->property("color").value<QColor>();
+            if (colour.alphaF() > 0 && colour.lightnessF() > 0.5)
+                found.append(colour.name(QColor::HexArgb));
+        }
+    }
+    return found;
+}
+
 QString describe(const QList<QObject *> &objects)
 {
     QStringList names;
@@ -563,6 +588,16 @@ private slots:
         settle();
         const QStringList empty = zeroSized(root());
         QVERIFY2(empty.isEmpty(), qPrintable(empty.join(QStringLiteral(", "))));
+        const QStringList shades = lightShades(m_window);
+        QVERIFY2(shades.isEmpty(),
+                 qPrintable(QStringLiteral("light shade behind a dialog: ") + shades.join(u' ')));
+        // On the wide window a sheet keeps a phone sheet's width instead of
+        // stretching across it.
+        if (layout == Wide) {
+            if (QQuickItem *sheet = shownNamed(root(), QStringLiteral("sheetPanel")))
+                QVERIFY2(sheet->width() <= 560,
+                         qPrintable(QStringLiteral("sheet %1 px wide").arg(sheet->width())));
+        }
 
         QVERIFY(
             m_window->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));

@@ -65,19 +65,42 @@ QWindow *parentWindow()
 }
 
 // Qt's own dialog does not take the theme of the window it opens in: its
-// parts keep the style's default (a light path bar with light text in the
-// dark theme). Each part gets the application's theme and accent.
+// grounds, rows and overlay paint with the palette's defaults (a light list
+// and footer under the dark theme's light text), while its controls follow
+// the style. The popup gets the theme's colours as its palette, which its
+// parts inherit, and each control the theme and accent.
 void matchTheme(QObject *dialog)
 {
     auto *window = dialog->property("parentWindow").value<QWindow *>();
     if (!window)
         return;
     const ZuvoTheme *theme = ZuvoTheme::instance();
+    const QList<std::pair<const char *, QColor>> palette {
+        { "window", theme->surfaceContainerHigh() },
+        { "light", theme->surfaceContainer() },
+        { "midlight", theme->surfaceContainerHighest() },
+        { "dark", theme->outlineVariant() },
+        { "button", theme->outline() },
+        { "base", theme->surfaceContainerHighest() },
+        { "windowText", theme->onSurface() },
+        { "text", theme->onSurface() },
+        { "buttonText", theme->onSurface() },
+        { "placeholderText", theme->onSurfaceVariant() },
+        { "highlight", theme->primary() },
+        { "highlightedText", theme->onSurface() },
+        { "shadow", theme->scrim() },
+    };
     const auto popups = window->findChildren<QObject *>();
     for (QObject *popup : popups) {
         if (!popup->inherits("QQuickFileDialogImpl"))
             continue;
         QQmlContext *context = qmlContext(popup);
+        // Like every other dialog, it holds the window and dims the page
+        // behind; Qt shows it modeless, with a barely visible shade.
+        popup->setProperty("modal", true);
+        popup->setProperty("dim", true);
+        for (const auto &[role, colour] : palette)
+            QQmlProperty(popup, u"palette."_s + QLatin1String(role), context).write(colour);
         // The popup, then every item of its visual tree (header, body,
         // footer), which is no child of the popup object.
         QList<QObject *> parts { popup };
@@ -96,8 +119,7 @@ void matchTheme(QObject *dialog)
                 continue;
             themeProperty.write(theme->isDark() ? 1 : 0);
             QQmlProperty(part, u"Material.accent"_s, context).write(theme->primary());
-            // The path bar paints white whatever the theme; it gets the
-            // theme's own ground.
+            // The path bar's ground is white whatever the palette.
             if (QByteArray(part->metaObject()->className()).contains("Breadcrumb")) {
                 if (auto *ground = part->property("background").value<QQuickItem *>())
                     ground->setProperty("color", theme->surfaceContainerHighest());

@@ -6,7 +6,9 @@ import Zuvo.Base
 // over a dimmed backdrop, raised above an on-screen keyboard. Its height is
 // `panelHeight` when set, else `heightRatio` of the view, never more than
 // the view. `panelMaxWidth` (when set) narrows the panel, centred under
-// `anchorX` (scene coordinates, when set) as far as the view allows. Close
+// `anchorX` (scene coordinates, when set) as far as the view allows; on a
+// view as wide as the wide layout, a sheet that sets none is as wide as the
+// share sheet rather than stretched across the whole window. Close
 // it with done(value); finished(value) follows once, with
 // undefined when it was dismissed (a tap on the backdrop, Escape, or
 // dragging the panel down).
@@ -16,6 +18,9 @@ Popup {
     property real panelHeight: 0
     property real heightRatio: 0.62
     property real panelMaxWidth: 0
+    // From the width where the home screen switches to its wide layout.
+    readonly property real _wideFrom: 1000
+    readonly property real _wideMaxWidth: 560
     property real anchorX: -1
     default property alias content: slot.data
 
@@ -70,7 +75,11 @@ Popup {
         IosBlurPanel {
             id: panel
             objectName: "sheetPanel"
-            width: sheet.panelMaxWidth > 0 ? Math.min(area.width, sheet.panelMaxWidth) : area.width
+            width: {
+                const most = sheet.panelMaxWidth > 0 ? sheet.panelMaxWidth
+                           : area.width >= sheet._wideFrom ? sheet._wideMaxWidth : area.width
+                return Math.min(area.width, most)
+            }
             x: {
                 const centre = sheet.anchorX >= 0 ? area.mapFromItem(null, sheet.anchorX, 0).x : area.width / 2
                 return Math.max(0, Math.min(area.width - width, centre - width / 2))

@@ -18,6 +18,11 @@ Popup {
     height: Math.min(640, parent ? parent.height - 32 : 640)
     modal: true
     padding: 0
+    // The same shade as behind every dialog; the style's own is a light
+    // grey that washes the page out in the dark theme.
+    Overlay.modal: Rectangle {
+        color: Qt.alpha(ZuvoTheme.scrim, 0.54)
+    }
     background: Rectangle {
         radius: 20
         color: ZuvoTheme.surfaceContainerLow

@@ -252,6 +252,10 @@ ZuvoPage {
         visible: profile.deletingAccount
         modal: true
         closePolicy: Popup.NoAutoClose
+        // The style's own shade is a light grey.
+        Overlay.modal: Rectangle {
+            color: Qt.alpha(ZuvoTheme.scrim, 0.54)
+        }
         background: Rectangle {
             radius: 16
             color: ZuvoTheme.surfaceContainerHigh

@@ -184,6 +184,15 @@ void TstVoicePage::barAndPageFollowTheCall()
     QVERIFY(clickItem(scene.item("micControlArea")));
     QTRY_VERIFY(!scene.voice().state().micEnabled());
     QTRY_COMPARE(scene.item("micControl")->property("label").toString(), u"取消静音"_s);
+    // A control in its unusual state turns neutral; the others keep the
+    // accent, hanging up is red.
+    const auto circle = [&](const char *control) {
+        return findItem(scene.item(control), u"ctrlCircle"_s)->property("color").value<QColor>();
+    };
+    const ZuvoTheme *theme = ZuvoTheme::instance();
+    QCOMPARE(circle("micControl"), theme->surfaceContainerHighest());
+    QCOMPARE(circle("handControl"), theme->primary());
+    QCOMPARE(circle("hangUpControl"), theme->error());
     scene.save(u"voice_page"_s);
 
     // Hanging up ends the call and the page closes itself.
