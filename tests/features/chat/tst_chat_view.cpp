@@ -22,6 +22,53 @@ using namespace zuvo;
 using namespace zuvo::testing;
 using namespace Qt::StringLiterals;
 
+// The demo account's lounge in a chat view of its own window, light theme.
+struct LoungeWindow
+{
+    DemoSession demoSession;
+    QmlHarness harness;
+    std::unique_ptr<QQuickWindow> window;
+    ChatViewState *state = nullptr;
+    QString error;
+
+    LoungeWindow()
+    {
+        AppState::setInstance(&demoSession.state());
+        ZuvoTheme::instance()->setMode(ZuvoTheme::Mode::Light);
+    }
+    ~LoungeWindow()
+    {
+        window.reset();
+        AppState::setInstance(nullptr);
+    }
+
+    // Shown, with the lounge's history read.
+    bool open()
+    {
+        QQmlComponent component(&harness.engine());
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Zuvo\n"
+                          "ApplicationWindow { width: 720; height: 640; visible: true\n"
+                          "  ChatView { anchors.fill: parent; session: AppState; channelId: \""
+                              + demoSession.channelNamed("闲聊").toUtf8() + "\" } }",
+                          QUrl(u"qrc:/test/LoungeWindow.qml"_s));
+        window.reset(qobject_cast<QQuickWindow *>(component.create()));
+        if (!window) {
+            error = component.errorString();
+            return false;
+        }
+        if (!QTest::qWaitForWindowExposed(window.get())) {
+            error = u"the window was not shown"_s;
+            return false;
+        }
+        state = window->findChild<ChatViewState *>(u"chatViewState"_s);
+        if (!state || !QTest::qWaitFor([this] { return !state->loading(); })) {
+            error = u"the lounge's history did not load"_s;
+            return false;
+        }
+        return true;
+    }
+};
+
 // The chat view as a person meets it: the demo account opens the lounge of
 // the demo space, reads its history and sends a message with Enter.
 class TestChatView : public QObject
@@ -89,27 +136,16 @@ private slots:
     // chosen emoji goes in at the caret, replacing nothing.
     void emojiGoesInAtTheCaret()
     {
-        DemoSession demoSession;
-        AppState::setInstance(&demoSession.state());
-        ZuvoTheme::instance()->setMode(ZuvoTheme::Mode::Light);
-        QmlHarness harness;
-        QQmlComponent component(&harness.engine());
-        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Zuvo\n"
-                          "ApplicationWindow { width: 720; height: 640; visible: true\n"
-                          "  ChatView { anchors.fill: parent; session: AppState; channelId: \""
-                              + demoSession.channelNamed("闲聊").toUtf8() + "\" } }",
-                          QUrl(u"qrc:/test/EmojiWindow.qml"_s));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
-        QVERIFY2(window, qPrintable(component.errorString()));
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        auto *state = window->findChild<ChatViewState *>(u"chatViewState"_s);
-        QTRY_VERIFY(!state->loading());
+        LoungeWindow lounge;
+        QVERIFY2(lounge.open(), qPrintable(lounge.error));
+        QQuickWindow *window = lounge.window.get();
+        ChatViewState *state = lounge.state;
 
-        QQuickItem *field = findItem(window.get(), u"composerField"_s);
+        QQuickItem *field = findItem(window, u"composerField"_s);
         field->forceActiveFocus();
         field->setProperty("text", u"你好世界"_s);
         field->setProperty("cursorPosition", 2);
-        QVERIFY(clickItem(findItem(window.get(), u"emojiButton"_s)));
+        QVERIFY(clickItem(findItem(window, u"emojiButton"_s)));
         QList<QQuickItem *> cells;
         QTRY_VERIFY(!(cells = findVisibleItems(window->contentItem(), u"emojiCell"_s)).isEmpty());
         QCOMPARE(cells.constFirst()->property("emoji").toString(), u"👍"_s);
@@ -118,35 +154,22 @@ private slots:
         QCOMPARE(field->property("cursorPosition").toInt(), 4);
         QCOMPARE(state->composer()->input(), u"你好👍世界"_s);
         QTRY_VERIFY(findVisibleItems(window->contentItem(), u"emojiCell"_s).isEmpty());
-        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
-        window.reset();
-        AppState::setInstance(nullptr);
+        ZUVO_VERIFY_NO_QML_WARNINGS(lounge.harness);
     }
 
     // A name picked in the mention popup goes in for the "@" being typed; a
     // file waiting to be sent leaves with a tap on its tile's cross.
     void mentionAndPendingFile()
     {
-        DemoSession demoSession;
-        AppState::setInstance(&demoSession.state());
-        ZuvoTheme::instance()->setMode(ZuvoTheme::Mode::Light);
-        QmlHarness harness;
-        QQmlComponent component(&harness.engine());
-        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Zuvo\n"
-                          "ApplicationWindow { width: 720; height: 640; visible: true\n"
-                          "  ChatView { anchors.fill: parent; session: AppState; channelId: \""
-                              + demoSession.channelNamed("闲聊").toUtf8() + "\" } }",
-                          QUrl(u"qrc:/test/ComposerWindow.qml"_s));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
-        QVERIFY2(window, qPrintable(component.errorString()));
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        auto *state = window->findChild<ChatViewState *>(u"chatViewState"_s);
-        QTRY_VERIFY(!state->loading());
+        LoungeWindow lounge;
+        QVERIFY2(lounge.open(), qPrintable(lounge.error));
+        QQuickWindow *window = lounge.window.get();
+        ChatViewState *state = lounge.state;
 
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QQuickItem *field = findItem(window.get(), u"composerField"_s);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QQuickItem *field = findItem(window, u"composerField"_s);
         field->forceActiveFocus();
-        QTest::keyClick(window.get(), '@');
+        QTest::keyClick(window, '@');
         QList<QQuickItem *> options;
         QTRY_VERIFY(
             !(options = findVisibleItems(window->contentItem(), u"mentionOption"_s)).isEmpty());
@@ -163,14 +186,11 @@ private slots:
         QCoro::waitFor(state->attachments()->dropFilesNow({ QUrl::fromLocalFile(path) }));
         QTRY_COMPARE(state->attachments()->pending()->rowCount(), 1);
         QQuickItem *remove = nullptr;
-        QTRY_VERIFY((remove = findItem(window.get(), u"removeAttachment"_s))
-                    && remove->isVisible());
+        QTRY_VERIFY((remove = findItem(window, u"removeAttachment"_s)) && remove->isVisible());
         QTest::qWait(100); // the strip lays its tile out
         QVERIFY(clickItem(remove));
         QTRY_COMPARE(state->attachments()->pending()->rowCount(), 0);
-        ZUVO_VERIFY_NO_QML_WARNINGS(harness);
-        window.reset();
-        AppState::setInstance(nullptr);
+        ZUVO_VERIFY_NO_QML_WARNINGS(lounge.harness);
     }
 };
 
