@@ -2,6 +2,7 @@
 list(APPEND ZUVO_SOURCES
     config/built_in_settings.h
     config/built_in_settings.cpp
+    config/developer_overrides.h
     config/instance_config.h
     config/instance_config_qml.h
     config/instance_config.cpp

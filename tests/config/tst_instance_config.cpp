@@ -1,4 +1,5 @@
 #include "config/built_in_settings.h"
+#include "config/developer_overrides.h"
 #include "config/instance_config.h"
 
 #include <QTest>
@@ -108,15 +109,15 @@ private slots:
 
     void developmentOverrides()
     {
-#ifdef ZUVO_DEV_OVERRIDES
-        qputenv("ZUVO_HOST", "127.0.0.1:4443");
-        qputenv("ZUVO_PINNED_SHA256", "ABCDEF");
-        QCOMPARE(zuvo::settings::defaultHost(), u"127.0.0.1:4443"_s);
-        QCOMPARE(InstanceConfig::parse(QString()).host(), u"127.0.0.1:4443"_s);
-        QCOMPARE(zuvo::settings::pinnedCertificateSha256(), QByteArray("abcdef"));
-        qunsetenv("ZUVO_HOST");
-        qunsetenv("ZUVO_PINNED_SHA256");
-#endif
+        if (zuvo::developer_overrides::enabled()) {
+            qputenv("ZUVO_HOST", "127.0.0.1:4443");
+            qputenv("ZUVO_PINNED_SHA256", "ABCDEF");
+            QCOMPARE(zuvo::settings::defaultHost(), u"127.0.0.1:4443"_s);
+            QCOMPARE(InstanceConfig::parse(QString()).host(), u"127.0.0.1:4443"_s);
+            QCOMPARE(zuvo::settings::pinnedCertificateSha256(), QByteArray("abcdef"));
+            qunsetenv("ZUVO_HOST");
+            qunsetenv("ZUVO_PINNED_SHA256");
+        }
         QCOMPARE(zuvo::settings::defaultHost(), QString(zuvo::settings::builtInDefaultHost));
         QCOMPARE(zuvo::settings::pinnedCertificateSha256(),
                  QByteArray(zuvo::settings::builtInPinnedCertificateSha256.data()));

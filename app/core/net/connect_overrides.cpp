@@ -1,5 +1,7 @@
 #include "core/net/connect_overrides.h"
 
+#include "config/developer_overrides.h"
+
 #include <QHash>
 #include <QNetworkRequest>
 #include <QUrl>
@@ -11,8 +13,7 @@ namespace {
 QHash<QString, QString> readEnvironment()
 {
     QHash<QString, QString> overrides;
-#ifdef ZUVO_DEV_OVERRIDES
-    const QStringList pairs = qEnvironmentVariable("ZUVO_CONNECT_OVERRIDES")
+    const QStringList pairs = developer_overrides::value("ZUVO_CONNECT_OVERRIDES")
                                   .split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString &pair : pairs) {
         const qsizetype equals = pair.indexOf(QLatin1Char('='));
@@ -23,7 +24,6 @@ QHash<QString, QString> readEnvironment()
         if (!host.isEmpty() && !address.isEmpty())
             overrides.insert(host, address);
     }
-#endif
     return overrides;
 }
 

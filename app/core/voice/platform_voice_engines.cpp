@@ -1,4 +1,5 @@
 #include "config/built_in_settings.h"
+#include "config/developer_overrides.h"
 #include "core/voice/fake_agora_engine.h"
 #include "core/voice/fake_livekit_room.h"
 #include "core/voice/voice_engines.h"
@@ -10,7 +11,6 @@ namespace zuvo {
 
 namespace {
 
-#ifdef ZUVO_DEV_OVERRIDES
 // The stand-in's demo voice rooms: two peers who join after the local user
 // and take turns speaking.
 constexpr qint64 demoPeers[] = { 2001, 2002 };
@@ -35,7 +35,6 @@ std::unique_ptr<AgoraEngine> demoAgoraEngine()
     });
     return engine;
 }
-#endif
 
 } // namespace
 
@@ -49,15 +48,13 @@ VoiceEngines platformVoiceEngines()
     engines.setSpeakerOutputPreferred = [](bool) -> QCoro::Task<void> {
         co_return;
     };
-#ifdef ZUVO_DEV_OVERRIDES
-    if (qEnvironmentVariable("ZUVO_FAKE_VOICE") == u"1") {
+    if (developer_overrides::value("ZUVO_FAKE_VOICE") == u"1") {
         engines.createRoom = [] {
             return std::make_unique<FakeLiveKitRoom>();
         };
         engines.createAgoraEngine = demoAgoraEngine;
         return engines;
     }
-#endif
     // Neither engine library exists on this build: a LiveKit join fails
     // with its engine error and the Agora path stays closed.
     engines.createRoom = [] {

@@ -4,10 +4,10 @@
 #include "core/wallet/wallet_format.h"
 #include "core/wallet/wallet_transaction.h"
 #include "core/wallet/withdrawal_status.h"
+#include "local_time_zone.h"
 
 #include <QTest>
 #include <boost/json.hpp>
-#include <ctime>
 
 using namespace zuvo;
 using namespace Qt::Literals::StringLiterals;
@@ -54,8 +54,8 @@ private slots:
     // A zone with clock changes, so that a day of 23 hours is in reach.
     void initTestCase()
     {
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
+        QVERIFY2(testing::useLocalTimeZone("Europe/Berlin"),
+                 "local time does not follow Europe/Berlin");
     }
 
     void balance_data()

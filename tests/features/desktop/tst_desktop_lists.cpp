@@ -4,6 +4,7 @@
 #include "features/desktop/desktop_dm_list_model.h"
 #include "features/desktop/desktop_space_menu_model.h"
 #include "features/desktop/format_list_time.h"
+#include "local_time_zone.h"
 #include "offline_session.h"
 #include "ulid_test_utils.h"
 #include "voice_call_session.h"
@@ -12,7 +13,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <boost/json.hpp>
-#include <ctime>
 
 using namespace zuvo;
 using namespace Qt::StringLiterals;
@@ -110,8 +110,8 @@ private slots:
     void initTestCase()
     {
         // Local time is China's, whatever the machine says.
-        qputenv("TZ", "Asia/Shanghai");
-        tzset();
+        QVERIFY2(testing::useLocalTimeZone("Asia/Shanghai"),
+                 "local time does not follow Asia/Shanghai");
     }
 
     void formatListTime_data()

@@ -1,4 +1,5 @@
 #include "await_task.h"
+#include "config/developer_overrides.h"
 #include "core/api/header_link_cache.h"
 #include "core/api/stoat_client.h"
 #include "core/net/connect_overrides.h"
@@ -85,12 +86,12 @@ private slots:
 
     void environmentOverrides()
     {
-#ifdef ZUVO_DEV_OVERRIDES
-        QCOMPARE(connect_overrides::addressFor(u"admin.env.test"_s), u"127.0.0.2"_s);
-        QCOMPARE(connect_overrides::addressFor(u"broken"_s), std::nullopt);
-#else
-        QCOMPARE(connect_overrides::addressFor(u"admin.env.test"_s), std::nullopt);
-#endif
+        if (developer_overrides::enabled()) {
+            QCOMPARE(connect_overrides::addressFor(u"admin.env.test"_s), u"127.0.0.2"_s);
+            QCOMPARE(connect_overrides::addressFor(u"broken"_s), std::nullopt);
+        } else {
+            QCOMPARE(connect_overrides::addressFor(u"admin.env.test"_s), std::nullopt);
+        }
     }
 
     void init()
