@@ -104,6 +104,25 @@ void appendToLogFile(const StandinRequest &request)
         file.write(QByteArray::fromStdString(json::serialize(line)) + '\n');
 }
 
+// The control port of a TLS front on 127.0.0.1, 0 without one.
+quint16 tlsFrontPort()
+{
+    bool valid = false;
+    const uint port = qEnvironmentVariable("ZUVO_STANDIN_TLS_FRONT").toUInt(&valid);
+    return valid && port <= 65535 ? quint16(port) : 0;
+}
+
+// A line of the front's answer; empty when none came in time.
+QByteArray frontAnswer(QTcpSocket &control)
+{
+    constexpr int timeoutMs = 10000;
+    while (!control.canReadLine()) {
+        if (!control.waitForReadyRead(timeoutMs))
+            return {};
+    }
+    return control.readLine(64).trimmed();
+}
+
 // Qt HttpServer's own debug lines show whole requests, the session header
 // included: they stay off whatever the logging rules turn on.
 QLoggingCategory::CategoryFilter g_previousFilter = nullptr;
@@ -194,8 +213,9 @@ StandinServer::StandinServer(QObject *parent) : QAbstractHttpServer(parent)
         return true;
     }();
     Q_UNUSED(filtered);
-    sslSetup(certificate(),
-             QSslKey(readResource(QStringLiteral(":/standin/standin.key")), QSsl::Rsa));
+    if (tlsFrontPort() == 0)
+        sslSetup(certificate(),
+                 QSslKey(readResource(QStringLiteral(":/standin/standin.key")), QSsl::Rsa));
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this,
             &StandinServer::acceptWebSockets);
 }
@@ -203,6 +223,7 @@ StandinServer::StandinServer(QObject *parent) : QAbstractHttpServer(parent)
 StandinServer::~StandinServer()
 {
     closeWebSockets();
+    closeFront();
 }
 
 bool StandinServer::start()
@@ -210,8 +231,42 @@ bool StandinServer::start()
     const int port = listen(QHostAddress::LocalHost, 0);
     if (port <= 0)
         return false;
+    if (tlsFrontPort() != 0)
+        return openFront(quint16(port));
     m_port = quint16(port);
     return true;
+}
+
+bool StandinServer::openFront(quint16 plainPort)
+{
+    m_front = std::make_unique<QTcpSocket>();
+    m_front->connectToHost(QHostAddress::LocalHost, tlsFrontPort());
+    if (!m_front->waitForConnected(10000)) {
+        qWarning("stand-in: no TLS front on port %u: %s", unsigned(tlsFrontPort()),
+                 qPrintable(m_front->errorString()));
+        return false;
+    }
+    m_front->write("listen " + QByteArray::number(plainPort) + '\n');
+    const QByteArray answer = frontAnswer(*m_front);
+    bool valid = false;
+    const uint port = answer.startsWith("ok ") ? answer.mid(3).toUInt(&valid) : 0;
+    if (!valid || port == 0 || port > 65535) {
+        qWarning("stand-in: the TLS front did not listen (%s)", answer.constData());
+        return false;
+    }
+    m_port = quint16(port);
+    return true;
+}
+
+void StandinServer::closeFront()
+{
+    if (!m_front || m_front->state() != QAbstractSocket::ConnectedState)
+        return;
+    // Waits until the front takes no more connections, so that a client
+    // after this sees the server gone as it would without the front.
+    m_front->write("close\n");
+    frontAnswer(*m_front);
+    m_front->disconnectFromHost();
 }
 
 QString StandinServer::host() const

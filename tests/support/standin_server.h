@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QTcpSocket;
 class QWebSocket;
 
 namespace zuvo::testing {
@@ -73,6 +74,10 @@ struct StandinReply
 // request. Routes are "/api/users/:id" patterns (":name" is one path segment,
 // a final "*" matches the rest); a route registered later wins over an
 // earlier one, so tests can override the demo data.
+// With ZUVO_STANDIN_TLS_FRONT set (a port on 127.0.0.1), it serves plain
+// HTTP and a TLS front there (tools/tls_front) serves its TLS with the same
+// certificate; port() is then the front's. Test programs under Wine need it:
+// Schannel there cannot act as a TLS server.
 class StandinServer : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -128,12 +133,15 @@ private:
     static bool match(const Route &route, const QStringList &segments,
                       QHash<QString, QString> *params);
     static void send(QPointer<QTcpSocket> socket, const StandinReply &reply);
+    bool openFront(quint16 plainPort);
+    void closeFront();
 
     QList<Route> m_routes;
     QList<StandinRequest> m_requests;
     QList<QPointer<QWebSocket>> m_webSockets;
     QStringList m_frames;
     WebSocketHandler m_webSocketHandler;
+    std::unique_ptr<QTcpSocket> m_front; // the control connection, with a front
     quint16 m_port = 0;
     int m_opened = 0;
     int m_closed = 0;

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QMimeDatabase>
+#include <QPointer>
+#include <QScopeGuard>
 #include <boost/json.hpp>
 
 namespace zuvo {
@@ -45,10 +47,16 @@ QString uploadedId(const boost::json::value &data)
     return *id;
 }
 
-// The client is kept alive until its request is over.
+// The client is kept alive until its request is over. The file is closed
+// then, however the request ended: Windows deletes no file that is still open,
+// and the caller may delete it as soon as this returns.
 QCoro::Task<QString> readUploadedId([[maybe_unused]] std::unique_ptr<HttpClient> client,
-                                    QCoro::Task<HttpResponse> request)
+                                    QCoro::Task<HttpResponse> request, QPointer<QFile> file)
 {
+    const auto closeFile = qScopeGuard([file] {
+        if (file)
+            file->close();
+    });
     const HttpResponse response = co_await std::move(request);
     co_return uploadedId(response.data);
 }
@@ -84,7 +92,7 @@ QCoro::Task<QString> uploadTo(const StoatClient &stoat, const QString &tag, cons
     std::unique_ptr<HttpClient> client = stoat.freshClient({});
     QCoro::Task<HttpResponse> request = client->post(
         stoat.config().autumnBase() + QLatin1Char('/') + tag, std::move(form), std::move(options));
-    return readUploadedId(std::move(client), std::move(request));
+    return readUploadedId(std::move(client), std::move(request), QPointer<QFile>(file));
 }
 
 } // namespace

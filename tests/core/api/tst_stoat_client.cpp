@@ -352,7 +352,8 @@ private slots:
         QVERIFY(gate.start());
         gate.setModes({ StandinGate::Mode::stall });
         StoatClient::Timings timings = shortTimings();
-        timings.signIn.connect = 300ms;
+        // Long enough for the retry's TLS handshake on a slow machine (Wine).
+        timings.signIn.connect = 1500ms;
         auto stoat = client(timings, gate.host());
         const Session session
             = awaitTask(stoat->login(demoAccount().email, demoAccount().password));

@@ -17,6 +17,28 @@ using namespace zuvo;
 using namespace zuvo::testing;
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A plugin folder seen from another place. Windows makes a shortcut of
+// QFile::link, which no plugin loader follows: the plugins are copied there.
+bool mirror(const QString &from, const QString &to)
+{
+#ifdef Q_OS_WIN
+    const QDir source(from);
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QString &file : source.entryList(QDir::Files)) {
+        if (!QFile::copy(source.filePath(file), QDir(to).filePath(file)))
+            return false;
+    }
+    return true;
+#else
+    return QFile::link(from, to);
+#endif
+}
+
+} // namespace
+
 // A desktop without any position source: every plugin but the position
 // sources can be found.
 class TestLocationService : public QObject
@@ -31,7 +53,7 @@ private slots:
         const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath));
         for (const QString &kind : plugins.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             if (kind != u"position"_s)
-                QVERIFY(QFile::link(plugins.filePath(kind), m_noPlugins.filePath(kind)));
+                QVERIFY(mirror(plugins.filePath(kind), m_noPlugins.filePath(kind)));
         }
         QCoreApplication::setLibraryPaths({ m_noPlugins.path() });
         QVERIFY(QGeoPositionInfoSource::availableSources().isEmpty());

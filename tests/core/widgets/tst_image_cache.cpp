@@ -304,7 +304,7 @@ Item {
         // The view logs why the picture is not there.
         zuvo::testing::expectQmlWarning(QRegularExpression(
             https ? QStringLiteral("CachedImage: Error transferring .*/avatars/gone")
-                  : QStringLiteral("CachedImage: No such file")));
+                  : QStringLiteral("CachedImage: (No such file|File not found)")));
         root->setProperty("url", missing);
         QTRY_COMPARE(root->property("status").toInt(), imageError);
         QCOMPARE(ImageCache::shared()->count(), 1);

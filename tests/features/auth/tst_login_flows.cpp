@@ -211,8 +211,9 @@ private slots:
         QTRY_VERIFY(signedIn());
         QCOMPARE(m_server->requestsTo("POST", QStringLiteral("/zuvo/auth/phone/login")).size(),
                  byPhone ? 2 : 0);
-        QCOMPARE(m_server->requestsTo("POST", QStringLiteral("/api/auth/session/login")).size() > 0,
-                 true);
+        // The chat server's session may follow the signed-in state.
+        QTRY_VERIFY(
+            !m_server->requestsTo("POST", QStringLiteral("/api/auth/session/login")).isEmpty());
     }
 };
 

@@ -458,7 +458,8 @@ private slots:
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *grid = root->property("grid").value<QQuickItem *>();
         // The unreadable file and the missing attachment say so in the log.
-        zuvo::testing::expectQmlWarning(QRegularExpression(u"CachedImage: No such file"_s));
+        zuvo::testing::expectQmlWarning(
+            QRegularExpression(u"CachedImage: (No such file|File not found)"_s));
         zuvo::testing::expectQmlWarning(
             QRegularExpression(u"CachedImage: Error transferring .*/attachments/missing"_s));
         grid->setProperty("pictures", pictures);

@@ -231,7 +231,9 @@ private slots:
         VersionCheckServer version(answer);
         RootViewState state;
         state.setSession(version.session.get());
-        state.setVersionCheckTimeoutMs(30);
+        // Only the held answer meets the limit: a first TLS handshake alone
+        // can take longer than that (Schannel under Wine).
+        state.setVersionCheckTimeoutMs(answer.hold ? 30 : 10000);
         QCoro::waitFor(state.restore(&service));
         QCOMPARE(state.view(), view);
         QCOMPARE(state.restoreStatus(), Restore::Finished);
