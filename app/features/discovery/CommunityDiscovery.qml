@@ -59,6 +59,9 @@ Item {
             clip: true
             model: row.cards
 
+            // The delegates of this file are made in its context, so this file's
+            // ids resolve in them; qmllint 6.4 flags each such read, hence
+            // "qmllint disable unqualified" on those lines.
             delegate: AbstractButton {
                 id: card
                 required property string name
@@ -67,13 +70,13 @@ Item {
                 required property string coverUrl
                 required property string iconUrl
 
-                width: row.cardWidth
+                width: row.cardWidth // qmllint disable unqualified
                 height: ListView.view.height
                 hoverEnabled: spaceId.length > 0
                 enabled: true
                 onClicked: {
                     if (spaceId.length > 0)
-                        discoveryState.openSpace(spaceId)
+                        discoveryState.openSpace(spaceId) // qmllint disable unqualified
                 }
                 background: Rectangle {
                     radius: 12
@@ -84,7 +87,7 @@ Item {
                     spacing: 6
                     DiscoveryCover {
                         Layout.fillWidth: true
-                        Layout.preferredHeight: row.coverHeight
+                        Layout.preferredHeight: row.coverHeight // qmllint disable unqualified
                         radius: 12
                         url: card.coverUrl
                     }

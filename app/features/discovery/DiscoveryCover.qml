@@ -25,8 +25,11 @@ Rectangle {
         sourceSize.width: 640
         fillMode: Image.PreserveAspectCrop
         layer.enabled: visible && cover.radius > 0
+        // The effect is made in this file's context, so the mask's id resolves
+        // in it; qmllint 6.4 flags the read, hence "qmllint disable
+        // unqualified" on that line.
         layer.effect: OpacityMask {
-            maskSource: shape
+            maskSource: shape // qmllint disable unqualified
         }
     }
     // The shape the picture is cut to.

@@ -58,6 +58,9 @@ IosSheet {
             clip: true
             model: assign.roles
 
+            // The delegates of this file are made in its context, so this file's
+            // ids resolve in them; qmllint 6.4 flags each such read, hence
+            // "qmllint disable unqualified" on those lines.
             delegate: CheckDelegate {
                 id: choice
 
@@ -74,7 +77,7 @@ IosSheet {
                 // in its middle.
                 text: name
                 checked: selected
-                onClicked: assign.toggle(roleId)
+                onClicked: assign.toggle(roleId) // qmllint disable unqualified
                 background: Rectangle {
                     color: choice.pressed ? Qt.alpha(ZuvoTheme.onSurface, 0.08) : "transparent"
                 }

@@ -119,6 +119,9 @@ Rectangle {
             Layout.fillHeight: true
             clip: true
             model: channels
+            // The rows below (and the footer) are made in this file's context, so
+            // its ids resolve in them, the Loader's too; qmllint 6.4 flags each
+            // such read, hence "qmllint disable unqualified" on those lines.
             delegate: Loader {
                 id: rowLoader
                 required property int kind
@@ -142,32 +145,32 @@ Rectangle {
                 Component {
                     id: categoryRow
                     CategoryHeader {
-                        categoryId: rowLoader.categoryId
-                        title: rowLoader.title
-                        open: rowLoader.open
-                        manageable: rowLoader.manageable
-                        onToggled: channels.toggleCategory(rowLoader.categoryId)
-                        onAddRequested: spaceActions.showCreateChannelDialog(
+                        categoryId: rowLoader.categoryId // qmllint disable unqualified
+                        title: rowLoader.title // qmllint disable unqualified
+                        open: rowLoader.open // qmllint disable unqualified
+                        manageable: rowLoader.manageable // qmllint disable unqualified
+                        onToggled: channels.toggleCategory(rowLoader.categoryId) // qmllint disable unqualified
+                        onAddRequested: spaceActions.showCreateChannelDialog( // qmllint disable unqualified
                                             panel.serverId, rowLoader.categoryId, rowLoader.addsVoice)
-                        onManageRequested: spaceActions.showCategorySheet(
+                        onManageRequested: spaceActions.showCategorySheet( // qmllint disable unqualified
                                                panel.serverId, rowLoader.categoryId, rowLoader.title)
                     }
                 }
                 Component {
                     id: channelRow
                     ChannelTile {
-                        channelId: rowLoader.channelId
-                        name: rowLoader.title
-                        isVoice: rowLoader.isVoice
-                        unread: rowLoader.unread
-                        unreadText: rowLoader.unreadText
-                        preview: rowLoader.preview
-                        muted: rowLoader.muted
-                        voiceCount: rowLoader.voiceCount
-                        voiceLine: rowLoader.voiceLine
-                        inVoice: rowLoader.inVoice
+                        channelId: rowLoader.channelId // qmllint disable unqualified
+                        name: rowLoader.title // qmllint disable unqualified
+                        isVoice: rowLoader.isVoice // qmllint disable unqualified
+                        unread: rowLoader.unread // qmllint disable unqualified
+                        unreadText: rowLoader.unreadText // qmllint disable unqualified
+                        preview: rowLoader.preview // qmllint disable unqualified
+                        muted: rowLoader.muted // qmllint disable unqualified
+                        voiceCount: rowLoader.voiceCount // qmllint disable unqualified
+                        voiceLine: rowLoader.voiceLine // qmllint disable unqualified
+                        inVoice: rowLoader.inVoice // qmllint disable unqualified
                         onTapped: {
-                            switch (channels.openChannel(rowLoader.channelId)) {
+                            switch (channels.openChannel(rowLoader.channelId)) { // qmllint disable unqualified
                             case ChannelPanelModel.OpenChat:
                                 panel.chatOpened(rowLoader.channelId)
                                 break
@@ -199,7 +202,7 @@ Rectangle {
                     visible: footerColumn.model.showCreateCategory
                     text: "创建分组"
                     iconName: "create_new_folder"
-                    onClicked: spaceActions.showCreateCategoryDialog(panel.serverId)
+                    onClicked: spaceActions.showCreateCategoryDialog(panel.serverId) // qmllint disable unqualified
                 }
                 Label {
                     objectName: "noChannels"

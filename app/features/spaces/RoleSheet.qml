@@ -85,6 +85,9 @@ IosSheet {
             width: parent.width
             clip: true
             model: roles
+            // The delegates of this file are made in its context, so this file's
+            // ids resolve in them; qmllint 6.4 flags each such read, hence
+            // "qmllint disable unqualified" on those lines.
             delegate: ItemDelegate {
                 background: Rectangle {
                     color: row.down || row.hovered ? Qt.alpha(ZuvoTheme.onSurface, 0.06) : "transparent"
@@ -147,7 +150,7 @@ IosSheet {
                             visible: row.editable
                             contentItem: ZuvoIcon { name: "shield"; color: ZuvoTheme.onSurfaceVariant; implicitWidth: 20; implicitHeight: 20 }
                             onClicked: {
-                                sheet.permissionsRequested(row.roleId)
+                                sheet.permissionsRequested(row.roleId) // qmllint disable unqualified
                                 sheet.close()
                             }
                         }
@@ -155,7 +158,7 @@ IosSheet {
                             objectName: "editRole_" + row.roleId
                             visible: row.editable
                             contentItem: ZuvoIcon { name: "edit"; color: ZuvoTheme.onSurfaceVariant; implicitWidth: 20; implicitHeight: 20 }
-                            onClicked: sheet.openDialog({
+                            onClicked: sheet.openDialog({ // qmllint disable unqualified
                                 title: "编辑角色", roleId: row.roleId, name: row.name,
                                 colourText: row.colourText, rankText: String(row.rank)
                             })

@@ -32,8 +32,11 @@ Rectangle {
         fillMode: Image.PreserveAspectCrop
         // Clipping keeps square corners; the mask rounds them.
         layer.enabled: visible
+        // The effect is made in this file's context, so the mask's id resolves
+        // in it; qmllint 6.4 flags the read, hence "qmllint disable
+        // unqualified" on that line.
         layer.effect: OpacityMask {
-            maskSource: shape
+            maskSource: shape // qmllint disable unqualified
         }
     }
     Rectangle {
