@@ -19,10 +19,9 @@ void MemberChoiceModel::load(const DerivedState &state, const QString &serverId,
 {
     QList<Row> rows;
     if (state.servers().find(serverId)) {
-        for (const QString &key : state.members().keys()) {
-            const std::optional<ReadySnapshot::MemberId> id = ReadySnapshot::memberIdOfKey(key);
-            if (id && id->serverId == serverId && state.members().find(key))
-                rows.append({ labelOf(state, serverId, id->userId), id->userId });
+        for (const MemberKey &key : state.members().keys()) {
+            if (key.serverId == serverId && state.members().find(key))
+                rows.append({ labelOf(state, serverId, key.userId), key.userId });
         }
     }
     std::stable_sort(rows.begin(), rows.end(),

@@ -440,11 +440,10 @@ void DerivedState::refreshFamilies(const ReadyChange &change, Pending &pending)
         }
     }
     if (m_selfId && !m_selfId->isEmpty()) {
-        for (const QString &key : change.members) {
-            const std::optional<ReadySnapshot::MemberId> id = ReadySnapshot::memberIdOfKey(key);
-            if (!id || id->userId != *m_selfId)
+        for (const MemberKey &key : change.members) {
+            if (key.userId != *m_selfId)
                 continue;
-            const QString &serverId = id->serverId;
+            const QString &serverId = key.serverId;
             if (PermissionsEntry *entry = m_serverPermissions.value(serverId);
                 entry && computeServerPermissions(entry)) {
                 pending.permissions.append(entry);

@@ -16,7 +16,7 @@ namespace zuvo {
 class MemberMap::Values
 {
 public:
-    const StoatMember *find(const QString &key, const JsonObjectPtr &object)
+    const StoatMember *find(const MemberKey &key, const JsonObjectPtr &object)
     {
         const std::lock_guard lock(m_mutex);
         auto it = m_entries.find(object.get());
@@ -29,7 +29,7 @@ public:
 
     // Takes `from`'s values whose objects are equal to `objects`' under
     // the same key.
-    void keepFrom(Values &from, const ReadySnapshot::Objects &objects)
+    void keepFrom(Values &from, const ReadySnapshot::Members &objects)
     {
         std::vector<std::pair<JsonObjectPtr, Entry>> kept;
         {
@@ -49,7 +49,7 @@ private:
     struct Entry
     {
         JsonObjectPtr object;
-        QString key;
+        MemberKey key;
         std::optional<StoatMember> member; // none: the object does not read
     };
 
@@ -106,7 +106,7 @@ quint64 nextVersion()
 
 } // namespace
 
-MemberMap::MemberMap(ReadySnapshot::Objects objects, const MemberMap *before)
+MemberMap::MemberMap(ReadySnapshot::Members objects, const MemberMap *before)
     : m_objects(std::move(objects)), m_values(std::make_shared<Values>())
 {
     if (before && before->m_values)
@@ -116,7 +116,7 @@ MemberMap::MemberMap(ReadySnapshot::Objects objects, const MemberMap *before)
                                                   : nextVersion();
 }
 
-const StoatMember *MemberMap::find(const QString &key) const
+const StoatMember *MemberMap::find(const MemberKey &key) const
 {
     const JsonObjectPtr *object = m_objects.find(key);
     if (!object)
@@ -124,7 +124,7 @@ const StoatMember *MemberMap::find(const QString &key) const
     return m_values->find(key, *object);
 }
 
-MemberMap MemberMap::edited(ReadySnapshot::Objects objects) const
+MemberMap MemberMap::edited(ReadySnapshot::Members objects) const
 {
     MemberMap map;
     map.m_objects = std::move(objects);

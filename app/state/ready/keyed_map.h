@@ -157,7 +157,7 @@ template<typename V> bool sameValue(const V &a, const V &b)
 // It keeps no keys of its own: every call gets `keyAt`, which gives the key
 // at a position it holds (the owner's storage, so the key's text is not
 // touched again for every entry of a whole frame).
-template<typename V> class HashTrie
+template<typename V, typename Key = QString> class HashTrie
 {
     static constexpr int bits = 5;
 
@@ -189,13 +189,13 @@ template<typename V> class HashTrie
     }
 
 public:
-    static quint32 hashOf(const QString &key)
+    static quint32 hashOf(const Key &key)
     {
         const size_t hash = qHash(key, size_t(0));
         return quint32(hash ^ (quint64(hash) >> 32));
     }
 
-    template<typename KeyAt> const V *find(const QString &key, quint32 hash, KeyAt keyAt) const
+    template<typename KeyAt> const V *find(const Key &key, quint32 hash, KeyAt keyAt) const
     {
         const Node *node = m_root.get();
         int shift = 0;
@@ -220,7 +220,7 @@ public:
     }
 
     // True when the key is new. The new position is not asked of keyAt.
-    template<typename KeyAt> bool insert(const QString &key, quint32 hash, V value, KeyAt keyAt)
+    template<typename KeyAt> bool insert(const Key &key, quint32 hash, V value, KeyAt keyAt)
     {
         if (!m_root) {
             m_root = std::make_shared<Node>();
@@ -234,7 +234,7 @@ public:
     // path of a shared trie even when the key is present: callers that
     // mostly rewrite keys of shared tries look them up first.
     template<typename KeyAt>
-    const V *insertIfAbsent(const QString &key, quint32 hash, V value, KeyAt keyAt)
+    const V *insertIfAbsent(const Key &key, quint32 hash, V value, KeyAt keyAt)
     {
         if (!m_root) {
             m_root = std::make_shared<Node>();
@@ -249,7 +249,7 @@ public:
     // walk per key (an index: V is a position). A key given more than once
     // is entered with its first index; duplicateOf[i] is set to that first
     // index for the later ones (and to i otherwise).
-    static HashTrie build(const std::vector<QString> &keys, const std::vector<quint32> &hashes,
+    static HashTrie build(const std::vector<Key> &keys, const std::vector<quint32> &hashes,
                           std::vector<qsizetype> &duplicateOf)
     {
         HashTrie trie;
@@ -270,7 +270,7 @@ public:
     }
 
     // True when the key was there. Its position must still give the key.
-    template<typename KeyAt> bool erase(const QString &key, quint32 hash, KeyAt keyAt)
+    template<typename KeyAt> bool erase(const Key &key, quint32 hash, KeyAt keyAt)
     {
         if (!find(key, hash, keyAt))
             return false;
@@ -281,7 +281,7 @@ public:
 private:
     struct Builder
     {
-        const std::vector<QString> &keys;
+        const std::vector<Key> &keys;
         const std::vector<quint32> &hashes;
         std::vector<qsizetype> &duplicateOf;
         std::vector<std::uint32_t> &scratch;
@@ -365,7 +365,7 @@ private:
     }
 
     template<typename KeyAt>
-    static bool insertAt(NodePtr &nodePtr, int shift, const QString &key, quint32 hash, V &&value,
+    static bool insertAt(NodePtr &nodePtr, int shift, const Key &key, quint32 hash, V &&value,
                          KeyAt &keyAt)
     {
         Node *node = unique(nodePtr);
@@ -405,7 +405,7 @@ private:
     }
 
     template<typename KeyAt>
-    static const V *insertIfAbsentAt(NodePtr &nodePtr, int shift, const QString &key, quint32 hash,
+    static const V *insertIfAbsentAt(NodePtr &nodePtr, int shift, const Key &key, quint32 hash,
                                      V &&value, KeyAt &keyAt)
     {
         Node *node = unique(nodePtr);
@@ -435,7 +435,7 @@ private:
     }
 
     template<typename KeyAt>
-    static void eraseAt(NodePtr &nodePtr, int shift, const QString &key, quint32 hash, KeyAt &keyAt)
+    static void eraseAt(NodePtr &nodePtr, int shift, const Key &key, quint32 hash, KeyAt &keyAt)
     {
         Node *node = unique(nodePtr);
         if (shift >= 32) {
@@ -479,11 +479,11 @@ private:
 // a new key goes to the end. One map is used by one thread; a copy may be
 // read on a worker thread while the original is written, because a write
 // copies every node that another map still holds.
-template<typename V> class KeyedMap
+template<typename V, typename Key = QString> class KeyedMap
 {
     struct Slot
     {
-        QString key;
+        Key key;
         V value {};
         bool live = false;
     };
@@ -494,7 +494,7 @@ public:
     // A map of the given entries in their order, built in one go (an id
     // given twice keeps the place of its first entry and the value of its
     // last, as with insert()). Cheaper than inserting them one by one.
-    static KeyedMap fromEntries(std::vector<QString> keys, std::vector<V> values)
+    static KeyedMap fromEntries(std::vector<Key> keys, std::vector<V> values)
     {
         KeyedMap map;
         std::vector<quint32> hashes(keys.size());
@@ -521,16 +521,16 @@ public:
     qsizetype size() const { return m_count; }
     bool isEmpty() const { return m_count == 0; }
 
-    bool contains(const QString &key) const { return find(key) != nullptr; }
+    bool contains(const Key &key) const { return find(key) != nullptr; }
 
     // The value under `key`, or nullptr. Valid until this map is written.
-    const V *find(const QString &key) const
+    const V *find(const Key &key) const
     {
         const qsizetype *position = m_index.find(key, Index::hashOf(key), keyAt());
         return position ? &m_slots.at(*position).value : nullptr;
     }
 
-    V value(const QString &key, const V &fallback = V()) const
+    V value(const Key &key, const V &fallback = V()) const
     {
         const V *found = find(key);
         return found ? *found : fallback;
@@ -538,14 +538,14 @@ public:
 
     // The value under `key` for writing in place, or nullptr. Other
     // copies of the map keep their value.
-    V *findForWrite(const QString &key)
+    V *findForWrite(const Key &key)
     {
         const qsizetype *position = m_index.find(key, Index::hashOf(key), keyAt());
         return position ? &m_slots.mutableAt(*position).value : nullptr;
     }
 
     // True when the key is new.
-    bool insert(const QString &key, V value)
+    bool insert(const Key &key, V value)
     {
         const quint32 hash = Index::hashOf(key);
         const qsizetype *position = nullptr;
@@ -568,7 +568,7 @@ public:
     }
 
     // True when the key was there.
-    bool remove(const QString &key)
+    bool remove(const Key &key)
     {
         const quint32 hash = Index::hashOf(key);
         const qsizetype *found = m_index.find(key, hash, keyAt());
@@ -598,7 +598,7 @@ public:
 
         const_iterator() = default;
 
-        const QString &key() const { return slot().key; }
+        const Key &key() const { return slot().key; }
         const V &value() const { return slot().value; }
         const V &operator*() const { return slot().value; }
         const V *operator->() const { return &slot().value; }
@@ -649,9 +649,9 @@ public:
     const_iterator begin() const { return const_iterator(&m_slots, 0); }
     const_iterator end() const { return const_iterator(&m_slots, m_slots.size()); }
 
-    QStringList keys() const
+    QList<Key> keys() const
     {
-        QStringList result;
+        QList<Key> result;
         result.reserve(m_count);
         for (auto it = begin(); it != end(); ++it)
             result.append(it.key());
@@ -669,14 +669,14 @@ public:
 
     // Where `key` stands in this map's order, or -1: positions of one
     // version compare as their keys' order.
-    qsizetype positionOf(const QString &key) const
+    qsizetype positionOf(const Key &key) const
     {
         const qsizetype *position = m_index.find(key, Index::hashOf(key), keyAt());
         return position ? *position : -1;
     }
 
     // The last key in order; nullptr when the map is empty.
-    const QString *lastKey() const
+    const Key *lastKey() const
     {
         for (qsizetype position = m_slots.size() - 1; position >= 0; --position) {
             if (const Slot &slot = m_slots.at(position); slot.live)
@@ -689,11 +689,11 @@ public:
     // `convert` makes of this map's (a std::optional; none leaves the key
     // out). The key index is shared with this map, so building it costs
     // the conversions and not a new index.
-    template<typename U, typename Convert> KeyedMap<U> mapValues(Convert convert) const
+    template<typename U, typename Convert> KeyedMap<U, Key> mapValues(Convert convert) const
     {
-        KeyedMap<U> mapped;
+        KeyedMap<U, Key> mapped;
         mapped.m_index = m_index;
-        QStringList skipped;
+        QList<Key> skipped;
         for (qsizetype position = 0; position < m_slots.size(); ++position) {
             const Slot &slot = m_slots.at(position);
             std::optional<U> value;
@@ -704,14 +704,14 @@ public:
             }
             if (value) {
                 mapped.m_slots.append(
-                    typename KeyedMap<U>::Slot { slot.key, std::move(*value), true });
+                    typename KeyedMap<U, Key>::Slot { slot.key, std::move(*value), true });
                 ++mapped.m_count;
             } else {
-                mapped.m_slots.append(typename KeyedMap<U>::Slot {});
+                mapped.m_slots.append(typename KeyedMap<U, Key>::Slot {});
             }
         }
         // Skipped keys are only in this map's slots.
-        for (const QString &key : std::as_const(skipped))
+        for (const Key &key : std::as_const(skipped))
             mapped.m_index.erase(key, Index::hashOf(key), keyAt());
         return mapped;
     }
@@ -744,13 +744,13 @@ public:
     }
 
 private:
-    template<typename U> friend class KeyedMap;
-    using Index = detail::HashTrie<qsizetype>;
+    template<typename U, typename K> friend class KeyedMap;
+    using Index = detail::HashTrie<qsizetype, Key>;
 
     // The key at a position the index holds.
     auto keyAt() const
     {
-        return [this](qsizetype position) -> const QString & {
+        return [this](qsizetype position) -> const Key & {
             return m_slots.at(position).key;
         };
     }

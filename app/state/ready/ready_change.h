@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/ready/member_key.h"
+
 #include <QSet>
 #include <QString>
 
@@ -15,7 +17,7 @@ struct ReadyChange
     QSet<QString> users; // user ids written or removed
     QSet<QString> servers; // space ids written or removed
     QSet<QString> channels; // channel ids written or removed
-    QSet<QString> members; // ReadySnapshot::memberKey()s written or removed
+    QSet<MemberKey> members; // members written or removed
     // Spaces that gained or lost a member (not those whose members were
     // only rewritten).
     QSet<QString> memberSpaces;

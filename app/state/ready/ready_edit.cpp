@@ -51,7 +51,7 @@ void ReadyEdit::setMember(JsonObjectPtr member)
     const ReadySnapshot::MemberId id = ReadySnapshot::memberIdOf(*member);
     if (m_snapshot.setMember(std::move(member)))
         m_change.memberSpaces.insert(id.serverId);
-    m_change.members.insert(id.key());
+    m_change.members.insert(id);
 }
 
 bool ReadyEdit::removeMember(const QString &serverId, const QString &userId)

@@ -29,7 +29,7 @@ template<typename Put> void takeObjects(QList<boost::json::object> &list, Put pu
     }
 }
 
-QList<boost::json::object> objectsOf(const ReadySnapshot::Objects &objects)
+template<typename Map> QList<boost::json::object> objectsOf(const Map &objects)
 {
     QList<boost::json::object> list;
     list.reserve(objects.size());
@@ -38,7 +38,7 @@ QList<boost::json::object> objectsOf(const ReadySnapshot::Objects &objects)
     return list;
 }
 
-bool sameObjects(const ReadySnapshot::Objects &a, const ReadySnapshot::Objects &b)
+template<typename Map> bool sameObjects(const Map &a, const Map &b)
 {
     if (a.size() != b.size())
         return false;
@@ -135,16 +135,16 @@ ReadySnapshot ReadySnapshot::fromReadyData(ReadyData data)
     snapshot.m_users = index(data.users);
     snapshot.m_servers = index(data.servers);
     snapshot.m_channels = index(data.channels);
-    std::vector<QString> keys;
+    std::vector<MemberKey> keys;
     std::vector<JsonObjectPtr> members;
     keys.reserve(std::size_t(data.members.size()));
     members.reserve(std::size_t(data.members.size()));
     SpaceMembers spaceMembers;
     takeObjects(data.members, [&](JsonObjectPtr object) {
-        keys.push_back(spaceMembers.add(*object).key());
+        keys.push_back(spaceMembers.add(*object));
         members.push_back(std::move(object));
     });
-    snapshot.m_members = Objects::fromEntries(std::move(keys), std::move(members));
+    snapshot.m_members = Members::fromEntries(std::move(keys), std::move(members));
     snapshot.m_spaceMembers = std::move(spaceMembers).index();
     return snapshot;
 }
@@ -162,7 +162,7 @@ ReadyData ReadySnapshot::toReadyData() const
 bool ReadySnapshot::setMember(JsonObjectPtr member)
 {
     const MemberId id = memberIdOf(*member);
-    const bool added = m_members.insert(id.key(), std::move(member));
+    const bool added = m_members.insert(id, std::move(member));
     if (added) {
         UserIds *userIds = m_spaceMembers.findForWrite(id.serverId);
         if (!userIds) {

@@ -2,6 +2,7 @@
 
 #include "core/ws/event_client.h"
 #include "state/ready/keyed_map.h"
+#include "state/ready/member_key.h"
 
 #include <QMetaType>
 #include <QString>
@@ -28,6 +29,7 @@ class ReadySnapshot
 {
 public:
     using Objects = KeyedMap<JsonObjectPtr>;
+    using Members = KeyedMap<JsonObjectPtr, MemberKey>;
     using UserIds = KeyedMap<bool>;
 
     ReadySnapshot() = default;
@@ -39,8 +41,7 @@ public:
     const Objects &users() const { return m_users; }
     const Objects &servers() const { return m_servers; }
     const Objects &channels() const { return m_channels; }
-    // Keyed memberKey(space id, user id).
-    const Objects &members() const { return m_members; }
+    const Members &members() const { return m_members; }
     // Space id -> the user ids of its members, in member order.
     const KeyedMap<UserIds> &spaceMembers() const { return m_spaceMembers; }
 
@@ -71,80 +72,12 @@ public:
 
     // "_id" as text; empty when missing.
     static QString idOf(const boost::json::object &object);
-    struct MemberId
-    {
-        QString serverId;
-        QString userId;
-        QString key() const { return memberKey(serverId, userId); }
-    };
+    using MemberId = MemberKey;
     // "_id"."server" and "_id"."user" as text; empty when missing.
     static MemberId memberIdOf(const boost::json::object &member);
-    // The key of the pair of ids. Its first two units hold the space id's
-    // length, so no two pairs share a key whatever characters the ids hold.
-    // Ids as the server makes them are ASCII: then two of their characters
-    // share one unit, which halves the key (a large account holds a hundred
-    // thousand of them); the first unit's top bit tells the two forms apart.
-    static QString memberKey(const QString &serverId, const QString &userId)
+    static MemberKey memberKey(const QString &serverId, const QString &userId)
     {
-        const auto length = quint32(serverId.size());
-        const qsizetype total = serverId.size() + userId.size();
-        if (length >= packedLengthLimit || !isAscii(serverId) || !isAscii(userId)) {
-            QString key;
-            key.reserve(2 + total);
-            key.append(QChar(char16_t(length >> 16)));
-            key.append(QChar(char16_t(length & 0xFFFFu)));
-            key.append(serverId);
-            key.append(userId);
-            return key;
-        }
-        const bool odd = total % 2 != 0;
-        QString key(2 + (total + 1) / 2, Qt::Uninitialized);
-        char16_t *out = reinterpret_cast<char16_t *>(key.data());
-        out[0] = char16_t(packedForm | (odd ? packedOdd : 0u) | (length >> 16));
-        out[1] = char16_t(length & 0xFFFFu);
-        const auto unit = [&](qsizetype n) {
-            return n < serverId.size() ? serverId[n].unicode()
-                                       : userId[n - serverId.size()].unicode();
-        };
-        qsizetype n = 0;
-        for (char16_t *pair = out + 2; n + 1 < total; n += 2)
-            *pair++ = char16_t((unit(n) << 8) | unit(n + 1));
-        if (odd)
-            out[key.size() - 1] = char16_t(unit(n) << 8);
-        return key;
-    }
-    // The pair back from a memberKey(); none for any other text.
-    static std::optional<MemberId> memberIdOfKey(const QString &key)
-    {
-        if (key.size() < 2)
-            return std::nullopt;
-        const char16_t head = key.at(0).unicode();
-        if (!(head & packedForm)) {
-            const qsizetype length = (qsizetype(head) << 16) | key.at(1).unicode();
-            if (length > key.size() - 2)
-                return std::nullopt;
-            return MemberId { key.mid(2, length), key.mid(2 + length) };
-        }
-        const qsizetype length = (qsizetype(head & (packedOdd - 1)) << 16) | key.at(1).unicode();
-        const bool odd = head & packedOdd;
-        const qsizetype total = (key.size() - 2) * 2 - (odd ? 1 : 0);
-        if (total < 0 || length > total || (odd && (key.back().unicode() & 0xFFu)))
-            return std::nullopt;
-        MemberId id { QString(length, Qt::Uninitialized),
-                      QString(total - length, Qt::Uninitialized) };
-        char16_t *server = reinterpret_cast<char16_t *>(id.serverId.data());
-        char16_t *user = reinterpret_cast<char16_t *>(id.userId.data());
-        const char16_t *pairs = reinterpret_cast<const char16_t *>(key.constData()) + 2;
-        for (qsizetype n = 0; n < total; ++n) {
-            const char16_t unit = n % 2 == 0 ? pairs[n / 2] >> 8 : pairs[n / 2] & 0xFFu;
-            if (unit >= 0x80)
-                return std::nullopt;
-            if (n < length)
-                server[n] = unit;
-            else
-                user[n - length] = unit;
-        }
-        return id;
+        return MemberKey { serverId, userId };
     }
 
     // Same objects in the same order.
@@ -157,21 +90,8 @@ public:
     }
 
 private:
-    // The packed form of a member key: the first unit's top bit, and the
-    // next bit when the ids' characters add up to an odd number.
-    static constexpr char16_t packedForm = 0x8000;
-    static constexpr char16_t packedOdd = 0x4000;
-    static constexpr quint32 packedLengthLimit = quint32(packedOdd) << 16;
-    static bool isAscii(const QString &text)
-    {
-        for (const QChar c : text) {
-            if (c.unicode() >= 0x80)
-                return false;
-        }
-        return true;
-    }
-
-    static const boost::json::object *object(const Objects &objects, const QString &id)
+    template<typename Map, typename Key>
+    static const boost::json::object *object(const Map &objects, const Key &id)
     {
         const JsonObjectPtr *found = objects.find(id);
         return found ? found->get() : nullptr;
@@ -180,7 +100,7 @@ private:
     Objects m_users;
     Objects m_servers;
     Objects m_channels;
-    Objects m_members;
+    Members m_members;
     KeyedMap<UserIds> m_spaceMembers;
 };
 

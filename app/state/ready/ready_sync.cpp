@@ -568,7 +568,7 @@ bool ReadySync::memberUpdate(ReadyEdit &edit, const boost::json::object &event)
     if (!member)
         return false;
     JsonObjectPtr updated = patched(*member, event);
-    if (ReadySnapshot::memberIdOf(*updated).key() != ReadySnapshot::memberKey(*serverId, *userId))
+    if (ReadySnapshot::memberIdOf(*updated) != ReadySnapshot::memberKey(*serverId, *userId))
         edit.removeMember(*serverId, *userId);
     edit.setMember(std::move(updated));
     return true;

@@ -97,8 +97,8 @@ private slots:
         QCOMPARE(state.channels().keys(), (QStringList { s("c1"), s("c2") }));
         QCOMPARE(state.channels().value(s("c1")).name(), s("y"));
         QCOMPARE(state.members().keys(),
-                 (QStringList { ReadySnapshot::memberKey(s("s1"), s("a")),
-                                ReadySnapshot::memberKey(s("s1"), s("b")) }));
+                 (QList<MemberKey> { ReadySnapshot::memberKey(s("s1"), s("a")),
+                                     ReadySnapshot::memberKey(s("s1"), s("b")) }));
         QCOMPARE(state.members().value(ReadySnapshot::memberKey(s("s1"), s("a"))).nickname(),
                  std::optional<QString>(s("n2")));
         QCOMPARE(state.spaceList().size(), 2);
@@ -405,7 +405,7 @@ private slots:
     void equalReadyLetsTheReplacedFrameGo()
     {
         auto state = signedInState();
-        const QString key = ReadySnapshot::memberKey(s("s1"), s("u1"));
+        const MemberKey key = ReadySnapshot::memberKey(s("s1"), s("u1"));
         const StoatMember *member = state->members().find(key);
         QVERIFY(member);
         const StoatMember kept = *member;

@@ -151,11 +151,21 @@ template<typename Model> QString describe(const Model *model)
     return model ? describe(model, Model::staticMetaObject) : QStringLiteral("none");
 }
 
+QString keyText(const QString &key)
+{
+    return key;
+}
+
+QString keyText(const MemberKey &key)
+{
+    return key.serverId + u'/' + key.userId;
+}
+
 template<typename Map> QStringList describeMap(const Map &map)
 {
     QStringList lines;
-    for (const QString &key : map.keys())
-        lines.append(key + QStringLiteral(" => ") + describe(map.find(key)));
+    for (const auto &key : map.keys())
+        lines.append(keyText(key) + QStringLiteral(" => ") + describe(map.find(key)));
     return lines;
 }
 
@@ -405,7 +415,7 @@ private slots:
         QCOMPARE(describeMap(state.members()), describeMap(alone.members()));
 
         // A Ready that changes another member keeps this one's value object.
-        const QString key = ReadySnapshot::memberKey(QStringLiteral("s0"), QStringLiteral("u0"));
+        const MemberKey key = ReadySnapshot::memberKey(QStringLiteral("s0"), QStringLiteral("u0"));
         const StoatMember *first = state.members().find(key);
         QVERIFY(first);
         const StoatMember kept = *first;
@@ -417,7 +427,7 @@ private slots:
             state.members()
                 .value(changed.members[1].at("_id").at("user") == "u1"
                            ? ReadySnapshot::memberKey(QStringLiteral("s0"), QStringLiteral("u1"))
-                           : QString())
+                           : MemberKey())
                 .nickname(),
             std::optional<QString>(QStringLiteral("新昵称")));
     }

@@ -58,8 +58,8 @@ class TestReadySync : public QObject
     Q_OBJECT
 
 private slots:
-    // Every pair has a key of its own, and the key gives the pair back,
-    // in the packed form (ASCII ids) and the plain one.
+    // Every pair has a key of its own, also pairs whose ids join to the
+    // same text, and the key gives the pair back.
     void memberKeysAreDistinctAndGiveThePairBack()
     {
         const QList<std::pair<QString, QString>> pairs {
@@ -78,20 +78,19 @@ private slots:
             { u"a"_qs + QChar(0), u""_qs },
             { u"\x7f"_qs, u"\x7f\x7f"_qs },
         };
-        QSet<QString> keys;
+        QSet<MemberKey> keys;
         for (const auto &[serverId, userId] : pairs) {
-            const QString key = ReadySnapshot::memberKey(serverId, userId);
+            const MemberKey key = ReadySnapshot::memberKey(serverId, userId);
             keys.insert(key);
-            const std::optional<ReadySnapshot::MemberId> back = ReadySnapshot::memberIdOfKey(key);
-            QVERIFY2(back, qPrintable(serverId + u'/' + userId));
-            QCOMPARE(back->serverId, serverId);
-            QCOMPARE(back->userId, userId);
+            QCOMPARE(key.serverId, serverId);
+            QCOMPARE(key.userId, userId);
+            // Equal ids from texts of their own make an equal key.
+            const MemberKey copy { QString(serverId.data(), serverId.size()),
+                                   QString(userId.data(), userId.size()) };
+            QVERIFY(copy == key);
+            QCOMPARE(qHash(copy, 7), qHash(key, 7));
         }
         QCOMPARE(keys.size(), pairs.size());
-        // A server id's key is half as long as the plain one.
-        QCOMPARE(ReadySnapshot::memberKey(pairs[0].first, pairs[0].second).size(), 2 + 26);
-        QVERIFY(!ReadySnapshot::memberIdOfKey(QString()));
-        QVERIFY(!ReadySnapshot::memberIdOfKey(QString(QChar(0x8000))));
     }
 
     // tests/data/ready/events.json: each event applied to the fixture,
