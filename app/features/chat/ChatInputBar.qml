@@ -97,6 +97,7 @@ Rectangle {
                 required property int index
                 required property string attachmentId
                 required property string localPath
+                required property url localUrl
                 required property bool isImage
                 required property bool isVideo
 
@@ -112,7 +113,7 @@ Rectangle {
                     id: localPicture
                     anchors.fill: parent
                     visible: tile.isImage && tile.localPath.length > 0
-                    source: visible ? "file://" + tile.localPath : ""
+                    source: visible ? tile.localUrl : ""
                     sourceSize.width: 104
                     sourceSize.height: 104
                     fillMode: Image.PreserveAspectCrop

@@ -1,5 +1,7 @@
 #include "features/chat/pending_attachments_model.h"
 
+#include <QUrl>
+
 namespace zuvo {
 
 int PendingAttachmentsModel::rowCount(const QModelIndex &parent) const
@@ -25,6 +27,11 @@ QVariant PendingAttachmentsModel::data(const QModelIndex &index, int role) const
         return attachment.isImage();
     case IsVideoRole:
         return attachment.isVideo();
+    case LocalUrlRole:
+        // Made by Qt: a drive letter needs "file:///C:/…", not "file://" + path.
+        if (const auto path = attachment.localPath(); path && !path->isEmpty())
+            return QUrl::fromLocalFile(*path);
+        return QUrl();
     }
     return {};
 }
@@ -35,6 +42,7 @@ QHash<int, QByteArray> PendingAttachmentsModel::roleNames() const
         { FilenameRole, "filename" },       { AttachmentIdRole, "attachmentId" },
         { ContentTypeRole, "contentType" }, { LocalPathRole, "localPath" },
         { IsImageRole, "isImage" },         { IsVideoRole, "isVideo" },
+        { LocalUrlRole, "localUrl" },
     };
 }
 

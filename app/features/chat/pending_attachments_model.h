@@ -23,6 +23,7 @@ public:
         LocalPathRole, // the file on this device; empty for none
         IsImageRole,
         IsVideoRole,
+        LocalUrlRole, // the same file as a URL for pictures; empty for none
     };
     Q_ENUM(Role)
 

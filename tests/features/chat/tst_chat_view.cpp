@@ -185,6 +185,11 @@ private slots:
         QVERIFY(image.save(path));
         QCoro::waitFor(state->attachments()->dropFilesNow({ QUrl::fromLocalFile(path) }));
         QTRY_COMPARE(state->attachments()->pending()->rowCount(), 1);
+        // The tile's picture reads the file through a URL Qt made, which on
+        // Windows carries the drive letter as a path, not as a host.
+        PendingAttachmentsModel *pending = state->attachments()->pending();
+        QCOMPARE(pending->data(pending->index(0), PendingAttachmentsModel::LocalUrlRole).toUrl(),
+                 QUrl::fromLocalFile(path));
         QQuickItem *remove = nullptr;
         QTRY_VERIFY((remove = findItem(window, u"removeAttachment"_s)) && remove->isVisible());
         QTest::qWait(100); // the strip lays its tile out
