@@ -168,13 +168,14 @@ const Screen screens[] = {
     { "chat-sent", Both,
       "{home}; click {rail}{space:ZUVO 官方社区}; click channel_{channel:意见反馈}; "
       "wait composerField; type composerField 第一条消息; key Return; "
-      "type composerField 紧接着第二条; key Return; rows 2",
+      "type composerField 紧接着第二条; key Return; rows 2; order 第一条消息|紧接着第二条",
       "chatPage" },
     // The peer answers a moment later; the row waits for it, or the answer's
     // notice would show during a later row and take its clicks.
     { "dm-sent", Both,
       "{messages}; click {dmRow}{dm}; wait composerField; type composerField 在吗？; key Return; "
-      "type composerField 周末一起去爬山吧; key Return; rows 2; answered",
+      "type composerField 周末一起去爬山吧; key Return; rows 2; order 在吗？|周末一起去爬山吧; "
+      "answered",
       "chatPage" },
     // An author's avatar opens the author's profile.
     { "chat-avatar-profile", Both,
@@ -981,6 +982,41 @@ private:
         return {};
     }
 
+    // What is wrong with the shown chat's own rows holding those texts, sent
+    // in that order: each must sit above the next, and the server must have
+    // numbered them in that order too.
+    QString orderFault(const QStringList &texts) const
+    {
+        QQuickItem *timeline = shownNamed(root(), QStringLiteral("chatTimeline"));
+        auto *model = timeline ? qobject_cast<zuvo::ChatTimelineModel *>(
+                          timeline->property("model").value<QObject *>())
+                               : nullptr;
+        if (!model)
+            return QStringLiteral("no timeline");
+        QList<int> rows;
+        for (const QString &text : texts) {
+            int found = -1;
+            for (int i = 0; i < model->rowCount() && found < 0; ++i) {
+                if (model->messages().at(i).content() == text)
+                    found = i;
+            }
+            if (found < 0)
+                return QStringLiteral("no row says ") + text;
+            rows.append(found);
+        }
+        for (qsizetype i = 1; i < rows.size(); ++i) {
+            const zuvo::StoatMessage &earlier = model->messages().at(rows.at(i - 1));
+            const zuvo::StoatMessage &later = model->messages().at(rows.at(i));
+            if (rows.at(i) >= rows.at(i - 1))
+                return QStringLiteral("%1 is shown above %2")
+                    .arg(later.content(), earlier.content());
+            if (later.id() < earlier.id())
+                return QStringLiteral("%1 was numbered before %2")
+                    .arg(later.content(), earlier.content());
+        }
+        return {};
+    }
+
     // Whether the newest message of the shown chat is someone else's.
     bool newestFromOthers() const
     {
@@ -1064,6 +1100,8 @@ private:
             QTest::keyClick(m_window, Qt::Key(key));
         } else if (verb == QLatin1String("rows")) {
             QTRY_COMPARE(rowFault(argument.toInt()), QString());
+        } else if (verb == QLatin1String("order")) {
+            QTRY_COMPARE(orderFault(argument.split(QLatin1Char('|'))), QString());
         } else if (verb == QLatin1String("filled")) {
             QTRY_VERIFY2(shownNamed(root(), argument),
                          qPrintable(QStringLiteral("no shown item ") + argument));

@@ -11,7 +11,9 @@
 #include "state/fire_and_forget.h"
 #include "state/local/message_sender.h"
 
+#include <QCoro/QCoroSignal>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUuid>
 
 namespace zuvo {
@@ -441,6 +443,20 @@ QCoro::Task<void> ChatComposer::sendNow()
     local.attachments = attachments;
     local.pending = true;
     m_view.timeline()->insertLocal(StoatMessage(std::move(local)));
+
+    const quint64 turn = m_sendsMade++;
+    QPointer<ChatComposer> self(this);
+    while (self && self->m_sendsSettled != turn)
+        co_await qCoro(self.data(), &ChatComposer::sendSettled);
+    if (!self)
+        co_return;
+    // The turn passes on however the send ends, a thrown error included.
+    const auto settle = qScopeGuard([self] {
+        if (self) {
+            ++self->m_sendsSettled;
+            emit self->sendSettled();
+        }
+    });
     co_await sendTask(channel, text, nonce, replyTo, attachments);
 }
 

@@ -106,6 +106,8 @@ signals:
     void permissionsChanged();
     void mentionChanged();
     void modeChanged();
+    // A send got its answer (or gave up); the next one in line may go.
+    void sendSettled();
 
 private:
     QCoro::Task<void> editNow(StoatMessage message, QString text);
@@ -133,6 +135,11 @@ private:
     QString m_draftChannel;
     QString m_draftText;
     Clock m_clock;
+    // Sends go out one at a time, in the order they were made: the server
+    // numbers messages as their requests arrive, and requests sent side by
+    // side may overtake each other on the way.
+    quint64 m_sendsMade = 0;
+    quint64 m_sendsSettled = 0;
 };
 
 } // namespace zuvo

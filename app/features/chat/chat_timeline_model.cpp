@@ -355,6 +355,22 @@ void ChatTimelineModel::resetTo(QList<StoatMessage> page)
     endResetModel();
 }
 
+void ChatTimelineModel::resetToKeepingLocal(QList<StoatMessage> page)
+{
+    QSet<QString> echoed;
+    for (const StoatMessage &message : std::as_const(page)) {
+        if (message.nonce() && message.authorId() == m_selfId)
+            echoed.insert(*message.nonce());
+    }
+    QList<StoatMessage> local;
+    for (const StoatMessage &message : std::as_const(m_messages)) {
+        if (message.id().startsWith(localPrefix) && message.nonce()
+            && !echoed.contains(*message.nonce()))
+            local.append(message);
+    }
+    resetTo(local + page);
+}
+
 int ChatTimelineModel::appendOlder(const QList<StoatMessage> &page)
 {
     QList<StoatMessage> added;

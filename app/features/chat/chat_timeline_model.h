@@ -94,6 +94,10 @@ public:
 
     // The first page of a channel (or none): the only wholesale change.
     void resetTo(QList<StoatMessage> page);
+    // The first page of the shown channel, as resetTo, but local copies made
+    // while it loaded stay at the newest end, in send order, unless the page
+    // holds their echo: a pending or failed message does not vanish.
+    void resetToKeepingLocal(QList<StoatMessage> page);
     // Adds at the old end every message of an older page that is not loaded
     // yet, in the page's order. Returns how many were added.
     int appendOlder(const QList<StoatMessage> &page);

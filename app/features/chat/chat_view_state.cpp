@@ -195,7 +195,7 @@ QCoro::Task<void> ChatViewState::loadHistory()
         if (!self || self->m_channelId != channel)
             co_return;
         self->m_hasMore = page.size() >= pageSize;
-        self->m_timeline->resetTo(page);
+        self->m_timeline->resetToKeepingLocal(page);
         self->setLoading(false);
         session->lastMessage()->setFromMessages(channel, page);
         self->ensureAuthors();

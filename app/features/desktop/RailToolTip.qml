@@ -2,15 +2,25 @@ import QtQuick
 import QtQuick.Controls
 import Zuvo
 
-// The rail's tooltips open to the right of their button.
+// The rail's tooltips open to the right of their button. Hover is not
+// cleared when a button is hidden, so a hidden button's tip closes too.
 ToolTip {
     id: tip
 
     required property Item target
     property bool shown: false
 
-    visible: shown && text.length > 0
+    visible: shown && target.visible && text.length > 0
     delay: 300
+    // A hidden button's tip goes at once; a fading one would linger over
+    // whatever took the button's place.
+    exit: Transition {
+        NumberAnimation {
+            property: "opacity"
+            to: 0
+            duration: tip.target.visible ? 150 : 0
+        }
+    }
     x: target.width - 4
     y: (target.height - height) / 2
     contentItem: Label {

@@ -18,8 +18,6 @@ AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.checked: selected
-    ToolTip.visible: hovered
-    ToolTip.text: label
     hoverEnabled: true
     onClicked: tapped()
 
@@ -50,5 +48,11 @@ AbstractButton {
                 color: entry.selected ? "black" : ZuvoTheme.onSurfaceVariant
             }
         }
+    }
+
+    RailToolTip {
+        target: entry
+        text: entry.label
+        shown: entry.hovered
     }
 }

@@ -21,8 +21,6 @@ AbstractButton {
     width: 68
     height: 54
     hoverEnabled: true
-    ToolTip.visible: hovered
-    ToolTip.text: name
     onClicked: tapped()
 
     background: Item {}
@@ -86,5 +84,11 @@ AbstractButton {
                 color: "white"
             }
         }
+    }
+
+    RailToolTip {
+        target: icon
+        text: icon.name
+        shown: icon.hovered
     }
 }

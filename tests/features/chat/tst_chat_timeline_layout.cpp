@@ -385,7 +385,9 @@ private slots:
         QVERIFY(!shown(pending, u"hoverToolbar"_s));
 
         // A send that fails: its text in the error colour, the retry mark,
-        // no toolbar.
+        // no toolbar. Sends go one at a time, so the held one is answered
+        // first (its row stays pending: the answer has no echo).
+        hold->release();
         StandinReply down;
         down.status = 503;
         chat.demo.server().respond("POST", u"/api/channels/"_s + chat.channelId + u"/messages"_s,
@@ -406,7 +408,6 @@ private slots:
         QVERIFY(!shown(failed, u"hoverToolbar"_s));
         QTRY_COMPARE(chat.layoutFault(3), QString());
         ZUVO_VERIFY_NO_QML_WARNINGS(chat.harness);
-        hold->release();
     }
 };
 

@@ -102,6 +102,74 @@ private slots:
         QCOMPARE(resets.count(), 0);
     }
 
+    // Two messages sent in a row: "a" stays above "b" whatever order their
+    // echoes arrive in, and whether the first page arrives before the echoes,
+    // after them or holding them.
+    void sendsInARowKeepTheirOrder_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("echoes in send order") << QStringList { u"echo a"_s, u"echo b"_s };
+        QTest::newRow("echoes reversed") << QStringList { u"echo b"_s, u"echo a"_s };
+        QTest::newRow("page, then echoes") << QStringList { u"page"_s, u"echo b"_s, u"echo a"_s };
+        QTest::newRow("echo, page holding it, echo")
+            << QStringList { u"echo a"_s, u"page a"_s, u"echo b"_s };
+        QTest::newRow("page holding both after the echoes")
+            << QStringList { u"echo b"_s, u"echo a"_s, u"page a b"_s };
+    }
+    void sendsInARowKeepTheirOrder()
+    {
+        QFETCH(QStringList, steps);
+        const StoatMessage older = messageAt(noon.addSecs(-60), other, u"C1"_s, 1);
+        model->resetTo({ older });
+        model->insertLocal(
+            withFields(localCopy(u"Na"_s), [](StoatMessage::Fields &f) { f.content = u"a"_s; }));
+        model->insertLocal(
+            withFields(localCopy(u"Nb"_s), [](StoatMessage::Fields &f) { f.content = u"b"_s; }));
+        const auto echo = [](const QString &text, int seq) {
+            return withFields(messageAt(noon, self, u"C1"_s, seq), [&](StoatMessage::Fields &f) {
+                f.content = text;
+                f.nonce = u"N"_s + text;
+            });
+        };
+        const StoatMessage a = echo(u"a"_s, 2);
+        const StoatMessage b = echo(u"b"_s, 3);
+        for (const QString &step : std::as_const(steps)) {
+            if (step == u"echo a"_s)
+                model->applyIncoming(a);
+            else if (step == u"echo b"_s)
+                model->applyIncoming(b);
+            else if (step == u"page"_s)
+                model->resetToKeepingLocal({ older });
+            else if (step == u"page a"_s)
+                model->resetToKeepingLocal({ a, older });
+            else
+                model->resetToKeepingLocal({ b, a, older });
+        }
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(model->messages().at(0).id(), b.id());
+        QCOMPARE(model->messages().at(1).id(), a.id());
+        QCOMPARE(model->messages().at(2).id(), older.id());
+    }
+
+    // A local copy still waiting, or failed, outlives a first page that
+    // does not hold its echo.
+    void firstPageKeepsLocalCopies()
+    {
+        const StoatMessage older = messageAt(noon.addSecs(-60), other, u"C1"_s, 1);
+        model->resetTo({ older });
+        model->insertLocal(localCopy(u"N1"_s));
+        model->setSendStateOfNonce(u"N1"_s, false, true);
+        model->insertLocal(localCopy(u"N2"_s));
+        const StoatMessage newer = messageAt(noon, other, u"C1"_s, 2);
+        model->resetToKeepingLocal({ newer, older });
+        QCOMPARE(model->rowCount(), 4);
+        QCOMPARE(model->messages().at(0).id(), u"local-N2"_s);
+        QVERIFY(model->messages().at(0).pending());
+        QCOMPARE(model->messages().at(1).id(), u"local-N1"_s);
+        QVERIFY(model->messages().at(1).failed());
+        QCOMPARE(model->messages().at(2).id(), newer.id());
+    }
+
     void grouping_data()
     {
         QTest::addColumn<qint64>("secondsApart");

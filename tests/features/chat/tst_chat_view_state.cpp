@@ -183,6 +183,40 @@ private slots:
         QVERIFY(!view->timeline()->messages().constFirst().id().startsWith(u"local-"_s));
     }
 
+    // Two messages sent in a row keep their order, pending and confirmed, and
+    // the server numbers them in that order, so a reload shows the same.
+    void sendsInARowKeepTheirOrder()
+    {
+        SignedInChat chat;
+        const auto view = chat.open(chat.feedback);
+        QStringList sent;
+        for (int i = 0; i < 12; ++i) {
+            const QString text = u"消息 "_s + QString::number(i);
+            sent.append(text);
+            view->composer()->textEdited(text, int(text.size()));
+            view->composer()->send();
+        }
+        const auto newest = [&] {
+            QStringList texts;
+            for (int row = int(sent.size()) - 1; row >= 0; --row)
+                texts.append(view->timeline()->messages().at(row).content());
+            return texts;
+        };
+        QCOMPARE(newest(), sent);
+        const auto confirmed = [&] {
+            for (int row = 0; row < sent.size(); ++row) {
+                if (view->timeline()->messages().at(row).pending())
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY(confirmed());
+        QCOMPARE(newest(), sent);
+        for (int row = 1; row < sent.size(); ++row)
+            QVERIFY(view->timeline()->messages().at(row).id()
+                    < view->timeline()->messages().at(row - 1).id());
+    }
+
     void sendRefusals_data()
     {
         QTest::addColumn<int>("status");
