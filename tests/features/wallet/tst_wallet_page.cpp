@@ -92,6 +92,9 @@ struct PageScene
               { QStringLiteral("page"), QmlHarness::moduleUrl(QLatin1String(page)) } })));
         if (!window)
             qFatal("%s", qPrintable(component.errorString()));
+        // The navigator takes no taps while it moves a page.
+        if (!QTest::qWaitFor([this] { return !item("navigator")->property("busy").toBool(); }))
+            qFatal("the page was not pushed");
     }
     ~PageScene()
     {

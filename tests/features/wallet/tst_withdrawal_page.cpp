@@ -67,6 +67,26 @@ bool settled(WithdrawalPageState &page)
         [&] { return !page.busy() && page.load() != WithdrawalPageState::Load::Loading; });
 }
 
+// The withdrawal page pushed onto a navigator, once its push has ended: the
+// navigator takes no taps while it moves a page.
+std::unique_ptr<QQuickWindow> openPage(QmlHarness &harness, WithdrawalFixture &fixture)
+{
+    QQmlComponent component(&harness.engine());
+    component.setData(testing::walletSceneWindow, QUrl(u"qrc:/test/Scene.qml"_s));
+    std::unique_ptr<QQuickWindow> window(
+        qobject_cast<QQuickWindow *>(component.createWithInitialProperties(
+            { { u"session"_s, QVariant::fromValue<QObject *>(fixture.state.get()) },
+              { u"page"_s, QmlHarness::moduleUrl(u"features/wallet/WithdrawalPage.qml"_s) } })));
+    if (!window) {
+        qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    const QQuickItem *navigator = findItem(window.get(), u"navigator"_s);
+    if (!QTest::qWaitFor([&] { return !navigator->property("busy").toBool(); }))
+        return nullptr;
+    return window;
+}
+
 } // namespace
 
 class TestWithdrawalPage : public QObject
@@ -345,14 +365,8 @@ private slots:
         WithdrawalFixture fixture;
         fixture.wallet.setWithdrawalGates(true, true, true, false);
         QmlHarness harness;
-        QQmlComponent component(&harness.engine());
-        component.setData(testing::walletSceneWindow, QUrl(u"qrc:/test/Scene.qml"_s));
-        std::unique_ptr<QQuickWindow> window(
-            qobject_cast<QQuickWindow *>(component.createWithInitialProperties(
-                { { u"session"_s, QVariant::fromValue<QObject *>(fixture.state.get()) },
-                  { u"page"_s,
-                    QmlHarness::moduleUrl(u"features/wallet/WithdrawalPage.qml"_s) } })));
-        QVERIFY2(window, qPrintable(component.errorString()));
+        const std::unique_ptr<QQuickWindow> window = openPage(harness, fixture);
+        QVERIFY(window);
         QQuickItem *gate = nullptr;
         QTRY_VERIFY((gate = findItem(window.get(), u"withdrawalGateButton"_s))
                     && gate->isVisible());
@@ -362,7 +376,7 @@ private slots:
         QQuickItem *realname = nullptr;
         QTRY_VERIFY((realname = findItem(window.get(), u"realnamePage"_s)));
         QCOMPARE(realname->property("forWithdrawal").toBool(), true);
-        QTest::qWait(300); // the push transition has ended
+        QTRY_VERIFY(!findItem(window.get(), u"navigator"_s)->property("busy").toBool());
         QVERIFY(clickItem(zuvo::testing::findVisualItem(realname, u"appBarBack"_s)));
         QTRY_COMPARE(fixture.statusLoads(), loads + 1);
         ZUVO_VERIFY_NO_QML_WARNINGS(harness);
@@ -375,14 +389,8 @@ private slots:
         WithdrawalFixture fixture;
         fixture.wallet.setWithdrawalGates(true, true, true, true);
         QmlHarness harness;
-        QQmlComponent component(&harness.engine());
-        component.setData(testing::walletSceneWindow, QUrl(u"qrc:/test/Scene.qml"_s));
-        std::unique_ptr<QQuickWindow> window(
-            qobject_cast<QQuickWindow *>(component.createWithInitialProperties(
-                { { u"session"_s, QVariant::fromValue<QObject *>(fixture.state.get()) },
-                  { u"page"_s,
-                    QmlHarness::moduleUrl(u"features/wallet/WithdrawalPage.qml"_s) } })));
-        QVERIFY2(window, qPrintable(component.errorString()));
+        const std::unique_ptr<QQuickWindow> window = openPage(harness, fixture);
+        QVERIFY(window);
         QTRY_VERIFY(findItem(window.get(), u"withdrawalAccountRow"_s)
                     && findItem(window.get(), u"withdrawalAccountRow"_s)->isVisible());
         QCOMPARE(findItem(window.get(), u"withdrawalAccount"_s)->property("text").toString(),
