@@ -9,7 +9,6 @@
 //  median over single events.
 
 #include "core/ws/event_client.h"
-#include "core/ws/frame_arena.h"
 #include "large_account.h"
 #include "state/derived/derived_state.h"
 #include "state/events/event_router.h"
@@ -39,14 +38,22 @@ const std::string &readyFrame()
     return frame;
 }
 
-// Parsed as the event link parses a Ready: into an arena of its own.
-void publishReady(DerivedState &state, const std::string &text)
+// The frame as the link's socket hands it over.
+const QByteArray &readyBytes()
 {
-    FrameArena arena(text.size());
-    json::value frame = json::parse(text, arena.storage());
-    arena.seal();
-    ReadyData data = ReadyData::fromJson(std::move(frame.as_object()));
-    state.setReady(ReadySnapshot::fromReadyData(std::move(data)));
+    static const QByteArray bytes = QByteArray::fromStdString(readyFrame());
+    return bytes;
+}
+
+// Read as the event link reads a Ready.
+ReadyData readReady()
+{
+    return std::move(*EventClient::decode({ readyBytes(), false }, true).ready);
+}
+
+void publishReady(DerivedState &state)
+{
+    state.setReady(ReadySnapshot::fromReadyData(readReady()));
 }
 
 void BM_ReadyLoad(benchmark::State &run)
@@ -54,7 +61,7 @@ void BM_ReadyLoad(benchmark::State &run)
     const std::string &text = readyFrame();
     for (auto _ : run) {
         auto state = std::make_unique<DerivedState>();
-        publishReady(*state, text);
+        publishReady(*state);
         benchmark::DoNotOptimize(state->members().size());
         run.PauseTiming();
         state.reset();
@@ -66,42 +73,22 @@ void BM_ReadyLoad(benchmark::State &run)
 BENCHMARK(BM_ReadyLoad)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The load's phases one by one, to see where its time goes.
-void BM_LoadPhase_Parse(benchmark::State &run)
+void BM_LoadPhase_Read(benchmark::State &run)
 {
-    const std::string &text = readyFrame();
     for (auto _ : run) {
-        std::optional<FrameArena> arena(std::in_place, text.size());
-        std::optional<json::value> frame = json::parse(text, arena->storage());
-        benchmark::DoNotOptimize(frame);
-        run.PauseTiming();
-        frame.reset();
-        arena.reset();
-        run.ResumeTiming();
-    }
-    run.SetBytesProcessed(int64_t(run.iterations()) * int64_t(text.size()));
-}
-BENCHMARK(BM_LoadPhase_Parse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-void BM_LoadPhase_ReadyData(benchmark::State &run)
-{
-    const json::value frame = json::parse(readyFrame());
-    for (auto _ : run) {
-        run.PauseTiming();
-        json::value copy = frame;
-        run.ResumeTiming();
-        ReadyData data = ReadyData::fromJson(std::move(copy.as_object()));
+        std::optional<ReadyData> data = readReady();
         benchmark::DoNotOptimize(data);
         run.PauseTiming();
-        data = {};
-        copy = nullptr;
+        data.reset();
         run.ResumeTiming();
     }
+    run.SetBytesProcessed(int64_t(run.iterations()) * int64_t(readyBytes().size()));
 }
-BENCHMARK(BM_LoadPhase_ReadyData)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadPhase_Read)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_LoadPhase_Snapshot(benchmark::State &run)
 {
-    const ReadyData data = ReadyData::fromJson(json::parse(readyFrame()).as_object());
+    const ReadyData data = readReady();
     for (auto _ : run) {
         run.PauseTiming();
         ReadyData copy = data;
@@ -121,8 +108,7 @@ BENCHMARK(BM_LoadPhase_Snapshot)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_LoadPhase_Derived(benchmark::State &run)
 {
-    const ReadySnapshot snapshot
-        = ReadySnapshot::fromReadyData(ReadyData::fromJson(json::parse(readyFrame()).as_object()));
+    const ReadySnapshot snapshot = ReadySnapshot::fromReadyData(readReady());
     for (auto _ : run) {
         auto state = std::make_unique<DerivedState>();
         state->setReady(snapshot);
@@ -135,12 +121,11 @@ BENCHMARK(BM_LoadPhase_Derived)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ReadyReload(benchmark::State &run)
 {
-    const std::string &text = readyFrame();
     DerivedState state;
-    publishReady(state, text);
+    publishReady(state);
     for (auto _ : run)
-        publishReady(state, text);
-    run.SetBytesProcessed(int64_t(run.iterations()) * int64_t(text.size()));
+        publishReady(state);
+    run.SetBytesProcessed(int64_t(run.iterations()) * int64_t(readyBytes().size()));
 }
 BENCHMARK(BM_ReadyReload)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -152,7 +137,7 @@ struct LiveSession
     LiveSession()
     {
         state.setSelfId(QString::fromStdString(userId(memberUser(0, 3))));
-        publishReady(state, readyFrame());
+        publishReady(state);
         sync = std::make_unique<ReadySync>(state, nullptr); // nothing fetched
         QObject::connect(&events, &EventRouter::snapshotEvent, sync.get(), &ReadySync::applyEvent);
         for (auto signal : { &DerivedState::usersChanged, &DerivedState::channelsChanged,

@@ -1,6 +1,7 @@
 #include "state/ready_cache.h"
 
 #include "core/storage/file_saver.h"
+#include "core/ws/ready_frame_reader.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,13 +59,18 @@ std::optional<ReadyData> ReadyCache::load(const QString &userId) const
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray bytes = file.readAll();
-    boost::system::error_code error;
-    const boost::json::value value
-        = boost::json::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())), error);
-    if (error || !value.is_object())
-        return std::nullopt;
+    const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+    // Read as the link reads a Ready: its members kept as text.
+    std::optional<SplitFrame> split = splitReadyFrame(text, {});
+    if (!split) {
+        boost::system::error_code error;
+        boost::json::value value = boost::json::parse(text, error);
+        if (error || !value.is_object())
+            return std::nullopt;
+        split = SplitFrame { std::move(value.get_object()), {} };
+    }
     try {
-        return ReadyData::fromJson(value.get_object());
+        return std::move(*split).toReadyData();
     } catch (const std::exception &) {
         return std::nullopt;
     }

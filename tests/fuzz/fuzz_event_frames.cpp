@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <boost/json/parse.hpp>
 
 using namespace zuvo;
 
@@ -14,7 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Q_UNUSED(silenced);
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     // A text message always arrives as valid UTF-8.
-    EventClient::decode({ QString::fromUtf8(bytes).toUtf8(), false }, true);
+    const QByteArray text = QString::fromUtf8(bytes).toUtf8();
+    const EventClient::DecodedFrame decoded = EventClient::decode({ text, false }, true);
     EventClient::decode({ bytes, true }, true);
+    // A Ready whose members were kept as text reads as the frame parsed whole.
+    if (decoded.ready) {
+        boost::system::error_code error;
+        const boost::json::value whole = boost::json::parse(
+            std::string_view(text.constData(), std::size_t(text.size())), error);
+        if (error || !whole.is_object()
+            || !(ReadyData::fromJson(whole.get_object()) == *decoded.ready))
+            __builtin_trap();
+    }
     return 0;
 }

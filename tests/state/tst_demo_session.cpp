@@ -48,8 +48,10 @@ private slots:
             StoatServer::fromJson(object);
         for (const auto &object : ready.channels)
             StoatChannel::fromJson(object);
-        for (const auto &object : ready.members)
-            StoatMember::fromJson(object);
+        for (const ReadyMember &member : ready.members) {
+            QVERIFY(member.object());
+            StoatMember::fromJson(*member.object());
+        }
     }
 };
 

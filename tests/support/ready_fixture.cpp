@@ -24,6 +24,19 @@ boost::json::object jsonObject(const char *text)
     return boost::json::parse(text).as_object();
 }
 
+boost::json::array jsonArray(const QList<boost::json::object> &objects)
+{
+    return boost::json::array(objects.begin(), objects.end());
+}
+
+boost::json::array jsonArray(const QList<ReadyMember> &members)
+{
+    boost::json::array array;
+    for (const ReadyMember &member : members)
+        array.emplace_back(*member.object());
+    return array;
+}
+
 ServerMembersRaw memberListOf(const char *members, const char *users)
 {
     ServerMembersRaw raw;

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <memory>
 
@@ -28,6 +29,9 @@ inline ReadyData readyFixture()
 #endif
 
 boost::json::object jsonObject(const char *text);
+// A list of a Ready as a frame sends it.
+boost::json::array jsonArray(const QList<boost::json::object> &objects);
+boost::json::array jsonArray(const QList<ReadyMember> &members);
 // Hands the event to the sync as the session's event router would.
 void applyFrame(ReadySync &sync, const boost::json::object &event);
 // A member list answer from two JSON arrays of objects.

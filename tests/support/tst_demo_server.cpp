@@ -142,9 +142,9 @@ private slots:
         QStringList spaceIds;
         for (const json::object &space : ready.servers)
             spaceIds.append(textOf(space, "_id"));
-        for (const json::object &member : ready.members) {
-            QVERIFY(spaceIds.contains(textOf(member.at("_id").as_object(), "server")));
-            QVERIFY(userIds.contains(textOf(member.at("_id").as_object(), "user")));
+        for (const ReadyMember &member : ready.members) {
+            QVERIFY(spaceIds.contains(member.key.serverId));
+            QVERIFY(userIds.contains(member.key.userId));
         }
         for (const json::object &channel : ready.channels) {
             if (channel.contains("server"))
@@ -272,8 +272,8 @@ private slots:
         const ReadyData afterLeaving = awaitTask(link.client.connect(*m_client->token()));
         QCOMPARE(afterLeaving.servers.size(), 1);
         QVERIFY(!channelIds(afterLeaving).contains(created));
-        for (const json::object &member : afterLeaving.members)
-            QVERIFY(textOf(member.at("_id").as_object(), "server") != official);
+        for (const ReadyMember &member : afterLeaving.members)
+            QVERIFY(member.key.serverId != official);
     }
 
     // A file sent with a message comes back as the server describes it: its

@@ -4,6 +4,7 @@
 #include "core/models/json_reader.h"
 #include "core/ws/event_socket.h"
 #include "core/ws/frame_arena.h"
+#include "core/ws/ready_frame_reader.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -80,6 +81,18 @@ std::optional<boost::json::object> parseFrame(std::string_view text, QString &dr
     return std::move(value.get_object());
 }
 
+// A frame's members as it sent them.
+boost::json::array memberArray(const QList<ReadyMember> &members)
+{
+    boost::json::array array;
+    array.reserve(std::size_t(members.size()));
+    for (const ReadyMember &member : members) {
+        if (const JsonObjectPtr object = member.object())
+            array.push_back(*object);
+    }
+    return array;
+}
+
 qint64 steadyMillis()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -95,7 +108,8 @@ ReadyData ReadyData::fromJson(const boost::json::object &frame)
     ready.users = readObjects(frame, "users");
     ready.servers = readObjects(frame, "servers");
     ready.channels = readObjects(frame, "channels");
-    ready.members = readObjects(frame, "members");
+    for (const boost::json::object *member : json::objectList(frame, "members"))
+        ready.members.append(ReadyMember(*member));
     return ready;
 }
 
@@ -105,7 +119,8 @@ ReadyData ReadyData::fromJson(boost::json::object &&frame)
     ready.users = takeObjects(frame, "users");
     ready.servers = takeObjects(frame, "servers");
     ready.channels = takeObjects(frame, "channels");
-    ready.members = takeObjects(frame, "members");
+    for (boost::json::object &member : takeObjects(frame, "members"))
+        ready.members.append(ReadyMember(std::move(member)));
     return ready;
 }
 
@@ -117,7 +132,7 @@ bool operator==(const ReadyData &a, const ReadyData &b)
               return std::equal(x.begin(), x.end(), y.begin(), y.end());
           };
     return equal(a.users, b.users) && equal(a.servers, b.servers) && equal(a.channels, b.channels)
-        && equal(a.members, b.members);
+        && a.members == b.members;
 }
 
 EventClient::DecodedFrame EventClient::decode(const RawFrame &raw, bool readReady)
@@ -136,17 +151,31 @@ EventClient::DecodedFrame EventClient::decode(const RawFrame &raw, bool readRead
     }
     // A frame that may be the Ready is read into an arena of its own: the
     // snapshot keeps its objects, tens of thousands for a large account.
+    // Its members are kept as text (ReadyMember) rather than parsed into it.
+    const std::string_view text(utf8.constData(), std::size_t(utf8.size()));
     std::optional<FrameArena> arena;
-    if (readReady)
+    std::optional<boost::json::object> frame;
+    QList<ReadyMember> members;
+    if (readReady) {
         arena.emplace(std::size_t(utf8.size()));
-    std::optional<boost::json::object> frame
-        = parseFrame(std::string_view(utf8.constData(), std::size_t(utf8.size())),
-                     decoded.dropReason, arena ? arena->storage() : boost::json::storage_ptr());
+        if (std::optional<SplitFrame> split = splitReadyFrame(text, arena->storage())) {
+            frame = std::move(split->frame);
+            members = std::move(split->members);
+        } else {
+            // What it left in the arena goes with it.
+            arena.emplace(std::size_t(utf8.size()));
+        }
+    }
+    if (!frame)
+        frame = parseFrame(text, decoded.dropReason,
+                           arena ? arena->storage() : boost::json::storage_ptr());
     if (arena)
         arena->seal();
     if (!frame)
         return decoded;
     if (!readReady || !hasType(*frame, "Ready")) {
+        if (!members.isEmpty())
+            frame->insert_or_assign("members", memberArray(members));
         decoded.event = std::move(frame);
         return decoded;
     }
@@ -155,7 +184,7 @@ EventClient::DecodedFrame EventClient::decode(const RawFrame &raw, bool readRead
                                  arrayLength(*frame, "users"));
     decoded.readyText = utf8;
     try {
-        decoded.ready = ReadyData::fromJson(std::move(*frame));
+        decoded.ready = SplitFrame { std::move(*frame), std::move(members) }.toReadyData();
     } catch (const std::exception &error) {
         decoded.readyError = QString::fromUtf8(error.what());
     }

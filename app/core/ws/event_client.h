@@ -3,6 +3,7 @@
 #include "config/built_in_settings.h"
 #include "config/instance_config.h"
 #include "core/async/one_shot.h"
+#include "core/ws/ready_member.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -41,7 +42,7 @@ struct ReadyData
     QList<boost::json::object> users;
     QList<boost::json::object> servers; // spaces
     QList<boost::json::object> channels; // space channels and DMs
-    QList<boost::json::object> members; // "_id" is {"server", "user"}
+    QList<ReadyMember> members; // "_id" is {"server", "user"}
 
     // Reads the four arrays of a Ready frame (or of the cached snapshot): a
     // missing or null one is empty, elements that are not objects are

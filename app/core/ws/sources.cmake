@@ -5,4 +5,9 @@ list(APPEND ZUVO_SOURCES
     core/ws/event_socket.cpp
     core/ws/frame_arena.h
     core/ws/frame_arena.cpp
+    core/ws/member_key.h
+    core/ws/ready_member.h
+    core/ws/ready_member.cpp
+    core/ws/ready_frame_reader.h
+    core/ws/ready_frame_reader.cpp
 )

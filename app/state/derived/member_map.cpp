@@ -9,20 +9,22 @@
 
 namespace zuvo {
 
-// The value objects made so far, by the object they were read from. An
-// entry holds its object, so no other object can take its address while it
-// is there; an entry whose object only the entry holds is out of every map
-// and is dropped when the table has grown.
+// The value objects made so far, by the JSON they were read from. An entry
+// holds its JSON, so no other can take its identity while it is there; an
+// entry of a changed member whose object only the entry holds is out of
+// every map and is dropped when the table has grown. (Members read from a
+// Ready share its text: their entries go with the map's values.)
 class MemberMap::Values
 {
 public:
-    const StoatMember *find(const MemberKey &key, const JsonObjectPtr &object)
+    const StoatMember *find(const MemberKey &key, const MemberJson &json)
     {
         const std::lock_guard lock(m_mutex);
-        auto it = m_entries.find(object.get());
+        auto it = m_entries.find(json.identity());
         if (it == m_entries.end()) {
             sweepIfGrown();
-            it = m_entries.emplace(object.get(), Entry { object, key, read(*object) }).first;
+            it = m_entries.emplace(json.identity(), Entry { json, key, read(json.object(key)) })
+                     .first;
         }
         return it->second.member ? &*it->second.member : nullptr;
     }
@@ -31,32 +33,34 @@ public:
     // the same key.
     void keepFrom(Values &from, const ReadySnapshot::Members &objects)
     {
-        std::vector<std::pair<JsonObjectPtr, Entry>> kept;
+        std::vector<Entry> kept;
         {
             const std::lock_guard lock(from.m_mutex);
-            for (const auto &[address, entry] : from.m_entries) {
-                const JsonObjectPtr *now = objects.find(entry.key);
-                if (now && (*now == entry.object || **now == *entry.object))
-                    kept.push_back({ *now, Entry { *now, entry.key, entry.member } });
+            for (const auto &[identity, entry] : from.m_entries) {
+                const MemberJson *now = objects.find(entry.key);
+                if (now && MemberJson::equal(*now, entry.json, entry.key))
+                    kept.push_back(Entry { *now, entry.key, entry.member });
             }
         }
         const std::lock_guard lock(m_mutex);
-        for (auto &[object, entry] : kept)
-            m_entries.emplace(object.get(), std::move(entry));
+        for (Entry &entry : kept)
+            m_entries.emplace(entry.json.identity(), std::move(entry));
     }
 
 private:
     struct Entry
     {
-        JsonObjectPtr object;
+        MemberJson json;
         MemberKey key;
         std::optional<StoatMember> member; // none: the object does not read
     };
 
-    std::optional<StoatMember> read(const boost::json::object &object)
+    std::optional<StoatMember> read(const JsonObjectPtr &object)
     {
+        if (!object)
+            return std::nullopt;
         try {
-            StoatMember member = StoatMember::fromJson(object);
+            StoatMember member = StoatMember::fromJson(*object);
             // Members of a space name the same space and roles: one text each.
             StoatMember::Fields fields = member.fields();
             fields.serverId = shared(fields.serverId);
@@ -82,7 +86,7 @@ private:
         if (m_entries.size() < m_sweepAt)
             return;
         for (auto it = m_entries.begin(); it != m_entries.end();) {
-            if (it->second.object.use_count() == 1)
+            if (it->second.json.isOnlyHolder())
                 it = m_entries.erase(it);
             else
                 ++it;
@@ -91,7 +95,7 @@ private:
     }
 
     std::mutex m_mutex;
-    std::unordered_map<const boost::json::object *, Entry> m_entries;
+    std::unordered_map<const void *, Entry> m_entries;
     QSet<QString> m_texts;
     std::size_t m_sweepAt = 256;
 };
@@ -118,10 +122,10 @@ MemberMap::MemberMap(ReadySnapshot::Members objects, const MemberMap *before)
 
 const StoatMember *MemberMap::find(const MemberKey &key) const
 {
-    const JsonObjectPtr *object = m_objects.find(key);
-    if (!object)
+    const MemberJson *json = m_objects.find(key);
+    if (!json)
         return nullptr;
-    return m_values->find(key, *object);
+    return m_values->find(key, *json);
 }
 
 MemberMap MemberMap::edited(ReadySnapshot::Members objects) const
@@ -141,7 +145,7 @@ bool MemberMap::hasSameEntries(const MemberMap &other) const
         return false;
     for (auto left = m_objects.begin(), right = other.m_objects.begin(); left != m_objects.end();
          ++left, ++right) {
-        if (left.key() != right.key() || (*left != *right && **left != **right))
+        if (left.key() != right.key() || !MemberJson::equal(*left, *right, left.key()))
             return false;
     }
     return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/ready/member_key.h"
+#include "core/ws/member_key.h"
 
 #include <QSet>
 #include <QString>

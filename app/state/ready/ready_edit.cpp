@@ -48,7 +48,7 @@ bool ReadyEdit::removeChannel(const QString &id)
 
 void ReadyEdit::setMember(JsonObjectPtr member)
 {
-    const ReadySnapshot::MemberId id = ReadySnapshot::memberIdOf(*member);
+    const ReadySnapshot::MemberId id = memberKeyOf(*member);
     if (m_snapshot.setMember(std::move(member)))
         m_change.memberSpaces.insert(id.serverId);
     m_change.members.insert(id);

@@ -49,38 +49,31 @@ template<typename Map> bool sameObjects(const Map &a, const Map &b)
     return true;
 }
 
-// "_id"."server" and "_id"."user" of a member; nullptr when missing.
-std::pair<const boost::json::value *, const boost::json::value *>
-memberIdValues(const boost::json::object &member)
+bool sameMembers(const ReadySnapshot::Members &a, const ReadySnapshot::Members &b)
 {
-    const boost::json::value *id = json::field(member, "_id");
-    if (!id || !id->is_object())
-        return { nullptr, nullptr };
-    return { json::field(id->get_object(), "server"), json::field(id->get_object(), "user") };
-}
-
-QString textOrEmpty(const boost::json::value *value)
-{
-    return value ? json::textOf(*value) : QString();
+    if (a.size() != b.size())
+        return false;
+    for (auto left = a.begin(), right = b.begin(); left != a.end(); ++left, ++right) {
+        if (left.key() != right.key() || !MemberJson::equal(*left, *right, left.key()))
+            return false;
+    }
+    return true;
 }
 
 // The user ids of a frame's members by space, gathered in a plain table and
 // indexed once per space. Members come grouped by space, so a member naming
-// the space of the one before shares its id text instead of reading and
-// looking it up again.
+// the space of the one before shares its id text instead of looking it up
+// again.
 class SpaceMembers
 {
 public:
-    ReadySnapshot::MemberId add(const boost::json::object &member)
+    MemberKey add(const MemberKey &key)
     {
-        const auto [space, user] = memberIdValues(member);
-        if (!space || !m_lastSpace || *space != *m_lastSpace) {
-            m_last = positionOf(textOrEmpty(space));
-            m_lastSpace = space;
-        }
-        ReadySnapshot::MemberId id { m_spaceIds[m_last], textOrEmpty(user) };
-        m_userIds[m_last].push_back(id.userId);
-        return id;
+        if (m_spaceIds.empty() || key.serverId != m_spaceIds[m_last])
+            m_last = positionOf(key.serverId);
+        MemberKey shared { m_spaceIds[m_last], key.userId };
+        m_userIds[m_last].push_back(shared.userId);
+        return shared;
     }
 
     KeyedMap<ReadySnapshot::UserIds> index() &&
@@ -111,7 +104,6 @@ private:
     std::vector<QString> m_spaceIds;
     std::vector<std::vector<QString>> m_userIds;
     QHash<QString, std::size_t> m_positions;
-    const boost::json::value *m_lastSpace = nullptr;
     std::size_t m_last = 0;
 };
 
@@ -136,14 +128,22 @@ ReadySnapshot ReadySnapshot::fromReadyData(ReadyData data)
     snapshot.m_servers = index(data.servers);
     snapshot.m_channels = index(data.channels);
     std::vector<MemberKey> keys;
-    std::vector<JsonObjectPtr> members;
+    std::vector<MemberJson> members;
     keys.reserve(std::size_t(data.members.size()));
     members.reserve(std::size_t(data.members.size()));
     SpaceMembers spaceMembers;
-    takeObjects(data.members, [&](JsonObjectPtr object) {
-        keys.push_back(spaceMembers.add(*object));
-        members.push_back(std::move(object));
-    });
+    // Moved out when nobody else holds the list, as above.
+    if (data.members.isDetached()) {
+        for (ReadyMember &member : data.members) {
+            keys.push_back(spaceMembers.add(member.key));
+            members.push_back(std::move(member.json));
+        }
+    } else {
+        for (const ReadyMember &member : std::as_const(data.members)) {
+            keys.push_back(spaceMembers.add(member.key));
+            members.push_back(member.json);
+        }
+    }
     snapshot.m_members = Members::fromEntries(std::move(keys), std::move(members));
     snapshot.m_spaceMembers = std::move(spaceMembers).index();
     return snapshot;
@@ -155,14 +155,23 @@ ReadyData ReadySnapshot::toReadyData() const
     data.users = objectsOf(m_users);
     data.servers = objectsOf(m_servers);
     data.channels = objectsOf(m_channels);
-    data.members = objectsOf(m_members);
+    data.members.reserve(m_members.size());
+    for (auto member = m_members.begin(); member != m_members.end(); ++member)
+        data.members.append(ReadyMember(member.key(), *member));
     return data;
+}
+
+JsonObjectPtr ReadySnapshot::member(const QString &serverId, const QString &userId) const
+{
+    const MemberKey key = memberKey(serverId, userId);
+    const MemberJson *found = m_members.find(key);
+    return found ? found->object(key) : nullptr;
 }
 
 bool ReadySnapshot::setMember(JsonObjectPtr member)
 {
-    const MemberId id = memberIdOf(*member);
-    const bool added = m_members.insert(id, std::move(member));
+    const MemberId id = memberKeyOf(*member);
+    const bool added = m_members.insert(id, MemberJson(std::move(member)));
     if (added) {
         UserIds *userIds = m_spaceMembers.findForWrite(id.serverId);
         if (!userIds) {
@@ -192,16 +201,10 @@ QString ReadySnapshot::idOf(const boost::json::object &object)
     return id ? json::textOf(*id) : QString();
 }
 
-ReadySnapshot::MemberId ReadySnapshot::memberIdOf(const boost::json::object &member)
-{
-    const auto [space, user] = memberIdValues(member);
-    return MemberId { textOrEmpty(space), textOrEmpty(user) };
-}
-
 bool operator==(const ReadySnapshot &a, const ReadySnapshot &b)
 {
     return sameObjects(a.m_users, b.m_users) && sameObjects(a.m_servers, b.m_servers)
-        && sameObjects(a.m_channels, b.m_channels) && sameObjects(a.m_members, b.m_members);
+        && sameObjects(a.m_channels, b.m_channels) && sameMembers(a.m_members, b.m_members);
 }
 
 } // namespace zuvo

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/ws/event_client.h"
+#include "core/ws/member_key.h"
+#include "core/ws/ready_member.h"
 #include "state/ready/keyed_map.h"
-#include "state/ready/member_key.h"
 
 #include <QMetaType>
 #include <QString>
@@ -12,10 +13,6 @@
 
 namespace zuvo {
 
-// One object of the snapshot. Objects are never changed once they are in a
-// snapshot; a writer puts a changed copy in their place.
-using JsonObjectPtr = std::shared_ptr<const boost::json::object>;
-
 // The Ready snapshot as the session keeps it: the server's objects as sent,
 // held by identity in maps that share their storage with every other
 // version, so that one event makes a new snapshot at the cost of the
@@ -24,12 +21,12 @@ using JsonObjectPtr = std::shared_ptr<const boost::json::object>;
 //
 // Identity is the text form of "_id" (members: "_id"."server" and
 // "_id"."user"). An id sent twice keeps the place of its first object and
-// the content of its last.
+// the content of its last. Members are kept as MemberJson: read when asked.
 class ReadySnapshot
 {
 public:
     using Objects = KeyedMap<JsonObjectPtr>;
-    using Members = KeyedMap<JsonObjectPtr, MemberKey>;
+    using Members = KeyedMap<MemberJson, MemberKey>;
     using UserIds = KeyedMap<bool>;
 
     ReadySnapshot() = default;
@@ -48,10 +45,12 @@ public:
     const boost::json::object *user(const QString &id) const { return object(m_users, id); }
     const boost::json::object *server(const QString &id) const { return object(m_servers, id); }
     const boost::json::object *channel(const QString &id) const { return object(m_channels, id); }
-    const boost::json::object *member(const QString &serverId, const QString &userId) const
+    bool hasMember(const QString &serverId, const QString &userId) const
     {
-        return object(m_members, memberKey(serverId, userId));
+        return m_members.find(memberKey(serverId, userId)) != nullptr;
     }
+    // Read from its text on each call when it has not changed since the Ready.
+    JsonObjectPtr member(const QString &serverId, const QString &userId) const;
 
     // Writes change this copy only.
     void setUser(const QString &id, JsonObjectPtr object) { m_users.insert(id, std::move(object)); }
@@ -73,8 +72,6 @@ public:
     // "_id" as text; empty when missing.
     static QString idOf(const boost::json::object &object);
     using MemberId = MemberKey;
-    // "_id"."server" and "_id"."user" as text; empty when missing.
-    static MemberId memberIdOf(const boost::json::object &member);
     static MemberKey memberKey(const QString &serverId, const QString &userId)
     {
         return MemberKey { serverId, userId };

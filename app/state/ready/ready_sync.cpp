@@ -242,7 +242,7 @@ void ReadySync::mergeMembers(const QString &serverId, const ServerMembersRaw &an
         if (!id || !id->is_object())
             continue;
         const std::optional<QString> userId = textAt(id->get_object(), "user");
-        if (!userId || edit.snapshot().member(serverId, *userId))
+        if (!userId || edit.snapshot().hasMember(serverId, *userId))
             continue;
         edit.setMember(std::make_shared<const boost::json::object>(member));
         appended = true;
@@ -445,7 +445,7 @@ bool ReadySync::spaceCreate(ReadyEdit &edit, const boost::json::object &event)
     if (const std::optional<QString> self = selfId()) {
         if (!serverId)
             serverId = textAt(event, "id");
-        if (serverId && !edit.snapshot().member(*serverId, *self)) {
+        if (serverId && !edit.snapshot().hasMember(*serverId, *self)) {
             edit.setMember(
                 std::make_shared<const boost::json::object>(memberStub(*serverId, *self)));
             changed = true;
@@ -531,7 +531,7 @@ bool ReadySync::memberJoin(ReadyEdit &edit, const boost::json::object &event)
 {
     const std::optional<QString> serverId = textAt(event, "id");
     const std::optional<QString> userId = textAt(event, "user");
-    if (!serverId || !userId || edit.snapshot().member(*serverId, *userId))
+    if (!serverId || !userId || edit.snapshot().hasMember(*serverId, *userId))
         return false;
     const boost::json::value *member = json::field(event, "member");
     edit.setMember(std::make_shared<const boost::json::object>(
@@ -564,11 +564,11 @@ bool ReadySync::memberUpdate(ReadyEdit &edit, const boost::json::object &event)
     const std::optional<QString> userId = textAt(id->get_object(), "user");
     if (!serverId || !userId)
         return false;
-    const boost::json::object *member = edit.snapshot().member(*serverId, *userId);
+    const JsonObjectPtr member = edit.snapshot().member(*serverId, *userId);
     if (!member)
         return false;
     JsonObjectPtr updated = patched(*member, event);
-    if (ReadySnapshot::memberIdOf(*updated) != ReadySnapshot::memberKey(*serverId, *userId))
+    if (memberKeyOf(*updated) != ReadySnapshot::memberKey(*serverId, *userId))
         edit.removeMember(*serverId, *userId);
     edit.setMember(std::move(updated));
     return true;

@@ -1,7 +1,6 @@
 # The Ready snapshot and the sync that keeps it current between Ready frames.
 list(APPEND ZUVO_SOURCES
     state/ready/keyed_map.h
-    state/ready/member_key.h
     state/ready/ready_change.h
     state/ready/ready_edit.h
     state/ready/ready_edit.cpp

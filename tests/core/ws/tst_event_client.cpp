@@ -670,10 +670,11 @@ private slots:
     {
         QTest::addColumn<QString>("when");
         QTest::addColumn<QString>("how");
-        for (const char *when : { "handshake", "Ready" })
-            for (const char *how : { "connect", "disconnect", "destroy" })
-                QTest::addRow("%s during %s", how, when)
-                    << QString::fromLatin1(when) << QString::fromLatin1(how);
+        for (const QString &when : { QStringLiteral("handshake"), QStringLiteral("Ready") })
+            for (const QString &how : { QStringLiteral("connect"), QStringLiteral("disconnect"),
+                                        QStringLiteral("destroy") })
+                QTest::newRow(QStringLiteral("%1 during %2").arg(how, when).toUtf8())
+                    << when << how;
     }
     void endedWhileTheSocketIsBusy()
     {

@@ -153,7 +153,9 @@ private slots:
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-        ready.members[5]["nickname"] = "新昵称";
+        json::object renamed = *ready.members[5].object();
+        renamed["nickname"] = "新昵称";
+        ready.members[5] = renamed;
         session->setReady(ready);
         QCOMPARE(model.builds(), buildsAtOpen + 1);
         QCOMPARE(changed.size(), 1);

@@ -30,7 +30,7 @@ ReadySnapshot snapshotWith(const char *users, const char *servers = "", const ch
                            const char *members = "")
 {
     ReadyData data = readyFixture();
-    const auto replace = [](QList<json::object> &list, const char *text) {
+    const auto replace = [](auto &list, const char *text) {
         if (!*text)
             return;
         list.clear();
@@ -409,7 +409,7 @@ private slots:
         const StoatMember *member = state->members().find(key);
         QVERIFY(member);
         const StoatMember kept = *member;
-        const std::weak_ptr<const json::object> replaced = *state->ready()->members().find(key);
+        const std::weak_ptr<const json::object> replaced = state->ready()->member(s("s1"), s("u1"));
         QSignalSpy members(state.get(), &DerivedState::membersChanged);
         state->setReady(ReadySnapshot::fromReadyData(readyFixture()));
         QCOMPARE(members.count(), 0);

@@ -2,6 +2,7 @@
 // built in one go from the Ready those events lead to: every map, every
 // family entry and every member display, through what views read.
 
+#include "core/ws/ready_frame_reader.h"
 #include "ready_fixture.h"
 #include "state/derived/derived_state.h"
 #include "state/derived/member_display.h"
@@ -121,6 +122,31 @@ ReadyData baseFrame()
                                         { "active", true },
                                         { "recipients", json::array { "u0", "u1" } } });
     return data;
+}
+
+// The base Ready as the event link reads it off the wire: its members kept
+// as the frame's text.
+ReadyData baseFrameAsSent()
+{
+    using zuvo::testing::jsonArray;
+    const ReadyData data = baseFrame();
+    const std::string text
+        = json::serialize(json::object { { "type", "Ready" },
+                                         { "users", jsonArray(data.users) },
+                                         { "servers", jsonArray(data.servers) },
+                                         { "channels", jsonArray(data.channels) },
+                                         { "members", jsonArray(data.members) } });
+    std::optional<SplitFrame> split = splitReadyFrame(text, {});
+    if (!split)
+        qFatal("the base Ready did not split");
+    ReadyData sent = ReadyData::fromJson(std::move(split->frame));
+    sent.members = std::move(split->members);
+    return sent;
+}
+
+ReadyData base(bool asSent)
+{
+    return asSent ? baseFrameAsSent() : baseFrame();
 }
 
 // What a view reads of a value object: its properties, nested ones
@@ -346,9 +372,11 @@ private slots:
     {
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<bool>("readFirst");
+        QTest::addColumn<bool>("asSent");
         for (quint32 seed = 1; seed <= 12; ++seed) {
-            QTest::addRow("seed %u, members read before", seed) << seed << true;
-            QTest::addRow("seed %u, nothing read before", seed) << seed << false;
+            QTest::addRow("seed %u, members read before", seed) << seed << true << false;
+            QTest::addRow("seed %u, nothing read before", seed) << seed << false << false;
+            QTest::addRow("seed %u, members read before, as sent", seed) << seed << true << true;
         }
     }
 
@@ -359,9 +387,10 @@ private slots:
     {
         QFETCH(quint32, seed);
         QFETCH(bool, readFirst);
+        QFETCH(bool, asSent);
         DerivedState state;
         state.setSelfId(QString::fromLatin1(selfId));
-        state.setReady(ReadySnapshot::fromReadyData(baseFrame()));
+        state.setReady(ReadySnapshot::fromReadyData(base(asSent)));
         ReadySync sync(state, nullptr);
 
         QList<MemberDisplay *> displays;
@@ -397,21 +426,28 @@ private slots:
     // A whole new Ready over a state with events behind it reads as the
     // same Ready taken alone, and keeps the value objects of unchanged
     // members.
+    void newReadyOverEditedState_data()
+    {
+        QTest::addColumn<bool>("asSent");
+        QTest::newRow("made in memory") << false;
+        QTest::newRow("as sent") << true;
+    }
     void newReadyOverEditedState()
     {
+        QFETCH(bool, asSent);
         DerivedState state;
         state.setSelfId(QString::fromLatin1(selfId));
-        state.setReady(ReadySnapshot::fromReadyData(baseFrame()));
+        state.setReady(ReadySnapshot::fromReadyData(base(asSent)));
         ReadySync sync(state, nullptr);
         QRandomGenerator random(99);
         int serial = 0;
         for (int step = 0; step < 30; ++step)
             applyFrame(sync, randomEvent(random, serial));
-        state.setReady(ReadySnapshot::fromReadyData(baseFrame()));
+        state.setReady(ReadySnapshot::fromReadyData(base(asSent)));
         compareWithFresh(state, {});
         DerivedState alone;
         alone.setSelfId(QString::fromLatin1(selfId));
-        alone.setReady(ReadySnapshot::fromReadyData(baseFrame()));
+        alone.setReady(ReadySnapshot::fromReadyData(base(asSent)));
         QCOMPARE(describeMap(state.members()), describeMap(alone.members()));
 
         // A Ready that changes another member keeps this one's value object.
@@ -419,17 +455,18 @@ private slots:
         const StoatMember *first = state.members().find(key);
         QVERIFY(first);
         const StoatMember kept = *first;
-        ReadyData changed = baseFrame();
-        changed.members[1]["nickname"] = "新昵称";
+        ReadyData changed = base(asSent);
+        json::object renamed = *changed.members[1].object();
+        renamed["nickname"] = "新昵称";
+        changed.members[1] = renamed;
         state.setReady(ReadySnapshot::fromReadyData(changed));
         QVERIFY(state.members().find(key)->isSameAs(kept));
-        QCOMPARE(
-            state.members()
-                .value(changed.members[1].at("_id").at("user") == "u1"
-                           ? ReadySnapshot::memberKey(QStringLiteral("s0"), QStringLiteral("u1"))
-                           : MemberKey())
-                .nickname(),
-            std::optional<QString>(QStringLiteral("新昵称")));
+        QCOMPARE(state.members()
+                     .value(renamed.at("_id").at("user") == "u1" ? ReadySnapshot::memberKey(
+                                QStringLiteral("s0"), QStringLiteral("u1"))
+                                                                 : MemberKey())
+                     .nickname(),
+                 std::optional<QString>(QStringLiteral("新昵称")));
     }
 };
 

@@ -21,12 +21,9 @@ namespace json = boost::json;
 
 namespace {
 
-QByteArray listText(const QList<json::object> &objects)
+template<typename List> QByteArray listText(const List &list)
 {
-    json::array array;
-    for (const json::object &object : objects)
-        array.emplace_back(object);
-    return QByteArray::fromStdString(json::serialize(array));
+    return QByteArray::fromStdString(json::serialize(zuvo::testing::jsonArray(list)));
 }
 
 // The derived state with the fixture snapshot, u1 signed in, and the sync
@@ -131,7 +128,7 @@ private slots:
         QCOMPARE(spy.count(), published ? 1 : 0);
         const ReadyData after = session.state.ready()->toReadyData();
         const json::object lists = jsonObject(expected.constData());
-        const auto expectedList = [&](const char *key, const QList<json::object> &unchanged) {
+        const auto expectedList = [&](const char *key, const auto &unchanged) {
             return lists.contains(key) ? QByteArray::fromStdString(json::serialize(lists.at(key)))
                                        : listText(unchanged);
         };
@@ -361,7 +358,7 @@ private slots:
 
         // s1 keeps u2 and stays fetched; s2 has only the user left.
         ReadyData fresh = readyFixture();
-        const QList<json::object> members = fresh.members; // s1:u1, s1:u2, s2:u1, s2:u3
+        const QList<ReadyMember> members = fresh.members; // s1:u1, s1:u2, s2:u1, s2:u3
         fresh.members = { members.at(0), members.at(1), members.at(2) };
         session.state.setReady(ReadySnapshot::fromReadyData(fresh));
         QCOMPARE(session.sync->hydrated(), QSet<QString> { QStringLiteral("s1") });
