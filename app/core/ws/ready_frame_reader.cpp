@@ -388,7 +388,8 @@ private:
                     MemberKey { m_spaceId.of(ids.serverId()), m_userIds.of(ids.userId()) });
                 spans.push_back({ start, end, idLength(start, end, ids) });
             } else {
-                // Ids that are no plain texts read as the object reads them.
+                // Other ids ("_id" missing, given twice, or not texts) read as
+                // the object reads them.
                 keys.push_back(memberKeyOf(
                     boost::json::parse(m_text.substr(start, end - start)).get_object()));
                 spans.push_back({ start, end, 0 });
